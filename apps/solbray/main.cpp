@@ -1,0 +1,7 @@
+#include "core/app/start.h"
+#include "forms/forms.h"
+
+int main(int argc, char** argv)
+{
+    return formdesk::runProgram(argc, argv, formdesk::form8060_5());
+}

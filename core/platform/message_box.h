@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace formdesk {
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Icon { None, Critical, Question, Warning, Information };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// Every modal message of the programs goes through this one interface, so the
+// texts, titles, buttons and icons are the same on screen and in tests.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual Answer ask(const QString& text, const QString& title, Buttons buttons,
+                       Icon icon) = 0;
+};
+
+// Shows a QMessageBox with exactly the texts given.
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace formdesk

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace formdesk {
+
+// Numbered errors of the database engine. The numbers are the ones the
+// programs answer: start-up repairs, falls back or skips by number.
+namespace dberr {
+inline constexpr int NullAsText = 94;        // a missing (Null) value used as text
+inline constexpr int NoCurrentRecord = 3021; // BOF/EOF or a deleted record
+inline constexpr int FileNotFound = 3024;    // the database file does not exist
+inline constexpr int InvalidPath = 3044;     // the folder does not exist
+inline constexpr int Damaged = 3049;         // damaged, or not a database at all
+inline constexpr int NoSuchTable = 3078;     // the table is not in the database
+inline constexpr int NoSuchField = 3265;     // the column is not in the table
+inline constexpr int RecordDeleted = 3167;   // the current record was deleted
+inline constexpr int UpdateWithoutEdit = 3020; // store without add or edit
+inline constexpr int General = 3000;         // any other engine failure
+} // namespace dberr
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString& description, const QString& path = {});
+
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    // The database file the error is about, when there is one (3049 names the
+    // file to repair).
+    const QString& path() const { return path_; }
+
+private:
+    int number_;
+    QString description_;
+    QString path_;
+};
+
+} // namespace formdesk

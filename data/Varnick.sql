@@ -1,0 +1,33 @@
+-- Forms database of Form 8060-4 (temporary airman certificates) and the
+-- office configuration shared by both programs.
+CREATE TABLE "Certificates" (
+    "Txt(1)" TEXT,
+    "AppName" TEXT,
+    "AppAddress" TEXT,
+    "AppCSZ" TEXT,
+    "AppSSN" TEXT,
+    "AppDOB" TEXT,
+    "AppHeight" TEXT,
+    "AppWeight" TEXT,
+    "AppHair" TEXT,
+    "AppEyes" TEXT,
+    "AppSex" TEXT,
+    "AppNation" TEXT,
+    "AuthPriv" TEXT,
+    "AppRatings" TEXT,
+    "AppLimits" TEXT,
+    "Superseded" TEXT,
+    "Issued" TEXT,
+    "Examiner" TEXT,
+    "Designation" TEXT,
+    "Expires" TEXT,
+    "Original" INTEGER,
+    "Reissue" INTEGER
+);
+CREATE TABLE "CompanyInfo" (
+    "Name" TEXT,
+    "Phone" TEXT,
+    "Kestmore" BOOLEAN,
+    "ExaminePrint" BOOLEAN
+);
+INSERT INTO "CompanyInfo" ("Name", "Phone", "Kestmore", "ExaminePrint") VALUES (' ', ' ', 0, 0);

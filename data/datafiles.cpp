@@ -1,0 +1,75 @@
+#include "data/datafiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace formdesk {
+
+const QList<DataFile>& deliveredDataFiles()
+{
+    static const QList<DataFile> files = {
+        {"SETUPTAC.MDB", "SETUPTAC.sql"}, {"FORMPOS.MDB", "FORMPOS.sql"},
+        {"Varnick.MDB", "Varnick.sql"},   {"Solbray.MDB", "Solbray.sql"},
+        {"8060Sum.MDB", "8060Sum.sql"},
+    };
+    return files;
+}
+
+bool createDatabaseFromSql(const QString& target, const QString& sql, QString* error)
+{
+    if (QFileInfo::exists(target))
+        return true;
+    // Build beside the target and move it into place, so an interrupted build
+    // never leaves a file that looks delivered.
+    const QString building = target + ".building";
+    QFile::remove(building);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(building.toUtf8().constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char* message = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && error)
+        *error = QStringLiteral("%1: %2").arg(target,
+                                              QString::fromUtf8(message ? message : sqlite3_errmsg(db)));
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(building);
+        return false;
+    }
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    if (!QFile::rename(building, target)) {
+        QFile::remove(building);
+        if (error)
+            *error = QStringLiteral("%1: cannot be written").arg(target);
+        return false;
+    }
+    return true;
+}
+
+bool layOutDataFiles(const QString& schemaFolder, const QString& programFolder,
+                     QStringList* created, QString* error)
+{
+    QDir().mkpath(programFolder);
+    for (const DataFile& file : deliveredDataFiles()) {
+        const QString target = QDir(programFolder).filePath(file.fileName);
+        if (QFileInfo::exists(target))
+            continue;
+        QFile schema(QDir(schemaFolder).filePath(file.schemaName));
+        if (!schema.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("%1: cannot be read").arg(schema.fileName());
+            return false;
+        }
+        if (!createDatabaseFromSql(target, QString::fromUtf8(schema.readAll()), error))
+            return false;
+        if (created)
+            created->append(file.fileName);
+    }
+    return true;
+}
+
+} // namespace formdesk

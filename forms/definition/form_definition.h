@@ -1,0 +1,206 @@
+#pragma once
+
+#include "core/platform/message_box.h"
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace formdesk {
+
+// Everything that belongs to one paper form. The core reads it and never asks
+// which program it is running in; where the two programs really behave
+// differently, the definition names the variant.
+
+enum class HorizontalEnd { Left, Right, Unchanged };
+enum class VerticalEnd { Top, Bottom, Unchanged };
+
+// The ends of the scroll bars that a control's focus selects.
+struct ViewCorner {
+    HorizontalEnd horizontal = HorizontalEnd::Unchanged;
+    VerticalEnd vertical = VerticalEnd::Unchanged;
+};
+
+// Where Enter leads from a control.
+struct EnterStep {
+    enum class Kind {
+        Stay,     // nothing happens
+        NewLine,  // multi-line box: Enter starts a new line
+        Box,      // focus to entry box `target`
+        CheckBox, // focus to check box `target` (index into checkBoxes)
+        Picker,   // focus to the certificate picker
+    };
+    Kind kind = Kind::Stay;
+    int target = -1;
+    bool checkDateFirst = false; // run the date check on the box before moving
+};
+
+// How the layout pass computes a box's width (twips) from the sheet width and
+// the widths and lefts already computed in this pass.
+struct WidthRule {
+    enum class Kind {
+        Fixed,                  // amount
+        SheetMinusLeft,         // sheet width - left(self) - amount
+        SheetMinusLeftMargin,   // sheet width - left(self) - right margin
+        LeftOfOtherMinusLeft,   // left(other) - left(self) - amount
+        WidthOfOtherMinus,      // width(other) - amount
+        WidthOfOtherDividedBy,  // width(other) / amount
+    };
+    Kind kind = Kind::Fixed;
+    int amount = 0;
+    int other = -1;
+};
+
+// What a save needs of a box before it will store the form.
+enum class SaveNeed {
+    None,
+    NotEmpty,             // refused while the box is empty
+    NotEmptyNorOneBlank,  // refused while empty or exactly one blank
+    ValidDate,            // refused unless the box reads as a date
+};
+
+// What a double-click on a box fills in.
+enum class DoubleClickFill { None, Today, ExaminerFromLastRecord, ToggleMark };
+
+// Where the typed text of a box belongs on the paper form, in picture pixels.
+struct PaperArea {
+    QRect rect;      // left, top, width, height in pixels of the front face
+    QString caption; // the printed caption of the area on the form
+};
+
+struct EntryBoxDef {
+    int index = 0;
+    QString column;            // column of Certificates; empty: not stored
+    int storedLength = 0;      // a save stores at most the first n characters
+    bool blankIfEmpty = false; // an empty box stores one blank
+    bool formatAsDate = false; // stored as "MM-DD-YYYY" when it reads as a date
+    SaveNeed saveNeed = SaveNeed::None;
+    EnterStep enter;
+    bool dateBox = false;      // checked and rewritten by the date check
+    bool markBox = false;      // holds "X", one blank or nothing
+    DoubleClickFill doubleClick = DoubleClickFill::None;
+    ViewCorner viewCorner;
+    QString adjustmentLabel;   // shown while position adjustment is allowed
+    QString accessibleName;    // for screen readers; empty: the adjustment label
+    PaperArea area;
+    QRect builtIn;             // left, top, width, height in twips on the sheet
+    bool border = true;
+    bool multiLine = false;
+    bool hidden = false;       // never shown (Form 8060-5 box 4)
+    bool startsHidden = false; // hidden until the program shows it (box 0)
+    double fontPoints = 12;    // 0: the container's font
+    QColor background;         // starting background; invalid: the system's
+    int maxLength = 0;         // characters that can be typed; 0: no limit
+    WidthRule width;
+};
+
+struct CheckBoxDef {
+    QString name;      // "Check1"
+    QString column;    // "Original"
+    int entry = 0;     // entry of the position table that places it
+    PaperArea area;    // the printed square
+    QRect builtIn;     // twips
+    EnterStep enter;
+};
+
+// A message box's text, title, buttons and icon.
+struct MessageDef {
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+};
+
+struct FacePicture {
+    QString resource;  // built-in vector drawing (Qt resource path)
+    QString scanFile;  // optional scan in the program folder that replaces it
+    QSize size;        // pixels
+};
+
+// The behaviours the two programs really do differently.
+enum class LayoutVariant { Certificate8060_4, Disapproval8060_5 };
+enum class DisplayVariant { Certificate8060_4, Disapproval8060_5 };
+
+struct MenuDef {
+    QString setupCaption;        // "Set-up" / "Setup"
+    bool printIsMenu = false;    // a Print menu with items, or a Print command
+    QString printFormCaption;    // "Print Form 8060-4"
+    bool hasPrintSummary = false;
+    bool hasSearchByCertificate = false;
+};
+
+struct DetailsDefaults {
+    int aircraftTypeBox = -1;   // -1: no default
+    int examinationBox = -1;    // first 60 characters of this box
+    int examDateBox = -1;
+    bool examDateUnlessOneBlank = false;
+};
+
+struct ActivityKey {
+    int examinerBox = -1;
+    int examDateBox = -1;
+    int appNameBox = -1;
+};
+
+struct FormDefinition {
+    QString programName;        // "Varnick"
+    QString caption;            // window caption, "Form 8060-4"
+    QString formsDatabase;      // file in the data folder, "Varnick.MDB"
+    QString positionTable;      // table of FORMPOS.MDB, "Form1"
+    int positionEntries = 0;    // rows of the position table
+    double windowFontPoints = 8.25;
+
+    std::vector<EntryBoxDef> boxes; // in box order; see box()
+    int lastBox = 0;                // highest box index of Text1
+    std::vector<CheckBoxDef> checkBoxes;
+    int pickerEntry = 0;            // position entry of the certificate picker
+    int pickerWidth = 0;            // 0: entry 0's computed width
+    ViewCorner pickerViewCorner;
+    bool pickerCornerAlways = false; // picker sets its ends without the scroll test
+    ViewCorner checkBoxViewCorner;
+
+    FacePicture front;
+    std::optional<FacePicture> back;
+    FacePicture splash;
+
+    MenuDef menu;
+    LayoutVariant layout = LayoutVariant::Certificate8060_4;
+    DisplayVariant display = DisplayVariant::Certificate8060_4;
+    int todayBox = -1;              // the layout pass puts today's date here
+
+    QString deleteQuestion;
+    MessageDef saveRefusal;
+    std::optional<MessageDef> certificateNumberRefusal;
+    QString printPrompt;            // asked before printing; empty: none
+    ActivityKey activityKey;
+    QString activityResult;         // "Y" / "N"
+    std::vector<QString> alwaysOneBlankColumns; // written as one blank by every save
+    DetailsDefaults detailsDefaults;
+    QString splashTitle;            // "Form 8060-4 Temporary Airman Certificate"
+
+    // Optional features.
+    bool hasCertificateBox = false; // box 0 shares the picker's place
+    bool hasCapsFlag = false;       // position entry 22: right margin, CAPS flag
+    bool hasSetupOffsets = false;
+    bool sharesOfficeConfiguration = false; // CompanyInfo of Varnick.MDB, data-folder Setup
+    QString officeDatabase;         // file that holds CompanyInfo
+
+    // The box with this index, or nullptr when the form has none.
+    QString accessibleNameOf(const EntryBoxDef& b) const
+    {
+        return b.accessibleName.isEmpty() ? b.adjustmentLabel : b.accessibleName;
+    }
+
+    const EntryBoxDef* box(int index) const
+    {
+        for (const EntryBoxDef& b : boxes)
+            if (b.index == index)
+                return &b;
+        return nullptr;
+    }
+};
+
+} // namespace formdesk

@@ -1,0 +1,146 @@
+// Form 8060-4, Temporary Airman Certificate: the definition Varnick runs on.
+#include "forms/forms.h"
+#include "forms/definition/builders.h"
+
+namespace formdesk {
+
+using namespace defs;
+
+namespace {
+
+std::vector<EntryBoxDef> boxes8060_4()
+{
+    constexpr bool B = true;  // border / blank if empty
+    constexpr bool N = false;
+    const SaveNeed need = SaveNeed::NotEmpty;
+    const SaveNeed none = SaveNeed::None;
+    // clang-format off
+    const std::vector<BoxRow> rows = {
+        {0, "Txt(1)", 15, N, SaveNeed::NotEmptyNorOneBlank, stay(), RT, "",
+         area(763, 1022, 24, 100, "III. CERTIFICATE NO."), twips(0, 0, 2055, 420), B, 15, sheetMinusLeft(800)},
+        {1, "AppName", 45, N, need, toBox(2), LT, "Applic. Name",
+         area(340, 1022, 112, 145, "IV. NAME"), twips(5235, 1710, 3945, 420), B, 45, sheetMinusLeftMargin()},
+        {2, "AppAddress", 45, N, need, toBox(3), LT, "Applic. Street",
+         area(340, 1022, 146, 180, "V. ADDRESS"), twips(5205, 2220, 3945, 420), B, 45, sheetMinusLeftMargin()},
+        {3, "AppCSZ", 50, N, need, toBox(4), LT, "Applic. CSZ",
+         area(340, 1022, 181, 226, "V. ADDRESS"), twips(5205, 2745, 3945, 420), B, 45, sheetMinusLeftMargin()},
+        {4, "AppSSN", 15, B, none, toBox(5), LT, "SSN",
+         area(97, 330, 180, 226, ""), twips(1605, 2910, 2055, 420), B, 15, leftOfMinusLeft(1, 800)},
+        {5, "AppDOB", 15, N, need, dateThenBox(6), LT, "DOB",
+         area(97, 259, 230, 293, "DATE OF BIRTH"), twips(1635, 3825, 2055, 375), N, 15, widthOfMinus(4, 600)},
+        {6, "AppHeight", 5, N, need, toBox(7), LT, "Hgt",
+         area(260, 374, 230, 293, "HEIGHT"), twips(4005, 3825, 1065, 375), N, 5, widthOfDividedBy(5, 4)},
+        {7, "AppWeight", 5, N, need, toBox(8), LT, "Wgt",
+         area(375, 472, 230, 293, "WEIGHT"), twips(5850, 3810, 1065, 375), N, 5, widthOfDividedBy(5, 2)},
+        {8, "AppHair", 5, N, need, toBox(9), LT, "Hair",
+         area(473, 587, 230, 293, "HAIR"), twips(7425, 3780, 1065, 375), N, 5, fixed(1000)},
+        {9, "AppEyes", 5, N, need, toBox(10), RT, "Eyes",
+         area(588, 699, 230, 293, "EYES"), twips(8985, 3780, 1065, 375), N, 5, fixed(1000)},
+        {10, "AppSex", 1, N, need, toBox(11), RT, "S",
+         area(700, 761, 230, 293, "SEX"), twips(10740, 3810, 405, 375), N, 1, fixed(300)},
+        {11, "AppNation", 45, N, need, toBox(12), RT, "Nation",
+         area(762, 1022, 230, 293, "NATIONALITY"), twips(11565, 3795, 1065, 420), N, 45, sheetMinusLeft(800)},
+        {12, "AuthPriv", 50, N, need, toBox(13), LT, "IX",
+         area(97, 1022, 330, 394, "IX. PRIVILEGES"), twips(2280, 5160, 7005, 420), B, 50, sheetMinusLeftMargin()},
+        {13, "AppRatings", 255, N, need, newLine(), LT, "XII",
+         area(97, 1022, 415, 545, "XII. RATINGS"), twips(2160, 6390, 7005, 1725), B, 255, sheetMinusLeftMargin()},
+        {14, "AppLimits", 100, B, none, toCheckBox(0), LB, "XIII",
+         area(97, 1022, 546, 590, "XIII. LIMITATIONS"), twips(2145, 8220, 7005, 420), B, 100, sheetMinusLeftMargin()},
+        {15, "Superseded", 15, B, none, dateThenBox(16), RB, "Suspended",
+         area(586, 1022, 592, 654, "DATE OF SUPERSEDED AIRMAN CERTIFICATE"), twips(10740, 9300, 3945, 420), B, 15, sheetMinusLeft(800)},
+        {16, "Issued", 15, B, none, dateThenBox(17), LB, "Issuance",
+         area(97, 357, 689, 784, "X. DATE OF ISSUANCE"), twips(1620, 10500, 2055, 420), B, 15, widthOfMinus(4, 600)},
+        {17, "Examiner", 80, B, none, toBox(18), LB, "Examiner",
+         area(358, 726, 689, 784, "X. SIGNATURE OF EXAMINER OR INSPECTOR"), twips(8010, 7350, 3000, 360), B, 80, leftOfMinusLeft(10, 400)},
+        {18, "Designation", 20, B, none, toBox(19), RB, "Examiner No.",
+         area(727, 1022, 656, 722, "EXAMINER'S DESIGNATION NO. OR INSPECTOR'S REG. NO."), twips(0, 120, 2055, 420), B, 20, sheetMinusLeft(800)},
+        {19, "Expires", 15, B, none, dateThenPicker(), RB, "Expire Date",
+         area(727, 1022, 724, 784, "DATE DESIGNATION EXPIRES"), twips(0, 525, 2055, 420), B, 15, sheetMinusLeft(800)},
+    };
+    // clang-format on
+    std::vector<EntryBoxDef> boxes;
+    for (const BoxRow& row : rows) {
+        EntryBoxDef b = makeBox(row);
+        b.background = kLightCyan;
+        boxes.push_back(b);
+    }
+    EntryBoxDef& certificateNo = boxes[0];
+    certificateNo.accessibleName = QStringLiteral("Certificate No.");
+    certificateNo.background = Qt::white;
+    certificateNo.startsHidden = true;
+    boxes[4].area.caption.clear(); // no box of its own on this form
+    boxes[5].formatAsDate = true;
+    for (int date : {5, 15, 16, 19})
+        boxes[date].dateBox = true;
+    boxes[13].multiLine = true;
+    boxes[16].doubleClick = DoubleClickFill::Today;
+    boxes[17].doubleClick = DoubleClickFill::ExaminerFromLastRecord;
+    boxes[17].fontPoints = 0;
+    return boxes;
+}
+
+std::vector<CheckBoxDef> checkBoxes8060_4()
+{
+    return {
+        {"Check1", "Original", 20, area(168, 182, 594, 606, "THIS IS [ ] AN ORIGINAL ISSUANCE"),
+         twips(75, 270, 240, 240), toCheckBox(1)},
+        {"Check2", "Reissue", 21,
+         area(372, 386, 594, 606, "[ ] A REISSUANCE OF THIS GRADE OF CERTIFICATE"),
+         twips(480, 270, 240, 240), toBox(15)},
+    };
+}
+
+FormDefinition build8060_4()
+{
+    FormDefinition d;
+    d.programName = QStringLiteral("Varnick");
+    d.caption = QStringLiteral("Form 8060-4");
+    d.formsDatabase = QStringLiteral("Varnick.MDB");
+    d.officeDatabase = QStringLiteral("Varnick.MDB");
+    d.positionTable = QStringLiteral("Form1");
+    d.positionEntries = 23;
+    d.windowFontPoints = 7.8;
+    d.boxes = boxes8060_4();
+    d.lastBox = 19;
+    d.checkBoxes = checkBoxes8060_4();
+    d.pickerEntry = 0;
+    d.pickerWidth = 0;
+    d.pickerViewCorner = RT;
+    d.pickerCornerAlways = false;
+    d.checkBoxViewCorner = {HorizontalEnd::Left, VerticalEnd::Unchanged};
+    d.front = {QStringLiteral(":/forms/form8060_4/front.svg"), QStringLiteral("Form8060-4-front"),
+               QSize(1092, 847)};
+    d.back = FacePicture{QStringLiteral(":/forms/form8060_4/back.svg"),
+                         QStringLiteral("Form8060-4-back"), QSize(1101, 851)};
+    d.splash = {QStringLiteral(":/forms/form8060_4/splash.svg"), QString(), QSize(549, 379)};
+    d.menu = {QStringLiteral("Set-up"), true, QStringLiteral("Print Form 8060-4"), true, true};
+    d.layout = LayoutVariant::Certificate8060_4;
+    d.display = DisplayVariant::Certificate8060_4;
+    d.todayBox = 16;
+    d.deleteQuestion = QStringLiteral("Delete this Temporary Airman's Certificate?");
+    d.saveRefusal = {QStringLiteral("Press OK to return to form"),
+                     QStringLiteral("Missing Info-Form Not Saved"), Buttons::Ok, Icon::None};
+    d.certificateNumberRefusal = MessageDef{QStringLiteral("Press OK to contine"),
+                                            QStringLiteral("No certificate number"), Buttons::Ok,
+                                            Icon::Critical};
+    d.activityKey = {17, 16, 1};
+    d.activityResult = QStringLiteral("Y");
+    d.detailsDefaults = {-1, 12, 16, true};
+    d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
+    d.hasCertificateBox = true;
+    d.hasCapsFlag = true;
+    d.hasSetupOffsets = true;
+    d.sharesOfficeConfiguration = false;
+    return d;
+}
+
+} // namespace
+
+const FormDefinition& form8060_4()
+{
+    initFormPictures();
+    static const FormDefinition definition = build8060_4();
+    return definition;
+}
+
+} // namespace formdesk

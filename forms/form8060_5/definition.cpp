@@ -1,0 +1,120 @@
+// Form 8060-5, Notice of Disapproval of Application: the definition Solbray runs on.
+#include "forms/forms.h"
+#include "forms/definition/builders.h"
+
+namespace formdesk {
+
+using namespace defs;
+
+namespace {
+
+std::vector<EntryBoxDef> boxes8060_5()
+{
+    constexpr bool B = true;  // border / blank if empty
+    constexpr bool N = false;
+    const SaveNeed need = SaveNeed::NotEmpty;
+    const SaveNeed none = SaveNeed::None;
+    const QString nameAndAddress = QStringLiteral("NAME AND ADDRESS OF APPLICANT");
+    // clang-format off
+    const std::vector<BoxRow> rows = {
+        {1, "AppName", 45, N, need, toBox(2), LT, "Applic. Name",
+         area(78, 749, 112, 149, nameAndAddress), twips(2115, 2145, 7170, 420), B, 45, sheetMinusLeft(6000)},
+        {2, "AppAddress", 45, N, need, toBox(3), LT, "Applic. Street",
+         area(78, 749, 150, 187, nameAndAddress), twips(2115, 2535, 7170, 420), B, 45, sheetMinusLeft(6000)},
+        // Box 4 is hidden and cannot take the focus: Enter goes on to box 5.
+        {3, "AppCSZ", 50, N, need, toBox(5), LT, "Applic. CSZ",
+         area(78, 749, 188, 226, nameAndAddress), twips(2115, 2925, 7185, 420), B, 45, sheetMinusLeft(6000)},
+        {4, "", 0, N, none, toBox(5), RT, "SSN",
+         PaperArea{}, twips(10320, 2880, 765, 420), B, 15, fixed(200)},
+        {5, "AppFlt", 1, B, none, toBox(6), LT, "F",
+         area(122, 158, 261, 297, "FLIGHT"), twips(1920, 3960, 375, 405), N, 1, fixed(350)},
+        {6, "AppOral", 1, B, none, toBox(7), LT, "O",
+         area(465, 501, 261, 297, "ORAL"), twips(7020, 3945, 465, 405), N, 1, fixed(350)},
+        {7, "AppPractical", 1, B, none, toBox(8), RT, "P",
+         area(821, 857, 261, 297, "PRACTICAL"), twips(10830, 3870, 1005, 375), N, 1, fixed(350)},
+        {8, "AppAC", 255, N, need, newLine(), LT, "Aircraft Used",
+         area(74, 511, 330, 422, "AIRCRAFT USED (Make and Model)"), twips(1605, 5070, 4530, 1020), N, 255, fixed(6000)},
+        {9, "AppPIC", 20, N, need, toBox(10), RT, "PIC/Solo",
+         area(512, 672, 350, 422, "PILOT-IN-COMM. OR SOLO"), twips(8220, 5565, 1065, 375), N, 12, fixed(2000)},
+        {10, "AppInstrument", 20, N, need, toBox(11), RT, "Instrument",
+         area(673, 876, 350, 422, "INSTRUMENT"), twips(10350, 5460, 840, 375), N, 12, fixed(2000)},
+        {11, "AppDual", 20, N, need, toBox(12), RT, "Dual",
+         area(877, 1022, 350, 422, "DUAL"), twips(11520, 5460, 1065, 420), N, 12, fixed(2000)},
+        {12, "AuthRating", 50, N, need, newLine(), RT, "Cert. Sought",
+         area(751, 1023, 150, 228, "CERTIFICATE OR RATING SOUGHT"), twips(11355, 2415, 3270, 925), B, 50, fixed(3500)},
+        {13, "AppArea", 255, N, need, newLine(), LB, "Upon Reapplication",
+         area(74, 1022, 445, 638, "UPON REAPPLICATION YOU WILL BE REEXAMINED ON THE FOLLOWING"),
+         twips(1590, 6765, 10275, 1800), B, 255, sheetMinusLeft(5000)},
+        {14, "Issued", 15, N, SaveNeed::ValidDate, toBox(15), LB, "Date",
+         area(74, 321, 705, 784, "DATE OF EXAMINATION"), twips(1620, 10500, 2055, 420), B, 20, fixed(2000)},
+        {15, "Examiner", 80, N, need, toBox(16), RB, "Examiner",
+         area(322, 726, 705, 784, "SIGNATURE OF EXAMINER OR INSPECTION"), twips(8010, 7350, 3000, 360), B, 80, fixed(4000)},
+        {16, "Designation", 20, N, need, toBox(1), RB, "Designation",
+         area(727, 1020, 720, 784, "DESIGNATION OR OFFICE NO."), twips(11085, 7110, 2055, 420), B, 20, fixed(3000)},
+    };
+    // clang-format on
+    std::vector<EntryBoxDef> boxes;
+    for (const BoxRow& row : rows)
+        boxes.push_back(makeBox(row));
+    auto at = [&boxes](int index) -> EntryBoxDef& { return boxes[static_cast<size_t>(index - 1)]; };
+    at(1).background = Qt::white;
+    at(4).hidden = true;
+    at(4).accessibleName = QStringLiteral("SSN");
+    for (int mark : {5, 6, 7}) {
+        at(mark).markBox = true;
+        at(mark).doubleClick = DoubleClickFill::ToggleMark;
+        at(mark).fontPoints = 13.5;
+    }
+    for (int lines : {8, 12, 13})
+        at(lines).multiLine = true;
+    at(14).doubleClick = DoubleClickFill::Today;
+    at(15).fontPoints = 0;
+    return boxes;
+}
+
+FormDefinition build8060_5()
+{
+    FormDefinition d;
+    d.programName = QStringLiteral("Solbray");
+    d.caption = QStringLiteral("Form 8060-5");
+    d.formsDatabase = QStringLiteral("Solbray.MDB");
+    d.officeDatabase = QStringLiteral("Varnick.MDB");
+    d.positionTable = QStringLiteral("Form2");
+    d.positionEntries = 17;
+    d.windowFontPoints = 8.25;
+    d.boxes = boxes8060_5();
+    d.lastBox = 16;
+    d.pickerEntry = 0;
+    d.pickerWidth = 5000;
+    d.pickerViewCorner = LT;
+    d.pickerCornerAlways = true;
+    d.front = {QStringLiteral(":/forms/form8060_5/front.svg"), QStringLiteral("Form8060-5-front"),
+               QSize(1092, 847)};
+    d.splash = {QStringLiteral(":/forms/form8060_5/splash.svg"), QString(), QSize(549, 379)};
+    d.menu = {QStringLiteral("Setup"), false, QString(), false, false};
+    d.layout = LayoutVariant::Disapproval8060_5;
+    d.display = DisplayVariant::Disapproval8060_5;
+    d.todayBox = 14;
+    d.deleteQuestion = QStringLiteral("Delete this Notice of Disapproval?");
+    d.saveRefusal = {QStringLiteral("Enter valid data"), QStringLiteral("Missing Data"), Buttons::Ok,
+                     Icon::Critical};
+    d.printPrompt = QStringLiteral("Place salmon colored paper in printer");
+    d.activityKey = {15, 14, 1};
+    d.activityResult = QStringLiteral("N");
+    d.alwaysOneBlankColumns = {QStringLiteral("AppSSN")};
+    d.detailsDefaults = {8, 12, 14, false};
+    d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
+    d.sharesOfficeConfiguration = true;
+    return d;
+}
+
+} // namespace
+
+const FormDefinition& form8060_5()
+{
+    initFormPictures();
+    static const FormDefinition definition = build8060_5();
+    return definition;
+}
+
+} // namespace formdesk
