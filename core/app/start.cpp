@@ -1,18 +1,25 @@
 #include "core/app/start.h"
 
+#include "core/platform/clock.h"
 #include "core/platform/fonts.h"
+#include "core/platform/message_box.h"
+#include "core/shell/main_window.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 namespace formdesk {
 
-int runProgram(int argc, char** argv, const FormDefinition& form)
-{
+int runProgram(int argc, char** argv, const FormDefinition& form) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(form.programName);
     pinFontSubstitutions();
-    QMainWindow window;
-    window.setWindowTitle(form.caption);
+    SystemClock clock;
+    QtMessageBoxes messages;
+    MainWindow window(form, Seams{messages, clock, QCoreApplication::applicationDirPath()});
+    messages.setParent(&window);
+    QObject::connect(&window, &MainWindow::programEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.load();
     window.showMaximized();
     return app.exec();
 }

@@ -4,8 +4,7 @@
 
 namespace formdesk {
 
-void pinFontSubstitutions()
-{
+void pinFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 }

@@ -15,8 +15,7 @@ enum class Answer { Ok, Cancel, Yes, No };
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    virtual Answer ask(const QString& text, const QString& title, Buttons buttons,
-                       Icon icon) = 0;
+    virtual Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
 };
 
 // Shows a QMessageBox with exactly the texts given.

@@ -8,16 +8,16 @@ namespace formdesk {
 // Numbered errors of the database engine. The numbers are the ones the
 // programs answer: start-up repairs, falls back or skips by number.
 namespace dberr {
-inline constexpr int NullAsText = 94;        // a missing (Null) value used as text
-inline constexpr int NoCurrentRecord = 3021; // BOF/EOF or a deleted record
-inline constexpr int FileNotFound = 3024;    // the database file does not exist
-inline constexpr int InvalidPath = 3044;     // the folder does not exist
-inline constexpr int Damaged = 3049;         // damaged, or not a database at all
-inline constexpr int NoSuchTable = 3078;     // the table is not in the database
-inline constexpr int NoSuchField = 3265;     // the column is not in the table
-inline constexpr int RecordDeleted = 3167;   // the current record was deleted
+inline constexpr int NullAsText = 94;          // a missing (Null) value used as text
+inline constexpr int NoCurrentRecord = 3021;   // BOF/EOF or a deleted record
+inline constexpr int FileNotFound = 3024;      // the database file does not exist
+inline constexpr int InvalidPath = 3044;       // the folder does not exist
+inline constexpr int Damaged = 3049;           // damaged, or not a database at all
+inline constexpr int NoSuchTable = 3078;       // the table is not in the database
+inline constexpr int NoSuchField = 3265;       // the column is not in the table
+inline constexpr int RecordDeleted = 3167;     // the current record was deleted
 inline constexpr int UpdateWithoutEdit = 3020; // store without add or edit
-inline constexpr int General = 3000;         // any other engine failure
+inline constexpr int General = 3000;           // any other engine failure
 } // namespace dberr
 
 class DbError : public std::runtime_error {

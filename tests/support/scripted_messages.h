@@ -15,6 +15,7 @@ struct ExpectedMessage {
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     Answer answer = Answer::Ok;
+    bool checkText = true; // false: any text; the test looks at asked() itself
 };
 
 struct AskedMessage {

@@ -1,0 +1,108 @@
+#include "core/setup/config_store.h"
+
+#include "core/setup/folders.h"
+#include "forms/definition/form_definition.h"
+
+namespace formdesk {
+
+namespace {
+
+bool hasCurrentRow(const Recordset& rs) {
+    return !rs.bof() && !rs.eof();
+}
+
+// A field of the first row, or empty when the table has no row.
+QVariant firstRowValue(Recordset* rs, const QString& column) {
+    if (!rs || rs->recordCount() == 0)
+        return {};
+    if (!hasCurrentRow(*rs))
+        rs->moveFirst();
+    return rs->value(column);
+}
+
+} // namespace
+
+ConfigStore::ConfigStore(const FormDefinition& form, QString programFolder)
+    : form_(form), programFolder_(std::move(programFolder)) {
+    data7_.setRecordSource(QStringLiteral("Setup"));
+}
+
+void ConfigStore::openSetupTable() {
+    data7_.setDatabaseName(inProgramFolder(programFolder_, QStringLiteral("SETUPTAC.MDB")));
+    data7_.refresh();
+}
+
+void ConfigStore::moveToSetupRow() {
+    Recordset& rs = data7_.recordset();
+    if (rs.recordCount() == 0)
+        throw DbError(dberr::NoCurrentRecord, QStringLiteral("No current record."));
+    rs.moveFirst();
+}
+
+void ConfigStore::addSetupRow() {
+    Recordset& rs = data7_.recordset();
+    rs.addNew();
+    rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
+    rs.update();
+    rs.moveLast();
+}
+
+void ConfigStore::resetDataFolder() {
+    Recordset& rs = data7_.recordset();
+    rs.edit();
+    rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
+    rs.update();
+}
+
+QString ConfigStore::dataFolder() {
+    const QString stored = data7_.recordset().text(QStringLiteral("DataPath"));
+    const QString folder = storedFolderToNative(stored, programFolder_);
+    if (folder.isEmpty())
+        throw DbError(dberr::InvalidPath, QStringLiteral("'' is not a valid path."));
+    return folder;
+}
+
+void ConfigStore::openCompany(Database& office) {
+    company_ = office.openTable(QStringLiteral("CompanyInfo"));
+    if (company_->recordCount() > 0) {
+        company_->moveLast();
+        company_->moveFirst();
+    }
+}
+
+void ConfigStore::openDataFolderSetup(Database& setup) {
+    dataFolderSetup_ = setup.openTable(QStringLiteral("Setup"));
+}
+
+Recordset* ConfigStore::path8710Source() {
+    if (form_.sharesOfficeConfiguration)
+        return dataFolderSetup_.get();
+    return data7_.isOpen() ? &data7_.recordset() : nullptr;
+}
+
+QString ConfigStore::path8710() {
+    try {
+        const QString stored =
+            firstRowValue(path8710Source(), QStringLiteral("Path8710")).toString();
+        return storedFolderToNative(stored, programFolder_);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+bool ConfigStore::companyFlag(const QString& column) {
+    try {
+        return firstRowValue(company_.get(), column).toBool();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool ConfigStore::kestmore() {
+    return companyFlag(QStringLiteral("Kestmore"));
+}
+bool ConfigStore::examinePrint() {
+    return companyFlag(QStringLiteral("ExaminePrint"));
+}
+
+} // namespace formdesk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/shell/database.h"
+
+#include <QString>
+#include <memory>
+
+namespace formdesk {
+
+struct FormDefinition;
+
+// The office's settings: the set-up row (data folder, Form 8710-1 folder) of
+// SETUPTAC.MDB in the program folder, read through the data control `Data7`,
+// and the office configuration `CompanyInfo` of the office database. A form
+// that shares the office configuration also reads the Form 8710-1 folder from
+// the SETUPTAC.MDB of its data folder. Each table is used through its first row.
+class ConfigStore {
+public:
+    ConfigStore(const FormDefinition& form, QString programFolder);
+
+    const QString& programFolder() const { return programFolder_; }
+
+    // The set-up table. Each step throws the engine's numbered errors.
+    DataControl& data7() { return data7_; }
+    void openSetupTable();  // points Data7 at the program folder's SETUPTAC.MDB
+    void moveToSetupRow();  // first row; 3021 when the table has none
+    void addSetupRow();     // a row whose data folder is the program folder
+    void resetDataFolder(); // the set-up row's data folder := the program folder
+
+    // The data folder, ending in "/". Throws 3021 without a set-up row and
+    // 3044 when the row names no folder.
+    QString dataFolder();
+    QString inDataFolder(const QString& fileName) { return dataFolder() + fileName; }
+
+    // The office configuration, a record set on CompanyInfo of `office`.
+    void openCompany(Database& office);
+    Recordset* company() { return company_.get(); }
+
+    // The data folder's own set-up table (forms that share the office
+    // configuration read the Form 8710-1 folder there).
+    void openDataFolderSetup(Database& setup);
+
+    // Values read when needed; a missing table or row reads as empty/false.
+    QString path8710();
+    bool kestmore();
+    bool examinePrint();
+    // The Form 8710-1 link: Kestmore is true and the Form 8710-1 folder is set.
+    bool linkOn() { return kestmore() && !path8710().isEmpty(); }
+
+private:
+    Recordset* path8710Source();
+    bool companyFlag(const QString& column);
+
+    const FormDefinition& form_;
+    QString programFolder_;
+    DataControl data7_;
+    std::unique_ptr<Recordset> company_;
+    std::unique_ptr<Recordset> dataFolderSetup_;
+};
+
+} // namespace formdesk

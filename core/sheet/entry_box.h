@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class QLineEdit;
+class QPlainTextEdit;
+class QFont;
+
+namespace formdesk {
+
+// One entry box Text1(i) of the sheet: a single-line or a multi-line text box
+// behind one interface. Places and sizes are in twips on the sheet.
+class EntryBox : public QObject {
+    Q_OBJECT
+public:
+    EntryBox(int index, bool multiLine, QWidget* sheet);
+
+    int index() const { return index_; }
+    bool isMultiLine() const { return lines_ != nullptr; }
+    QWidget* widget() const;
+    QLineEdit* lineEdit() const { return line_; }
+    QPlainTextEdit* textEdit() const { return lines_; }
+
+    QString text() const;
+    void setText(const QString& text);
+
+    // Characters that can be typed; 0 means no limit.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int characters);
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void move(int left, int top);
+
+    void setColors(const QColor& text, const QColor& background);
+    void setBorder(bool border);
+    void setBoxFont(const QFont& font);
+
+    bool isVisible() const;
+    void setVisible(bool visible);
+    bool hasFocus() const;
+    void setFocus();
+
+private:
+    void applyGeometry();
+    void enforceMaxLength();
+
+    int index_;
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* lines_ = nullptr;
+    int maxLength_ = 0;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool visible_ = true;
+};
+
+} // namespace formdesk

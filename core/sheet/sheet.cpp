@@ -1,0 +1,120 @@
+#include "core/sheet/sheet.h"
+
+#include "core/platform/units.h"
+#include "forms/definition/form_definition.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace formdesk {
+
+namespace {
+
+const QColor kEntryBlue(0, 0, 255);
+
+QFont boxFont(const FormDefinition& form, const EntryBoxDef& def) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setBold(true);
+    font.setPointSizeF(def.fontPoints > 0 ? def.fontPoints : form.windowFontPoints);
+    return font;
+}
+
+} // namespace
+
+Sheet::Sheet(const FormDefinition& form, const QPixmap& face, QWidget* window)
+    : QObject(window), form_(form), window_(window), picture_(new QLabel(window)),
+      horizontal_(Qt::Horizontal, QStringLiteral("HScroll1"), window),
+      vertical_(Qt::Vertical, QStringLiteral("VScroll1"), window) {
+    picture_->setObjectName(QStringLiteral("Picture1"));
+    picture_->setAccessibleName(form.caption);
+    picture_->setPixmap(face);
+    picture_->setFixedSize(face.size());
+    picture_->move(0, 0);
+    picture_->lower();
+    createBoxes();
+    createCheckBoxes();
+    connect(&horizontal_, &ScrollBar::changed, this, [this](int value) { setLeft(-value); });
+    connect(&vertical_, &ScrollBar::changed, this, &Sheet::followVertical);
+}
+
+// The certificate form snaps the sheet to an end for the values 0, 1 and -1:
+// with small and large change at the maximum, one click goes end to end.
+void Sheet::followVertical(int value) {
+    const bool snaps = form_.layout == LayoutVariant::Certificate8060_4;
+    if (snaps && value >= -1 && value <= 1)
+        setTop(-(value * vertical_.maximum()));
+    else
+        setTop(-value);
+}
+
+void Sheet::createBoxes() {
+    for (const EntryBoxDef& def : form_.boxes) {
+        auto* box = new EntryBox(def.index, def.multiLine, picture_);
+        box->widget()->setAccessibleName(form_.accessibleNameOf(def));
+        box->widget()->setAccessibleDescription(def.area.caption);
+        box->setBoxFont(boxFont(form_, def));
+        box->setColors(kEntryBlue, def.background);
+        box->setBorder(def.border);
+        box->move(def.builtIn.left(), def.builtIn.top());
+        box->setWidth(def.builtIn.width());
+        box->setHeight(def.builtIn.height());
+        box->setMaxLength(def.maxLength);
+        box->setVisible(!def.hidden && !def.startsHidden);
+        boxes_[def.index] = box;
+    }
+}
+
+void Sheet::createCheckBoxes() {
+    for (const CheckBoxDef& def : form_.checkBoxes) {
+        auto* check = new QCheckBox(picture_);
+        check->setObjectName(def.name);
+        check->setAccessibleName(def.area.caption);
+        check->setGeometry(twipsToPixels(def.builtIn.left()), twipsToPixels(def.builtIn.top()),
+                           twipsToPixels(def.builtIn.width()), twipsToPixels(def.builtIn.height()));
+        check->setAutoFillBackground(true);
+        checkBoxes_.push_back(check);
+    }
+}
+
+int Sheet::widthTwips() const {
+    return pixelsToTwips(picture_->width());
+}
+int Sheet::heightTwips() const {
+    return pixelsToTwips(picture_->height());
+}
+
+void Sheet::setLeft(int twips) {
+    left_ = twips;
+    picture_->move(twipsToPixels(left_), twipsToPixels(top_));
+}
+
+void Sheet::setTop(int twips) {
+    top_ = twips;
+    picture_->move(twipsToPixels(left_), twipsToPixels(top_));
+}
+
+std::vector<EntryBox*> Sheet::boxes() const {
+    std::vector<EntryBox*> all;
+    for (const auto& [index, box] : boxes_)
+        all.push_back(box);
+    return all;
+}
+
+void Sheet::placeCheckBox(int which, int left, int top) {
+    QCheckBox* check = checkBox(which);
+    check->move(twipsToPixels(left), twipsToPixels(top));
+}
+
+void Sheet::placePicker(int left, int top, int width) {
+    if (!picker_)
+        return;
+    picker_->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                         picker_->sizeHint().height());
+}
+
+void Sheet::emptyBoxes() {
+    for (const auto& [index, box] : boxes_)
+        box->setText(QString());
+}
+
+} // namespace formdesk

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/sheet/entry_box.h"
+#include "core/sheet/scroll_bar.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QWidget;
+
+namespace formdesk {
+
+struct FormDefinition;
+
+// The sheet: the picture of the paper form (`Picture1`) with the entry boxes,
+// the check boxes and the certificate picker on it, and the two scroll bars
+// that move it under the window. Places are twips on the sheet.
+class Sheet : public QObject {
+    Q_OBJECT
+public:
+    Sheet(const FormDefinition& form, const QPixmap& face, QWidget* window);
+
+    const FormDefinition& form() const { return form_; }
+    QWidget* window() const { return window_; }
+    QLabel* picture() const { return picture_; }
+
+    // The sheet's size in twips: the size of its picture.
+    int widthTwips() const;
+    int heightTwips() const;
+    int left() const { return left_; }
+    int top() const { return top_; }
+    void setLeft(int twips);
+    void setTop(int twips);
+
+    bool hasBox(int index) const { return boxes_.count(index) != 0; }
+    EntryBox& box(int index) const { return *boxes_.at(index); }
+    std::vector<EntryBox*> boxes() const;
+
+    int checkBoxCount() const { return static_cast<int>(checkBoxes_.size()); }
+    QCheckBox* checkBox(int which) const { return checkBoxes_.at(static_cast<size_t>(which)); }
+    void placeCheckBox(int which, int left, int top);
+
+    // The certificate picker lies on the sheet too; the sheet only places it.
+    void setPicker(QWidget* picker) { picker_ = picker; }
+    QWidget* picker() const { return picker_; }
+    void placePicker(int left, int top, int width);
+
+    ScrollBar& horizontal() { return horizontal_; }
+    ScrollBar& vertical() { return vertical_; }
+
+    // Empties every entry box of the form.
+    void emptyBoxes();
+
+private:
+    void createBoxes();
+    void createCheckBoxes();
+    void followVertical(int value);
+
+    const FormDefinition& form_;
+    QWidget* window_;
+    QLabel* picture_;
+    std::map<int, EntryBox*> boxes_;
+    std::vector<QCheckBox*> checkBoxes_;
+    QWidget* picker_ = nullptr;
+    ScrollBar horizontal_;
+    ScrollBar vertical_;
+    int left_ = 0;
+    int top_ = 0;
+};
+
+} // namespace formdesk

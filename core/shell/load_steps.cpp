@@ -1,0 +1,71 @@
+#include "core/shell/load_steps.h"
+
+#include "core/setup/config_store.h"
+#include "core/shell/database.h"
+
+namespace formdesk {
+
+QString damagedFilePath(const DbError& error) {
+    if (!error.path().isEmpty())
+        return error.path();
+    const QString& description = error.description();
+    const int end = description.indexOf(QStringLiteral("MDB"), 1, Qt::CaseSensitive);
+    return end < 0 ? QString() : description.mid(1, end + 3 - 1);
+}
+
+void LoadSteps::run(const std::function<void()>& step) {
+    bool folderReset = false;
+    bool repaired = false;
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const DbError& error) {
+            switch (error.number()) {
+            case dberr::NoCurrentRecord:
+                try {
+                    config_.addSetupRow();
+                } catch (const DbError& failure) {
+                    note(failure);
+                }
+                return;
+            case dberr::InvalidPath:
+                // Tried once with the program folder already: give up the step.
+                if (folderReset) {
+                    note(error);
+                    return;
+                }
+                folderReset = true;
+                try {
+                    config_.resetDataFolder();
+                } catch (const DbError& failure) {
+                    note(failure);
+                    return;
+                }
+                continue;
+            case dberr::Damaged: {
+                const QString file = damagedFilePath(error);
+                if (repaired || !Database::repair(file)) {
+                    problems_.append(
+                        QStringLiteral("%1 is damaged or is not a database, and could not be "
+                                       "repaired.")
+                            .arg(file));
+                    return;
+                }
+                repaired = true;
+                continue;
+            }
+            default:
+                note(error);
+                return;
+            }
+        }
+    }
+}
+
+void LoadSteps::note(const DbError& error) {
+    if (!problems_.contains(error.description()))
+        problems_.append(error.description());
+}
+
+} // namespace formdesk

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace formdesk {
+
+class ConfigStore;
+class DbError;
+
+// Runs the steps of the main window's start-up and answers their database
+// errors by number: a missing set-up row is added and start-up goes on; a
+// missing data folder is replaced by the program folder and the step is tried
+// again; a damaged file is repaired and the step is tried again; any other
+// error skips the step. What could not be mended is collected so the user can
+// be told once.
+class LoadSteps {
+public:
+    explicit LoadSteps(ConfigStore& config) : config_(config) {}
+
+    void run(const std::function<void()>& step);
+
+    // One line per problem that start-up went on without.
+    const QStringList& problems() const { return problems_; }
+
+private:
+    void note(const DbError& error);
+
+    ConfigStore& config_;
+    QStringList problems_;
+};
+
+// The file a damaged-database error names: its path, or else the text of the
+// description from its second character up to and including the first "MDB".
+QString damagedFilePath(const DbError& error);
+
+} // namespace formdesk

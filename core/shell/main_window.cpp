@@ -1,0 +1,136 @@
+#include "core/shell/main_window.h"
+
+#include "core/import/certificate_picker.h"
+#include "core/sheet/face_picture.h"
+#include "core/sheet/sheet.h"
+#include "core/shell/load_steps.h"
+#include "core/shell/menus.h"
+#include "forms/definition/form_definition.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMenuBar>
+
+namespace formdesk {
+
+MainWindow::MainWindow(const FormDefinition& form, Seams seams, QWidget* parent)
+    : QMainWindow(parent), form_(form), seams_(std::move(seams)),
+      config_(form, seams_.programFolder) {
+    buildWindow();
+    wireMenus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildWindow() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(form_.caption);
+    // No close button: the Exit command is the way out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinMaxButtonsHint);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setBold(true);
+    font.setPointSizeF(form_.windowFontPoints);
+    setFont(font);
+
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("SheetArea"));
+    setCentralWidget(area);
+    sheet_ = new Sheet(form_, loadFacePicture(form_.front, seams_.programFolder), area);
+    picker_ = new CertificatePicker(form_, *sheet_);
+    menus_ = std::make_unique<Menus>(form_.menu, menuBar());
+}
+
+void MainWindow::wireMenus() {
+    connect(menus_->action(QStringLiteral("ExitProg")), &QAction::triggered, this,
+            &MainWindow::exitProgram);
+}
+
+void MainWindow::load() {
+    LoadSteps steps(config_);
+    steps.run([this] { config_.openSetupTable(); });
+    steps.run([this] { config_.moveToSetupRow(); });
+    openDatabases(steps);
+    steps.run([this] { picker_->loadCertificateList(store_); });
+    if (!form_.sharesOfficeConfiguration) {
+        move(0, 0);
+        picker_->combo()->setEnabled(false);
+        newFormFlag_ = 1;
+    }
+    tellProblems(steps.problems());
+}
+
+// The forms database and the office configuration; a form that shares the
+// office configuration opens it from the Form 8060-4 database of the data
+// folder and also opens that folder's set-up table.
+void MainWindow::openDatabases(LoadSteps& steps) {
+    steps.run([this] {
+        store_.formsDatabase = Database::open(config_.inDataFolder(form_.formsDatabase));
+    });
+    if (!form_.sharesOfficeConfiguration) {
+        steps.run([this] {
+            if (store_.formsDatabase)
+                config_.openCompany(*store_.formsDatabase);
+        });
+        return;
+    }
+    steps.run(
+        [this] { officeDatabase_ = Database::open(config_.inDataFolder(form_.officeDatabase)); });
+    steps.run([this] {
+        dataFolderSetup_ = Database::open(config_.inDataFolder(QStringLiteral("SETUPTAC.MDB")));
+    });
+    steps.run([this] {
+        if (officeDatabase_)
+            config_.openCompany(*officeDatabase_);
+    });
+    steps.run([this] {
+        if (dataFolderSetup_)
+            config_.openDataFolderSetup(*dataFolderSetup_);
+    });
+    newFormFlag_ = 1;
+}
+
+void MainWindow::tellProblems(const QStringList& problems) {
+    if (problems.isEmpty())
+        return;
+    QString text = QStringLiteral("Some of the program's data could not be opened:\n\n");
+    text += problems.join(QLatin1Char('\n'));
+    if (!store_.formsDatabase)
+        text += QStringLiteral("\n\nWithout the forms database %1 no form can be shown or saved.")
+                    .arg(form_.formsDatabase);
+    seams_.messages.ask(text, form_.caption, Buttons::Ok, Icon::Warning);
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !(windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Only Exit ends the program; the window has no close button.
+    if (ended_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::exitProgram() {
+    if (newFormFlag_ == 1 || editedFlag_ == 1) {
+        const Answer answer = seams_.messages.ask(QStringLiteral("OK to exit program?         "),
+                                                  QStringLiteral("Unsaved data will be lost      "),
+                                                  Buttons::YesNo, Icon::None);
+        if (answer != Answer::Yes)
+            return;
+    }
+    unload();
+}
+
+void MainWindow::unload() {
+    ended_ = true;
+    close();
+    emit programEnded();
+}
+
+} // namespace formdesk

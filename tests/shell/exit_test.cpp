@@ -1,0 +1,70 @@
+#include "core/shell/menus.h"
+#include "forms/forms.h"
+#include "support/both_forms.h"
+#include "support/window_fixture.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+namespace formdesk::test {
+namespace {
+
+const ExpectedMessage exitQuestion(Answer answer) {
+    return {"OK to exit program?         ", "Unsaved data will be lost      ", Buttons::YesNo,
+            Icon::None, answer};
+}
+
+class ExitCommand : public ::testing::TestWithParam<const FormDefinition*> {};
+
+TEST_P(ExitCommand, RightAfterStartAsksAndYesEnds) {
+    WindowFixture f(*GetParam());
+    MainWindow& w = f.start();
+    f.messages.expect(exitQuestion(Answer::Yes));
+    w.menus().action("ExitProg")->trigger();
+    EXPECT_TRUE(w.hasEnded());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_P(ExitCommand, NoLeavesFormFlagsAndWindowAsTheyWere) {
+    WindowFixture f(*GetParam());
+    MainWindow& w = f.start();
+    w.setEditedFlag(1);
+    f.messages.expect(exitQuestion(Answer::No));
+    w.menus().action("ExitProg")->trigger();
+    EXPECT_FALSE(w.hasEnded());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.newFormFlag(), 1);
+    EXPECT_EQ(w.editedFlag(), 1);
+}
+
+TEST_P(ExitCommand, AsksWhileEitherFlagIsSetAndNotAfterASave) {
+    struct Case {
+        qint16 newForm;
+        qint16 edited;
+        bool asks;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{0, 1, true}, Case{1, 1, true}, Case{0, 0, false}}) {
+        WindowFixture f(*GetParam());
+        MainWindow& w = f.start();
+        w.setNewFormFlag(c.newForm);
+        w.setEditedFlag(c.edited);
+        if (c.asks)
+            f.messages.expect(exitQuestion(Answer::Yes));
+        w.exitProgram();
+        EXPECT_EQ(f.messages.asked().size(), c.asks ? 1u : 0u) << c.newForm << c.edited;
+        EXPECT_TRUE(w.hasEnded());
+    }
+}
+
+TEST_P(ExitCommand, ClosingTheWindowOtherwiseDoesNotEndTheProgram) {
+    WindowFixture f(*GetParam());
+    MainWindow& w = f.start();
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.hasEnded());
+}
+
+FORMDESK_FOR_BOTH_FORMS(ExitCommand);
+
+} // namespace
+} // namespace formdesk::test

@@ -1,0 +1,203 @@
+#include "core/import/certificate_picker.h"
+#include "core/sheet/sheet.h"
+#include "forms/forms.h"
+#include "support/both_forms.h"
+#include "support/window_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace formdesk::test {
+namespace {
+
+QString setupDataPath(const ProgramFolder& folder) {
+    return folder.scalar("SETUPTAC.MDB", "SELECT DataPath FROM Setup").toString();
+}
+
+qint64 setupRows(const ProgramFolder& folder) {
+    return folder.scalar("SETUPTAC.MDB", "SELECT count(*) FROM Setup").toLongLong();
+}
+
+ExpectedMessage problemMessage(const FormDefinition& form) {
+    return {QString(), form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false};
+}
+
+class StartUp : public ::testing::TestWithParam<const FormDefinition*> {};
+
+TEST_P(StartUp, EmptySetupTableGetsARowForTheProgramFolder) {
+    WindowFixture f(*GetParam());
+    ASSERT_EQ(setupRows(f.folder), 0);
+    MainWindow& w = f.start();
+
+    EXPECT_EQ(setupRows(f.folder), 1);
+    EXPECT_EQ(setupDataPath(f.folder), f.folder.asDataFolder());
+    ASSERT_NE(w.store().formsDatabase, nullptr);
+    EXPECT_NE(w.store().forms, nullptr);
+    EXPECT_EQ(w.newFormFlag(), 1);
+    EXPECT_EQ(w.editedFlag(), 0);
+    EXPECT_TRUE(f.messages.asked().empty());
+}
+
+TEST_P(StartUp, MissingDataFolderIsReplacedByTheProgramFolderAndStaysSo) {
+    WindowFixture f(*GetParam());
+    const QString gone = f.folder.path() + "/no-such-folder/";
+    f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath) VALUES ('%1')").arg(gone));
+    MainWindow& w = f.start();
+
+    EXPECT_EQ(setupRows(f.folder), 1);
+    EXPECT_EQ(setupDataPath(f.folder), f.folder.asDataFolder());
+    ASSERT_NE(w.store().formsDatabase, nullptr);
+    EXPECT_EQ(QDir(w.store().formsDatabase->path()).absolutePath(),
+              QDir(f.folder.file(GetParam()->formsDatabase)).absolutePath());
+}
+
+TEST_P(StartUp, StoredDataFolderElsewhereIsUsed) {
+    WindowFixture f(*GetParam());
+    QTemporaryDir data;
+    ASSERT_TRUE(QFile::copy(f.folder.file(GetParam()->formsDatabase),
+                            data.filePath(GetParam()->formsDatabase)));
+    ASSERT_TRUE(QFile::copy(f.folder.file("Varnick.MDB"), data.filePath("Varnick2.MDB")));
+    if (GetParam()->sharesOfficeConfiguration) {
+        QFile::copy(f.folder.file("Varnick.MDB"), data.filePath("Varnick.MDB"));
+        QFile::copy(f.folder.file("SETUPTAC.MDB"), data.filePath("SETUPTAC.MDB"));
+    }
+    f.folder.exec("SETUPTAC.MDB",
+                  QString("INSERT INTO Setup (DataPath) VALUES ('%1/')").arg(data.path()));
+    MainWindow& w = f.start();
+
+    ASSERT_NE(w.store().formsDatabase, nullptr);
+    EXPECT_TRUE(w.store().formsDatabase->path().startsWith(data.path()));
+    EXPECT_EQ(setupDataPath(f.folder), data.path() + "/");
+}
+
+TEST_P(StartUp, EmptyCompanyTableStillLoadsTheCertificateList) {
+    WindowFixture f(*GetParam());
+    f.folder.exec("Varnick.MDB", "DELETE FROM CompanyInfo");
+    MainWindow& w = f.start();
+
+    EXPECT_NE(w.store().forms, nullptr);
+    ASSERT_NE(w.config().company(), nullptr);
+    EXPECT_EQ(w.config().company()->recordCount(), 0);
+    EXPECT_FALSE(w.config().kestmore());
+    EXPECT_EQ(w.picker().combo()->currentText(), CertificatePicker::prompt());
+}
+
+TEST_P(StartUp, MissingFormsDatabaseIsToldOnceAndTheProgramGoesOn) {
+    WindowFixture f(*GetParam());
+    ASSERT_TRUE(QFile::remove(f.folder.file(GetParam()->formsDatabase)));
+    f.messages.expect(problemMessage(*GetParam()));
+    MainWindow& w = f.start();
+
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    const QString text = f.messages.asked().front().text;
+    EXPECT_TRUE(text.contains(GetParam()->formsDatabase)) << text.toStdString();
+    EXPECT_EQ(w.store().formsDatabase, nullptr);
+    EXPECT_EQ(w.store().forms, nullptr);
+    EXPECT_EQ(w.newFormFlag(), 1);
+    EXPECT_FALSE(w.hasEnded());
+}
+
+TEST_P(StartUp, FileThatIsNotADatabaseIsNamedAndKeptUnchanged) {
+    WindowFixture f(*GetParam());
+    const QString forms = f.folder.file(GetParam()->formsDatabase);
+    QFile::remove(forms);
+    {
+        QFile file(forms);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("these are the office's notes, not a database\n");
+    }
+    f.messages.expect(problemMessage(*GetParam()));
+    MainWindow& w = f.start();
+
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    EXPECT_TRUE(f.messages.asked().front().text.contains(forms))
+        << f.messages.asked().front().text.toStdString();
+    EXPECT_EQ(w.store().formsDatabase, nullptr);
+    QFile file(forms);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("these are the office's notes, not a database\n"));
+}
+
+TEST_P(StartUp, SetupTableWithoutItsColumnsIsToldAndNoCrash) {
+    WindowFixture f(*GetParam());
+    f.folder.exec("SETUPTAC.MDB", "DROP TABLE Setup; CREATE TABLE Setup (Other TEXT);"
+                                  "INSERT INTO Setup VALUES ('x');");
+    f.messages.expect(problemMessage(*GetParam()));
+    MainWindow& w = f.start();
+
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    EXPECT_TRUE(f.messages.asked().front().text.contains("SETUPTAC.MDB"))
+        << f.messages.asked().front().text.toStdString();
+    EXPECT_FALSE(w.hasEnded());
+}
+
+TEST_P(StartUp, WindowHasTheFormCaptionAndIsMaximized) {
+    WindowFixture f(*GetParam());
+    MainWindow& w = f.start();
+    EXPECT_EQ(w.windowTitle(), GetParam()->caption);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+FORMDESK_FOR_BOTH_FORMS(StartUp);
+
+TEST(StartUpCertificate, PickerIsDisabledUntilShownAndWindowAtTopLeft) {
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.create();
+    w.load();
+    EXPECT_FALSE(w.picker().combo()->isEnabled());
+    EXPECT_EQ(w.pos(), QPoint(0, 0));
+}
+
+TEST(StartUpDisapproval, OfficeConfigurationComesFromTheCertificateDatabase) {
+    WindowFixture f(form8060_5());
+    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1, Name = 'Blue Sky Aviation'");
+    f.folder.exec("SETUPTAC.MDB",
+                  QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '/srv/8710/')")
+                      .arg(f.folder.asDataFolder()));
+    MainWindow& w = f.start();
+
+    EXPECT_TRUE(w.config().kestmore());
+    EXPECT_EQ(w.config().path8710(), "/srv/8710/");
+    EXPECT_TRUE(w.config().linkOn());
+}
+
+TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup) {
+    WindowFixture f(form8060_5());
+    QTemporaryDir data;
+    for (const char* name : {"Solbray.MDB", "Varnick.MDB", "SETUPTAC.MDB"})
+        ASSERT_TRUE(QFile::copy(f.folder.file(name), data.filePath(name)));
+    execSql(data.filePath("SETUPTAC.MDB"), "INSERT INTO Setup (Path8710) VALUES ('/data/8710/')");
+    execSql(data.filePath("Varnick.MDB"), "UPDATE CompanyInfo SET Kestmore = 1");
+    f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1/', "
+                                          "'/program/8710/')")
+                                      .arg(data.path()));
+    MainWindow& w = f.start();
+
+    EXPECT_EQ(w.config().path8710(), "/data/8710/");
+    EXPECT_TRUE(w.config().linkOn());
+}
+
+TEST(StartUpDisapproval, WithoutTheCertificateDatabaseThereIsNoOfficeConfiguration) {
+    WindowFixture f(form8060_5());
+    ASSERT_TRUE(QFile::remove(f.folder.file("Varnick.MDB")));
+    f.messages.expect(problemMessage(form8060_5()));
+    MainWindow& w = f.start();
+
+    EXPECT_EQ(w.config().company(), nullptr);
+    EXPECT_FALSE(w.config().linkOn());
+    ASSERT_NE(w.store().formsDatabase, nullptr);
+}
+
+TEST(StartUpCertificate, KestmoreWithoutForm8710FolderLeavesTheLinkOff) {
+    WindowFixture f(form8060_4());
+    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
+    MainWindow& w = f.start();
+    EXPECT_TRUE(w.config().kestmore());
+    EXPECT_FALSE(w.config().linkOn());
+}
+
+} // namespace
+} // namespace formdesk::test

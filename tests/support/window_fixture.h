@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/platform/clock.h"
+#include "core/shell/main_window.h"
+#include "support/program_folder.h"
+#include "support/scripted_messages.h"
+
+#include <memory>
+
+namespace formdesk::test {
+
+// The real main window of one program, offscreen, on a temporary program
+// folder, with scripted message boxes and a fixed today (2026-12-12).
+struct WindowFixture {
+    explicit WindowFixture(const FormDefinition& form);
+
+    // Constructs the window (not yet loaded); messages expected during load
+    // must be scripted before.
+    MainWindow& create();
+    // Constructs, loads and shows the window maximized at 1280 x 1024.
+    MainWindow& start();
+
+    const FormDefinition& form;
+    ProgramFolder folder;
+    ScriptedMessages messages;
+    FixedClock clock{QDate(2026, 12, 12)};
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace formdesk::test
