@@ -50,8 +50,25 @@ bool createDatabaseFromSql(const QString& target, const QString& sql, QString* e
     return true;
 }
 
+namespace {
+
+QString positionInserts(const std::vector<PositionRows>& positions)
+{
+    QString sql;
+    for (const PositionRows& rows : positions)
+        for (const QPoint& place : rows.places)
+            sql += QStringLiteral("INSERT INTO \"%1\" (\"inileft\", \"initop\") VALUES (%2, %3);\n")
+                       .arg(rows.table)
+                       .arg(place.x())
+                       .arg(place.y());
+    return sql;
+}
+
+} // namespace
+
 bool layOutDataFiles(const QString& schemaFolder, const QString& programFolder,
-                     QStringList* created, QString* error)
+                     const std::vector<PositionRows>& positions, QStringList* created,
+                     QString* error)
 {
     QDir().mkpath(programFolder);
     for (const DataFile& file : deliveredDataFiles()) {
@@ -64,7 +81,10 @@ bool layOutDataFiles(const QString& schemaFolder, const QString& programFolder,
                 *error = QStringLiteral("%1: cannot be read").arg(schema.fileName());
             return false;
         }
-        if (!createDatabaseFromSql(target, QString::fromUtf8(schema.readAll()), error))
+        QString sql = QString::fromUtf8(schema.readAll());
+        if (file.fileName == QLatin1String("FORMPOS.MDB"))
+            sql += positionInserts(positions);
+        if (!createDatabaseFromSql(target, sql, error))
             return false;
         if (created)
             created->append(file.fileName);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace formdesk {
 
@@ -17,9 +19,16 @@ const QList<DataFile>& deliveredDataFiles();
 // reason in `error` when the file could not be built; no half-built file stays.
 bool createDatabaseFromSql(const QString& target, const QString& sql, QString* error = nullptr);
 
+// The first content of one table of the position file FORMPOS.MDB.
+struct PositionRows {
+    QString table;
+    std::vector<QPoint> places; // twips, entry by entry
+};
+
 // Lays out every delivered file absent from `programFolder`, from the schemas
-// in `schemaFolder`.
+// in `schemaFolder`; a new FORMPOS.MDB receives `positions` as its rows.
 bool layOutDataFiles(const QString& schemaFolder, const QString& programFolder,
-                     QStringList* created = nullptr, QString* error = nullptr);
+                     const std::vector<PositionRows>& positions, QStringList* created = nullptr,
+                     QString* error = nullptr);
 
 } // namespace formdesk

@@ -1,6 +1,7 @@
 // Lays out the delivered database files in the program folder, leaving every
 // file that already exists untouched.
 #include "data/datafiles.h"
+#include "forms/forms.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     QStringList created;
     QString error;
     if (!formdesk::layOutDataFiles(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                                   &created, &error)) {
+                                   formdesk::deliveredPositions(), &created, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

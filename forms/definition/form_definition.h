@@ -151,6 +151,10 @@ struct FormDefinition {
     QString formsDatabase;      // file in the data folder, "Varnick.MDB"
     QString positionTable;      // table of FORMPOS.MDB, "Form1"
     int positionEntries = 0;    // rows of the position table
+    // The delivered places (twips) of the position table, entry by entry: each
+    // puts its box on the area of the paper form where its text belongs. The
+    // certificate form's last entry holds the right margin and the CAPS flag.
+    std::vector<QPoint> firstPositions;
     double windowFontPoints = 8.25;
 
     std::vector<EntryBoxDef> boxes; // in box order; see box()
@@ -177,6 +181,9 @@ struct FormDefinition {
     QString printPrompt;            // asked before printing; empty: none
     ActivityKey activityKey;
     QString activityResult;         // "Y" / "N"
+    // The double-click on the examiner box fills these boxes from their
+    // columns in the last stored form.
+    std::vector<int> lastRecordFillBoxes;
     std::vector<QString> alwaysOneBlankColumns; // written as one blank by every save
     DetailsDefaults detailsDefaults;
     QString splashTitle;            // "Form 8060-4 Temporary Airman Certificate"

@@ -99,6 +99,32 @@ FormDefinition build8060_4()
     d.officeDatabase = QStringLiteral("Varnick.MDB");
     d.positionTable = QStringLiteral("Form1");
     d.positionEntries = 23;
+    // clang-format off
+    d.firstPositions = {
+        {11565, 960}, // 0  certificate picker / certificate number, block III
+        {5235, 1710}, // 1  applicant's name, block IV
+        {5205, 2220}, // 2  street address, block V
+        {5205, 2745}, // 3  city, state and ZIP code, block V
+        {1605, 2910}, // 4  social security number
+        {1635, 3825}, // 5  date of birth
+        {4005, 3825}, // 6  height
+        {5850, 3810}, // 7  weight
+        {7425, 3780}, // 8  hair
+        {8985, 3780}, // 9  eyes
+        {10740, 3810}, // 10 sex
+        {11565, 3795}, // 11 nationality
+        {2280, 5160}, // 12 block IX
+        {2160, 6390}, // 13 block XII, ratings
+        {2145, 8220}, // 14 block XIII, limitations
+        {10740, 9300}, // 15 date of superseded certificate
+        {1620, 10500}, // 16 block X, date of issuance
+        {5490, 10935}, // 17 block X, examiner's name
+        {11025, 10290}, // 18 examiner's designation number
+        {11025, 11280}, // 19 date designation expires
+        {2505, 8880}, // 20 check box: original issuance
+        {5565, 8880}, // 21 check box: reissuance (top follows entry 20)
+    };
+    // clang-format on
     d.windowFontPoints = 7.8;
     d.boxes = boxes8060_4();
     d.lastBox = 19;
@@ -125,6 +151,7 @@ FormDefinition build8060_4()
                                             Icon::Critical};
     d.activityKey = {17, 16, 1};
     d.activityResult = QStringLiteral("Y");
+    d.lastRecordFillBoxes = {17, 18, 19};
     d.detailsDefaults = {-1, 12, 16, true};
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
     d.hasCertificateBox = true;

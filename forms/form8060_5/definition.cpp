@@ -81,6 +81,26 @@ FormDefinition build8060_5()
     d.officeDatabase = QStringLiteral("Varnick.MDB");
     d.positionTable = QStringLiteral("Form2");
     d.positionEntries = 17;
+    // clang-format off
+    d.firstPositions = {
+        {2115, 1710}, // 0  certificate picker, over name and address
+        {2115, 2145}, // 1  applicant's name
+        {2115, 2535}, // 2  street address
+        {2115, 2925}, // 3  city, state and ZIP code
+        {10320, 2880}, // 4  hidden
+        {1920, 3960}, // 5  mark: flight
+        {7020, 3945}, // 6  mark: oral
+        {12375, 3990}, // 7  mark: practical
+        {1605, 5070}, // 8  aircraft used
+        {8220, 5565}, // 9  pilot-in-command or solo time
+        {10350, 5565}, // 10 instrument time
+        {13245, 5565}, // 11 dual time
+        {11355, 2415}, // 12 certificate or rating sought
+        {1590, 6765}, // 13 upon reapplication
+        {1620, 11175}, // 14 date of examination
+        {4950, 11175}, // 15 examiner's name
+    };
+    // clang-format on
     d.windowFontPoints = 8.25;
     d.boxes = boxes8060_5();
     d.lastBox = 16;

@@ -1,6 +1,7 @@
 #include "support/program_folder.h"
 
 #include "data/datafiles.h"
+#include "forms/forms.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@ namespace formdesk::test {
 ProgramFolder::ProgramFolder() {
     QString error;
     const bool laidOut =
-        layOutDataFiles(QStringLiteral(FORMDESK_DATA_DIR), dir_.path(), nullptr, &error);
+        layOutDataFiles(QStringLiteral(FORMDESK_DATA_DIR), dir_.path(),
+                                         deliveredPositions(), nullptr, &error);
     EXPECT_TRUE(laidOut) << error.toStdString();
 }
 
