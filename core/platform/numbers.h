@@ -18,4 +18,8 @@ QString formatOneDecimal(double value);
 // Whole-number rounding with halves to even: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2.
 int roundHalfEven(double value);
 
+// The number as find criteria spell it: a leading blank stands in for the sign
+// of a number that is not negative. 459 -> " 459", -459 -> "-459".
+QString numberTextWithSignPlace(double value);
+
 } // namespace formdesk
