@@ -32,8 +32,8 @@ bool createDatabaseFromSql(const QString& target, const QString& sql, QString* e
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK && error)
-        *error = QStringLiteral("%1: %2").arg(target,
-                                              QString::fromUtf8(message ? message : sqlite3_errmsg(db)));
+        *error = QStringLiteral("%1: %2").arg(
+            target, QString::fromUtf8(message ? message : sqlite3_errmsg(db)));
     sqlite3_free(message);
     sqlite3_close(db);
     if (rc != SQLITE_OK) {

@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 
-static void initPicturesResource() { Q_INIT_RESOURCE(pictures); }
+static void initPicturesResource()
+{
+    Q_INIT_RESOURCE(pictures);
+}
 
 namespace formdesk {
 

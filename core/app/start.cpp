@@ -9,7 +9,8 @@
 
 namespace formdesk {
 
-int runProgram(int argc, char** argv, const FormDefinition& form) {
+int runProgram(int argc, char** argv, const FormDefinition& form)
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(form.programName);
     pinFontSubstitutions();

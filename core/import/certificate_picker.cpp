@@ -11,7 +11,8 @@
 namespace formdesk {
 
 CertificatePicker::CertificatePicker(const FormDefinition& form, Sheet& sheet)
-    : QObject(&sheet), form_(form), sheet_(sheet), combo_(new QComboBox(sheet.picture())) {
+    : QObject(&sheet), form_(form), sheet_(sheet), combo_(new QComboBox(sheet.picture()))
+{
     combo_->setObjectName(QStringLiteral("Combo1"));
     combo_->setAccessibleName(QStringLiteral("Certificate picker"));
     combo_->setEditable(true);
@@ -23,7 +24,8 @@ CertificatePicker::CertificatePicker(const FormDefinition& form, Sheet& sheet)
     sheet.setPicker(combo_);
 }
 
-void CertificatePicker::loadCertificateList(RecordStore& store) {
+void CertificatePicker::loadCertificateList(RecordStore& store)
+{
     try {
         store.reopenForms();
     } catch (const DbError&) {

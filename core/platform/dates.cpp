@@ -38,17 +38,21 @@ constexpr std::array<std::array<Role, 2>, 3> kTwoPartReadings{{
     {Role::Year, Role::Month},
 }};
 
-bool isDigit(QChar c) {
+bool isDigit(QChar c)
+{
     return c >= u'0' && c <= u'9';
 }
-bool isBlank(QChar c) {
+bool isBlank(QChar c)
+{
     return c == u' ' || c == u',';
 }
-bool isSeparator(QChar c) {
+bool isSeparator(QChar c)
+{
     return c == u'-' || c == u'/';
 }
 
-std::optional<int> monthFromName(const QString& word) {
+std::optional<int> monthFromName(const QString& word)
+{
     static const QStringList names{
         QStringLiteral("january"), QStringLiteral("february"), QStringLiteral("march"),
         QStringLiteral("april"),   QStringLiteral("may"),      QStringLiteral("june"),
@@ -63,7 +67,8 @@ std::optional<int> monthFromName(const QString& word) {
     return std::nullopt;
 }
 
-std::optional<DatePart> partFromWord(const QString& word) {
+std::optional<DatePart> partFromWord(const QString& word)
+{
     if (isDigit(word.front())) {
         if (word.size() > kMaxYearDigits)
             return std::nullopt;
@@ -77,7 +82,8 @@ std::optional<DatePart> partFromWord(const QString& word) {
 // Splits the text into its parts: runs of digits and runs of letters. Blanks and
 // commas only end a part; '-' and '/' must each follow a part. A separator at the
 // end is let pass, so "12-31-" (month and day typed as "1231") reads as a date.
-std::optional<std::vector<DatePart>> splitIntoParts(const QString& text) {
+std::optional<std::vector<DatePart>> splitIntoParts(const QString& text)
+{
     std::vector<DatePart> parts;
     QString word;
     int separators = 0;
@@ -119,7 +125,8 @@ std::optional<std::vector<DatePart>> splitIntoParts(const QString& text) {
     return parts;
 }
 
-int yearFromNumber(int number) {
+int yearFromNumber(int number)
+{
     if (number < 30)
         return 2000 + number;
     if (number < 100)
@@ -127,7 +134,8 @@ int yearFromNumber(int number) {
     return number;
 }
 
-bool canTakeRole(const DatePart& part, Role role) {
+bool canTakeRole(const DatePart& part, Role role)
+{
     if (part.isMonthName)
         return role == Role::Month;
     const int maxDigits = role == Role::Year ? kMaxYearDigits : kMaxDayOrMonthDigits;
@@ -137,7 +145,8 @@ bool canTakeRole(const DatePart& part, Role role) {
 // The day the parts name when read with the given roles; a role that no part
 // takes is today's year or the first day of the month.
 std::optional<QDate> dateFromReading(std::span<const DatePart> parts, std::span<const Role> roles,
-                                     const QDate& today) {
+                                     const QDate& today)
+{
     int year = today.year();
     int month = 0;
     int day = 1;
@@ -146,15 +155,9 @@ std::optional<QDate> dateFromReading(std::span<const DatePart> parts, std::span<
             return std::nullopt;
         const int value = parts[i].value;
         switch (roles[i]) {
-        case Role::Year:
-            year = yearFromNumber(value);
-            break;
-        case Role::Month:
-            month = value;
-            break;
-        case Role::Day:
-            day = value;
-            break;
+        case Role::Year: year = yearFromNumber(value); break;
+        case Role::Month: month = value; break;
+        case Role::Day: day = value; break;
         }
     }
     if (!QDate::isValid(year, month, day))
@@ -166,7 +169,8 @@ template <std::size_t PartCount, std::size_t ReadingCount>
 std::optional<QDate>
 firstValidReading(std::span<const DatePart> parts,
                   const std::array<std::array<Role, PartCount>, ReadingCount>& readings,
-                  const QDate& today) {
+                  const QDate& today)
+{
     for (const auto& roles : readings)
         if (const auto date = dateFromReading(parts, roles, today))
             return date;
@@ -175,7 +179,8 @@ firstValidReading(std::span<const DatePart> parts,
 
 } // namespace
 
-std::optional<QDate> readDate(const QString& text, const QDate& today) {
+std::optional<QDate> readDate(const QString& text, const QDate& today)
+{
     const auto parts = splitIntoParts(text);
     if (!parts)
         return std::nullopt;
@@ -187,15 +192,18 @@ std::optional<QDate> readDate(const QString& text, const QDate& today) {
     return std::nullopt;
 }
 
-bool readsAsDate(const QString& text, const QDate& today) {
+bool readsAsDate(const QString& text, const QDate& today)
+{
     return readDate(text, today).has_value();
 }
 
-QString formatDate(const QDate& date) {
+QString formatDate(const QDate& date)
+{
     return date.toString(QStringLiteral("MM-dd-yyyy"));
 }
 
-std::optional<QString> reformatDate(const QString& text, const QDate& today) {
+std::optional<QString> reformatDate(const QString& text, const QDate& today)
+{
     if (const auto date = readDate(text, today))
         return formatDate(*date);
     return std::nullopt;

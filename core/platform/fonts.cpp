@@ -4,7 +4,8 @@
 
 namespace formdesk {
 
-void pinFontSubstitutions() {
+void pinFontSubstitutions()
+{
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 }

@@ -8,17 +8,21 @@
 namespace formdesk {
 namespace {
 
-bool isDigit(QChar c) {
+bool isDigit(QChar c)
+{
     return c >= u'0' && c <= u'9';
 }
-bool isBlank(QChar c) {
+bool isBlank(QChar c)
+{
     return c == u' ' || c == u'\t';
 }
-bool isSign(QChar c) {
+bool isSign(QChar c)
+{
     return c == u'+' || c == u'-';
 }
 
-double parseCleanNumber(const QString& cleaned) {
+double parseCleanNumber(const QString& cleaned)
+{
     bool ok = false;
     const double value = QLocale::c().toDouble(cleaned, &ok);
     return ok ? value : 0.0;
@@ -30,7 +34,8 @@ constexpr double kLargestRoundedValue = 1e15;
 
 // The value's tenths, rounded half away from zero on its shortest decimal
 // text, so that 0.15 (stored a shade below) still rounds up as written.
-long long tenthsRoundedHalfAwayFromZero(double magnitude) {
+long long tenthsRoundedHalfAwayFromZero(double magnitude)
+{
     const QString text = QString::number(magnitude, 'f', QLocale::FloatingPointShortest);
     const qsizetype point = text.indexOf(u'.');
     const QString whole = point < 0 ? text : text.left(point);
@@ -45,7 +50,8 @@ long long tenthsRoundedHalfAwayFromZero(double magnitude) {
 
 } // namespace
 
-double numericValue(const QString& text) {
+double numericValue(const QString& text)
+{
     QString cleaned;
     bool seenPoint = false;
     for (const QChar c : text) {
@@ -65,12 +71,14 @@ double numericValue(const QString& text) {
     return parseCleanNumber(cleaned);
 }
 
-bool readsAsNumber(const QString& text) {
+bool readsAsNumber(const QString& text)
+{
     static const QRegularExpression number(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$)"));
     return number.match(text.trimmed()).hasMatch();
 }
 
-QString formatOneDecimal(double value) {
+QString formatOneDecimal(double value)
+{
     if (!std::isfinite(value) || std::abs(value) >= kLargestRoundedValue)
         return QString::number(value, 'f', 1);
     const long long tenths = tenthsRoundedHalfAwayFromZero(std::abs(value));
@@ -78,7 +86,8 @@ QString formatOneDecimal(double value) {
     return sign + QString::number(tenths / 10) + u'.' + QString::number(tenths % 10);
 }
 
-int roundHalfEven(double value) {
+int roundHalfEven(double value)
+{
     if (std::isnan(value))
         return 0;
     // nearbyint follows the default rounding mode, which sends halves to the even neighbour.
@@ -92,7 +101,8 @@ int roundHalfEven(double value) {
     return static_cast<int>(rounded);
 }
 
-QString numberTextWithSignPlace(double value) {
+QString numberTextWithSignPlace(double value)
+{
     const double withoutNegativeZero = value == 0 ? 0.0 : value;
     const QString digits =
         QString::number(withoutNegativeZero, 'g', QLocale::FloatingPointShortest);

@@ -4,7 +4,8 @@
 
 namespace formdesk {
 
-int twipsToPixels(double twips) {
+int twipsToPixels(double twips)
+{
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
 

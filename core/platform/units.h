@@ -10,7 +10,8 @@ inline constexpr int kTwipsPerPixel = 15;
 int twipsToPixels(double twips);
 
 // Pixels to twips.
-constexpr int pixelsToTwips(int pixels) {
+constexpr int pixelsToTwips(int pixels)
+{
     return pixels * kTwipsPerPixel;
 }
 

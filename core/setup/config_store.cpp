@@ -7,12 +7,14 @@ namespace formdesk {
 
 namespace {
 
-bool hasCurrentRow(const Recordset& rs) {
+bool hasCurrentRow(const Recordset& rs)
+{
     return !rs.bof() && !rs.eof();
 }
 
 // A field of the first row, or empty when the table has no row.
-QVariant firstRowValue(Recordset* rs, const QString& column) {
+QVariant firstRowValue(Recordset* rs, const QString& column)
+{
     if (!rs || rs->recordCount() == 0)
         return {};
     if (!hasCurrentRow(*rs))
@@ -23,23 +25,27 @@ QVariant firstRowValue(Recordset* rs, const QString& column) {
 } // namespace
 
 ConfigStore::ConfigStore(const FormDefinition& form, QString programFolder)
-    : form_(form), programFolder_(std::move(programFolder)) {
+    : form_(form), programFolder_(std::move(programFolder))
+{
     data7_.setRecordSource(QStringLiteral("Setup"));
 }
 
-void ConfigStore::openSetupTable() {
+void ConfigStore::openSetupTable()
+{
     data7_.setDatabaseName(inProgramFolder(programFolder_, QStringLiteral("SETUPTAC.MDB")));
     data7_.refresh();
 }
 
-void ConfigStore::moveToSetupRow() {
+void ConfigStore::moveToSetupRow()
+{
     Recordset& rs = data7_.recordset();
     if (rs.recordCount() == 0)
         throw DbError(dberr::NoCurrentRecord, QStringLiteral("No current record."));
     rs.moveFirst();
 }
 
-void ConfigStore::addSetupRow() {
+void ConfigStore::addSetupRow()
+{
     Recordset& rs = data7_.recordset();
     rs.addNew();
     rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
@@ -47,14 +53,16 @@ void ConfigStore::addSetupRow() {
     rs.moveLast();
 }
 
-void ConfigStore::resetDataFolder() {
+void ConfigStore::resetDataFolder()
+{
     Recordset& rs = data7_.recordset();
     rs.edit();
     rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
     rs.update();
 }
 
-QString ConfigStore::dataFolder() {
+QString ConfigStore::dataFolder()
+{
     const QString stored = data7_.recordset().text(QStringLiteral("DataPath"));
     const QString folder = storedFolderToNative(stored, programFolder_);
     if (folder.isEmpty())
@@ -62,7 +70,8 @@ QString ConfigStore::dataFolder() {
     return folder;
 }
 
-void ConfigStore::openCompany(Database& office) {
+void ConfigStore::openCompany(Database& office)
+{
     company_ = office.openTable(QStringLiteral("CompanyInfo"));
     if (company_->recordCount() > 0) {
         company_->moveLast();
@@ -70,17 +79,20 @@ void ConfigStore::openCompany(Database& office) {
     }
 }
 
-void ConfigStore::openDataFolderSetup(Database& setup) {
+void ConfigStore::openDataFolderSetup(Database& setup)
+{
     dataFolderSetup_ = setup.openTable(QStringLiteral("Setup"));
 }
 
-Recordset* ConfigStore::path8710Source() {
+Recordset* ConfigStore::path8710Source()
+{
     if (form_.sharesOfficeConfiguration)
         return dataFolderSetup_.get();
     return data7_.isOpen() ? &data7_.recordset() : nullptr;
 }
 
-QString ConfigStore::path8710() {
+QString ConfigStore::path8710()
+{
     try {
         const QString stored =
             firstRowValue(path8710Source(), QStringLiteral("Path8710")).toString();
@@ -90,7 +102,8 @@ QString ConfigStore::path8710() {
     }
 }
 
-bool ConfigStore::companyFlag(const QString& column) {
+bool ConfigStore::companyFlag(const QString& column)
+{
     try {
         return firstRowValue(company_.get(), column).toBool();
     } catch (const DbError&) {
@@ -98,10 +111,12 @@ bool ConfigStore::companyFlag(const QString& column) {
     }
 }
 
-bool ConfigStore::kestmore() {
+bool ConfigStore::kestmore()
+{
     return companyFlag(QStringLiteral("Kestmore"));
 }
-bool ConfigStore::examinePrint() {
+bool ConfigStore::examinePrint()
+{
     return companyFlag(QStringLiteral("ExaminePrint"));
 }
 

@@ -4,16 +4,19 @@
 
 namespace formdesk {
 
-QString inProgramFolder(const QString& programFolder, const QString& fileName) {
+QString inProgramFolder(const QString& programFolder, const QString& fileName)
+{
     return programFolder + QLatin1Char('/') + fileName;
 }
 
-QString programFolderAsDataFolder(const QString& programFolder) {
+QString programFolderAsDataFolder(const QString& programFolder)
+{
     return programFolder.endsWith(QLatin1Char('/')) ? programFolder
                                                     : programFolder + QLatin1Char('/');
 }
 
-QString storedFolderToNative(const QString& stored, const QString& programFolder) {
+QString storedFolderToNative(const QString& stored, const QString& programFolder)
+{
     QString folder = stored.trimmed();
     if (folder.isEmpty())
         return {};

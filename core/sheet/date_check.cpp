@@ -11,13 +11,15 @@ namespace {
 // Lengths of the first and second part, in the order they are tried.
 constexpr std::array<std::pair<int, int>, 4> kDashSplits{{{2, 2}, {2, 1}, {1, 2}, {1, 1}}};
 
-QString withTwoDashes(const QString& text, int first, int second) {
+QString withTwoDashes(const QString& text, int first, int second)
+{
     return text.left(first) + u'-' + text.mid(first, second) + u'-' + text.mid(first + second);
 }
 
 } // namespace
 
-std::optional<QString> checkDateText(const QString& text, const QDate& today) {
+std::optional<QString> checkDateText(const QString& text, const QDate& today)
+{
     if (auto formatted = reformatDate(text, today))
         return formatted;
     // Blanks around the digits would land inside the split parts.

@@ -9,7 +9,8 @@
 
 namespace formdesk {
 
-EntryBox::EntryBox(int index, bool multiLine, QWidget* sheet) : QObject(sheet), index_(index) {
+EntryBox::EntryBox(int index, bool multiLine, QWidget* sheet) : QObject(sheet), index_(index)
+{
     if (multiLine) {
         lines_ = new QPlainTextEdit(sheet);
         lines_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -24,24 +25,28 @@ EntryBox::EntryBox(int index, bool multiLine, QWidget* sheet) : QObject(sheet), 
     widget()->setObjectName(QStringLiteral("Text1_%1").arg(index));
 }
 
-QWidget* EntryBox::widget() const {
+QWidget* EntryBox::widget() const
+{
     if (line_)
         return line_;
     return lines_;
 }
 
-QString EntryBox::text() const {
+QString EntryBox::text() const
+{
     return line_ ? line_->text() : lines_->toPlainText();
 }
 
-void EntryBox::setText(const QString& text) {
+void EntryBox::setText(const QString& text)
+{
     if (line_)
         line_->setText(text);
     else
         lines_->setPlainText(text);
 }
 
-void EntryBox::setMaxLength(int characters) {
+void EntryBox::setMaxLength(int characters)
+{
     maxLength_ = characters;
     if (line_)
         line_->setMaxLength(characters > 0 ? characters : 32767);
@@ -51,7 +56,8 @@ void EntryBox::setMaxLength(int characters) {
 
 // A multi-line box has no built-in limit: cut what goes beyond it, keeping the
 // caret where it was.
-void EntryBox::enforceMaxLength() {
+void EntryBox::enforceMaxLength()
+{
     if (!lines_ || maxLength_ <= 0)
         return;
     const QString current = lines_->toPlainText();
@@ -66,34 +72,41 @@ void EntryBox::enforceMaxLength() {
     lines_->setTextCursor(cursor);
 }
 
-void EntryBox::setLeft(int twips) {
+void EntryBox::setLeft(int twips)
+{
     left_ = twips;
     applyGeometry();
 }
-void EntryBox::setTop(int twips) {
+void EntryBox::setTop(int twips)
+{
     top_ = twips;
     applyGeometry();
 }
-void EntryBox::setWidth(int twips) {
+void EntryBox::setWidth(int twips)
+{
     width_ = twips;
     applyGeometry();
 }
-void EntryBox::setHeight(int twips) {
+void EntryBox::setHeight(int twips)
+{
     height_ = twips;
     applyGeometry();
 }
-void EntryBox::move(int left, int top) {
+void EntryBox::move(int left, int top)
+{
     left_ = left;
     top_ = top;
     applyGeometry();
 }
 
-void EntryBox::applyGeometry() {
+void EntryBox::applyGeometry()
+{
     widget()->setGeometry(twipsToPixels(left_), twipsToPixels(top_),
                           std::max(0, twipsToPixels(width_)), std::max(0, twipsToPixels(height_)));
 }
 
-void EntryBox::setColors(const QColor& text, const QColor& background) {
+void EntryBox::setColors(const QColor& text, const QColor& background)
+{
     QPalette palette = widget()->palette();
     palette.setColor(QPalette::Text, text);
     if (background.isValid())
@@ -101,30 +114,36 @@ void EntryBox::setColors(const QColor& text, const QColor& background) {
     widget()->setPalette(palette);
 }
 
-void EntryBox::setBorder(bool border) {
+void EntryBox::setBorder(bool border)
+{
     if (line_)
         line_->setFrame(border);
     else
         lines_->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
-void EntryBox::setBoxFont(const QFont& font) {
+void EntryBox::setBoxFont(const QFont& font)
+{
     widget()->setFont(font);
 }
 
-bool EntryBox::isVisible() const {
+bool EntryBox::isVisible() const
+{
     return visible_;
 }
 
-void EntryBox::setVisible(bool visible) {
+void EntryBox::setVisible(bool visible)
+{
     visible_ = visible;
     widget()->setVisible(visible);
 }
 
-bool EntryBox::hasFocus() const {
+bool EntryBox::hasFocus() const
+{
     return widget()->hasFocus();
 }
-void EntryBox::setFocus() {
+void EntryBox::setFocus()
+{
     widget()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -64,7 +64,8 @@ void PositionTable::save(const std::vector<std::optional<QPoint>>& places)
         else
             rows.edit();
         // Places are stored as single-precision values.
-        rows.setValue(QStringLiteral("inileft"), static_cast<double>(static_cast<float>(value.x())));
+        rows.setValue(QStringLiteral("inileft"),
+                      static_cast<double>(static_cast<float>(value.x())));
         rows.setValue(QStringLiteral("initop"), static_cast<double>(static_cast<float>(value.y())));
         rows.update();
         if (append)

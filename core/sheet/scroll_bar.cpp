@@ -6,7 +6,8 @@
 namespace formdesk {
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, const QString& name, QWidget* parent)
-    : QObject(parent), bar_(new QScrollBar(orientation, parent)) {
+    : QObject(parent), bar_(new QScrollBar(orientation, parent))
+{
     bar_->setObjectName(name);
     bar_->setAccessibleName(orientation == Qt::Horizontal ? QStringLiteral("Scroll sideways")
                                                           : QStringLiteral("Scroll up and down"));
@@ -14,17 +15,20 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, const QString& name, QWidget* 
     clampAndShow();
 }
 
-void ScrollBar::setMinimum(int value) {
+void ScrollBar::setMinimum(int value)
+{
     minimum_ = value;
     clampAndShow();
 }
 
-void ScrollBar::setMaximum(int value) {
+void ScrollBar::setMaximum(int value)
+{
     maximum_ = value;
     clampAndShow();
 }
 
-void ScrollBar::setValue(int value) {
+void ScrollBar::setValue(int value)
+{
     const int low = std::min(minimum_, maximum_);
     const int high = std::max(minimum_, maximum_);
     const int clamped = std::clamp(value, low, high);
@@ -35,18 +39,21 @@ void ScrollBar::setValue(int value) {
     emit changed(value_);
 }
 
-void ScrollBar::setSmallChange(int step) {
+void ScrollBar::setSmallChange(int step)
+{
     smallChange_ = step;
     bar_->setSingleStep(std::max(1, step));
 }
 
-void ScrollBar::setLargeChange(int step) {
+void ScrollBar::setLargeChange(int step)
+{
     largeChange_ = step;
     bar_->setPageStep(std::max(1, step));
 }
 
 // A range that runs from a higher minimum to a lower maximum is shown inverted.
-void ScrollBar::clampAndShow() {
+void ScrollBar::clampAndShow()
+{
     const int low = std::min(minimum_, maximum_);
     const int high = std::max(minimum_, maximum_);
     const int clamped = std::clamp(value_, low, high);
@@ -61,7 +68,8 @@ void ScrollBar::clampAndShow() {
         emit changed(value_);
 }
 
-void ScrollBar::fromWidget(int shown) {
+void ScrollBar::fromWidget(int shown)
+{
     if (!updatingWidget_)
         setValue(shown);
 }

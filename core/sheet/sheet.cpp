@@ -12,7 +12,8 @@ namespace {
 
 const QColor kEntryBlue(0, 0, 255);
 
-QFont boxFont(const FormDefinition& form, const EntryBoxDef& def) {
+QFont boxFont(const FormDefinition& form, const EntryBoxDef& def)
+{
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setBold(true);
     font.setPointSizeF(def.fontPoints > 0 ? def.fontPoints : form.windowFontPoints);
@@ -24,7 +25,8 @@ QFont boxFont(const FormDefinition& form, const EntryBoxDef& def) {
 Sheet::Sheet(const FormDefinition& form, const QPixmap& face, QWidget* window)
     : QObject(window), form_(form), window_(window), picture_(new QLabel(window)),
       horizontal_(Qt::Horizontal, QStringLiteral("HScroll1"), window),
-      vertical_(Qt::Vertical, QStringLiteral("VScroll1"), window) {
+      vertical_(Qt::Vertical, QStringLiteral("VScroll1"), window)
+{
     picture_->setObjectName(QStringLiteral("Picture1"));
     picture_->setAccessibleName(form.caption);
     picture_->setPixmap(face);
@@ -39,7 +41,8 @@ Sheet::Sheet(const FormDefinition& form, const QPixmap& face, QWidget* window)
 
 // The certificate form snaps the sheet to an end for the values 0, 1 and -1:
 // with small and large change at the maximum, one click goes end to end.
-void Sheet::followVertical(int value) {
+void Sheet::followVertical(int value)
+{
     const bool snaps = form_.layout == LayoutVariant::Certificate8060_4;
     if (snaps && value >= -1 && value <= 1)
         setTop(-(value * vertical_.maximum()));
@@ -47,7 +50,8 @@ void Sheet::followVertical(int value) {
         setTop(-value);
 }
 
-void Sheet::createBoxes() {
+void Sheet::createBoxes()
+{
     for (const EntryBoxDef& def : form_.boxes) {
         auto* box = new EntryBox(def.index, def.multiLine, picture_);
         box->widget()->setAccessibleName(form_.accessibleNameOf(def));
@@ -64,7 +68,8 @@ void Sheet::createBoxes() {
     }
 }
 
-void Sheet::createCheckBoxes() {
+void Sheet::createCheckBoxes()
+{
     for (const CheckBoxDef& def : form_.checkBoxes) {
         auto* check = new QCheckBox(picture_);
         check->setObjectName(def.name);
@@ -76,43 +81,51 @@ void Sheet::createCheckBoxes() {
     }
 }
 
-int Sheet::widthTwips() const {
+int Sheet::widthTwips() const
+{
     return pixelsToTwips(picture_->width());
 }
-int Sheet::heightTwips() const {
+int Sheet::heightTwips() const
+{
     return pixelsToTwips(picture_->height());
 }
 
-void Sheet::setLeft(int twips) {
+void Sheet::setLeft(int twips)
+{
     left_ = twips;
     picture_->move(twipsToPixels(left_), twipsToPixels(top_));
 }
 
-void Sheet::setTop(int twips) {
+void Sheet::setTop(int twips)
+{
     top_ = twips;
     picture_->move(twipsToPixels(left_), twipsToPixels(top_));
 }
 
-std::vector<EntryBox*> Sheet::boxes() const {
+std::vector<EntryBox*> Sheet::boxes() const
+{
     std::vector<EntryBox*> all;
     for (const auto& [index, box] : boxes_)
         all.push_back(box);
     return all;
 }
 
-void Sheet::placeCheckBox(int which, int left, int top) {
+void Sheet::placeCheckBox(int which, int left, int top)
+{
     QCheckBox* check = checkBox(which);
     check->move(twipsToPixels(left), twipsToPixels(top));
 }
 
-void Sheet::placePicker(int left, int top, int width) {
+void Sheet::placePicker(int left, int top, int width)
+{
     if (!picker_)
         return;
     picker_->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
                          picker_->sizeHint().height());
 }
 
-void Sheet::emptyBoxes() {
+void Sheet::emptyBoxes()
+{
     for (const auto& [index, box] : boxes_)
         box->setText(QString());
 }

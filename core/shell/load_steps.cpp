@@ -5,7 +5,8 @@
 
 namespace formdesk {
 
-QString damagedFilePath(const DbError& error) {
+QString damagedFilePath(const DbError& error)
+{
     if (!error.path().isEmpty())
         return error.path();
     const QString& description = error.description();
@@ -13,7 +14,8 @@ QString damagedFilePath(const DbError& error) {
     return end < 0 ? QString() : description.mid(1, end + 3 - 1);
 }
 
-void LoadSteps::run(const std::function<void()>& step) {
+void LoadSteps::run(const std::function<void()>& step)
+{
     bool folderReset = false;
     bool repaired = false;
     for (;;) {
@@ -22,9 +24,7 @@ void LoadSteps::run(const std::function<void()>& step) {
             return;
         } catch (const DbError& error) {
             switch (error.number()) {
-            case dberr::NoCurrentRecord:
-                try {
-                    config_.addSetupRow();
+            case dberr::NoCurrentRecord: try { config_.addSetupRow();
                 } catch (const DbError& failure) {
                     note(failure);
                 }
@@ -55,15 +55,14 @@ void LoadSteps::run(const std::function<void()>& step) {
                 repaired = true;
                 continue;
             }
-            default:
-                note(error);
-                return;
+            default: note(error); return;
             }
         }
     }
 }
 
-void LoadSteps::note(const DbError& error) {
+void LoadSteps::note(const DbError& error)
+{
     if (!problems_.contains(error.description()))
         problems_.append(error.description());
 }

@@ -16,14 +16,16 @@ namespace formdesk {
 
 MainWindow::MainWindow(const FormDefinition& form, Seams seams, QWidget* parent)
     : QMainWindow(parent), form_(form), seams_(std::move(seams)),
-      config_(form, seams_.programFolder) {
+      config_(form, seams_.programFolder)
+{
     buildWindow();
     wireMenus();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::buildWindow() {
+void MainWindow::buildWindow()
+{
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(form_.caption);
     // No close button: the Exit command is the way out.
@@ -42,12 +44,14 @@ void MainWindow::buildWindow() {
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
 }
 
-void MainWindow::wireMenus() {
+void MainWindow::wireMenus()
+{
     connect(menus_->action(QStringLiteral("ExitProg")), &QAction::triggered, this,
             &MainWindow::exitProgram);
 }
 
-void MainWindow::load() {
+void MainWindow::load()
+{
     LoadSteps steps(config_);
     steps.run([this] { config_.openSetupTable(); });
     steps.run([this] { config_.moveToSetupRow(); });
@@ -64,7 +68,8 @@ void MainWindow::load() {
 // The forms database and the office configuration; a form that shares the
 // office configuration opens it from the Form 8060-4 database of the data
 // folder and also opens that folder's set-up table.
-void MainWindow::openDatabases(LoadSteps& steps) {
+void MainWindow::openDatabases(LoadSteps& steps)
+{
     steps.run([this] {
         store_.formsDatabase = Database::open(config_.inDataFolder(form_.formsDatabase));
     });
@@ -91,7 +96,8 @@ void MainWindow::openDatabases(LoadSteps& steps) {
     newFormFlag_ = 1;
 }
 
-void MainWindow::tellProblems(const QStringList& problems) {
+void MainWindow::tellProblems(const QStringList& problems)
+{
     if (problems.isEmpty())
         return;
     QString text = QStringLiteral("Some of the program's data could not be opened:\n\n");
@@ -102,13 +108,15 @@ void MainWindow::tellProblems(const QStringList& problems) {
     seams_.messages.ask(text, form_.caption, Buttons::Ok, Icon::Warning);
 }
 
-bool MainWindow::event(QEvent* event) {
+bool MainWindow::event(QEvent* event)
+{
     if (event->type() == QEvent::WindowActivate && !(windowState() & Qt::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
     return QMainWindow::event(event);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event)
+{
     // Only Exit ends the program; the window has no close button.
     if (ended_)
         event->accept();
@@ -116,7 +124,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void MainWindow::exitProgram() {
+void MainWindow::exitProgram()
+{
     if (newFormFlag_ == 1 || editedFlag_ == 1) {
         const Answer answer = seams_.messages.ask(QStringLiteral("OK to exit program?         "),
                                                   QStringLiteral("Unsaved data will be lost      "),
@@ -127,7 +136,8 @@ void MainWindow::exitProgram() {
     unload();
 }
 
-void MainWindow::unload() {
+void MainWindow::unload()
+{
     ended_ = true;
     close();
     emit programEnded();

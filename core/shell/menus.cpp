@@ -10,7 +10,8 @@ namespace formdesk {
 
 namespace {
 
-QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption) {
+QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption)
+{
     QMenu* menu = bar->addMenu(caption);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
@@ -19,7 +20,8 @@ QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption) {
 }
 
 QAction* addItem(QHash<QString, QAction*>& actions, QMenu* menu, const QString& name,
-                 const QString& caption) {
+                 const QString& caption)
+{
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     actions.insert(name, action);
@@ -28,18 +30,21 @@ QAction* addItem(QHash<QString, QAction*>& actions, QMenu* menu, const QString& 
 
 } // namespace
 
-QString Menus::padded(const QString& caption, int length) {
+QString Menus::padded(const QString& caption, int length)
+{
     return caption.leftJustified(length, QLatin1Char(' '));
 }
 
-QAction* Menus::add(QMenuBar* bar, const QString& name, const QString& caption) {
+QAction* Menus::add(QMenuBar* bar, const QString& name, const QString& caption)
+{
     QAction* action = bar->addAction(caption);
     action->setObjectName(name);
     actions_.insert(name, action);
     return action;
 }
 
-Menus::Menus(const MenuDef& menu, QMenuBar* bar) {
+Menus::Menus(const MenuDef& menu, QMenuBar* bar)
+{
     QMenu* file = addMenu(bar, QStringLiteral("FileMenu"), padded(QStringLiteral("File"), 15));
     addItem(actions_, file, QStringLiteral("New"), QStringLiteral("New Form"));
     addItem(actions_, file, QStringLiteral("Save"), QStringLiteral("Save Form"));

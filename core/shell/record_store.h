@@ -13,7 +13,8 @@ struct RecordStore {
     std::unique_ptr<Recordset> forms;
 
     // Replaces the forms record set by a new one over the whole table.
-    void reopenForms() {
+    void reopenForms()
+    {
         forms.reset();
         if (formsDatabase)
             forms = formsDatabase->openTable(QStringLiteral("Certificates"));

@@ -9,24 +9,57 @@ inline PaperArea area(int x1, int x2, int y1, int y2, const QString& caption)
 {
     return {QRect(QPoint(x1, y1), QPoint(x2, y2)), caption};
 }
-inline QRect twips(int left, int top, int width, int height) { return {left, top, width, height}; }
+inline QRect twips(int left, int top, int width, int height)
+{
+    return {left, top, width, height};
+}
 
-inline EnterStep stay() { return {EnterStep::Kind::Stay, -1, false}; }
-inline EnterStep newLine() { return {EnterStep::Kind::NewLine, -1, false}; }
-inline EnterStep toBox(int box) { return {EnterStep::Kind::Box, box, false}; }
-inline EnterStep dateThenBox(int box) { return {EnterStep::Kind::Box, box, true}; }
-inline EnterStep toCheckBox(int which) { return {EnterStep::Kind::CheckBox, which, false}; }
-inline EnterStep dateThenPicker() { return {EnterStep::Kind::Picker, -1, true}; }
-inline EnterStep toPicker() { return {EnterStep::Kind::Picker, -1, false}; }
+inline EnterStep stay()
+{
+    return {EnterStep::Kind::Stay, -1, false};
+}
+inline EnterStep newLine()
+{
+    return {EnterStep::Kind::NewLine, -1, false};
+}
+inline EnterStep toBox(int box)
+{
+    return {EnterStep::Kind::Box, box, false};
+}
+inline EnterStep dateThenBox(int box)
+{
+    return {EnterStep::Kind::Box, box, true};
+}
+inline EnterStep toCheckBox(int which)
+{
+    return {EnterStep::Kind::CheckBox, which, false};
+}
+inline EnterStep dateThenPicker()
+{
+    return {EnterStep::Kind::Picker, -1, true};
+}
+inline EnterStep toPicker()
+{
+    return {EnterStep::Kind::Picker, -1, false};
+}
 
 inline constexpr ViewCorner LT{HorizontalEnd::Left, VerticalEnd::Top};
 inline constexpr ViewCorner RT{HorizontalEnd::Right, VerticalEnd::Top};
 inline constexpr ViewCorner LB{HorizontalEnd::Left, VerticalEnd::Bottom};
 inline constexpr ViewCorner RB{HorizontalEnd::Right, VerticalEnd::Bottom};
 
-inline WidthRule fixed(int twips) { return {WidthRule::Kind::Fixed, twips, -1}; }
-inline WidthRule sheetMinusLeft(int twips) { return {WidthRule::Kind::SheetMinusLeft, twips, -1}; }
-inline WidthRule sheetMinusLeftMargin() { return {WidthRule::Kind::SheetMinusLeftMargin, 0, -1}; }
+inline WidthRule fixed(int twips)
+{
+    return {WidthRule::Kind::Fixed, twips, -1};
+}
+inline WidthRule sheetMinusLeft(int twips)
+{
+    return {WidthRule::Kind::SheetMinusLeft, twips, -1};
+}
+inline WidthRule sheetMinusLeftMargin()
+{
+    return {WidthRule::Kind::SheetMinusLeftMargin, 0, -1};
+}
 inline WidthRule leftOfMinusLeft(int other, int twips)
 {
     return {WidthRule::Kind::LeftOfOtherMinusLeft, twips, other};

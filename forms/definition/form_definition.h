@@ -42,12 +42,12 @@ struct EnterStep {
 // the widths and lefts already computed in this pass.
 struct WidthRule {
     enum class Kind {
-        Fixed,                  // amount
-        SheetMinusLeft,         // sheet width - left(self) - amount
-        SheetMinusLeftMargin,   // sheet width - left(self) - right margin
-        LeftOfOtherMinusLeft,   // left(other) - left(self) - amount
-        WidthOfOtherMinus,      // width(other) - amount
-        WidthOfOtherDividedBy,  // width(other) / amount
+        Fixed,                 // amount
+        SheetMinusLeft,        // sheet width - left(self) - amount
+        SheetMinusLeftMargin,  // sheet width - left(self) - right margin
+        LeftOfOtherMinusLeft,  // left(other) - left(self) - amount
+        WidthOfOtherMinus,     // width(other) - amount
+        WidthOfOtherDividedBy, // width(other) / amount
     };
     Kind kind = Kind::Fixed;
     int amount = 0;
@@ -57,9 +57,9 @@ struct WidthRule {
 // What a save needs of a box before it will store the form.
 enum class SaveNeed {
     None,
-    NotEmpty,             // refused while the box is empty
-    NotEmptyNorOneBlank,  // refused while empty or exactly one blank
-    ValidDate,            // refused unless the box reads as a date
+    NotEmpty,            // refused while the box is empty
+    NotEmptyNorOneBlank, // refused while empty or exactly one blank
+    ValidDate,           // refused unless the box reads as a date
 };
 
 // What a double-click on a box fills in.
@@ -79,14 +79,14 @@ struct EntryBoxDef {
     bool formatAsDate = false; // stored as "MM-DD-YYYY" when it reads as a date
     SaveNeed saveNeed = SaveNeed::None;
     EnterStep enter;
-    bool dateBox = false;      // checked and rewritten by the date check
-    bool markBox = false;      // holds "X", one blank or nothing
+    bool dateBox = false; // checked and rewritten by the date check
+    bool markBox = false; // holds "X", one blank or nothing
     DoubleClickFill doubleClick = DoubleClickFill::None;
     ViewCorner viewCorner;
-    QString adjustmentLabel;   // shown while position adjustment is allowed
-    QString accessibleName;    // for screen readers; empty: the adjustment label
+    QString adjustmentLabel; // shown while position adjustment is allowed
+    QString accessibleName;  // for screen readers; empty: the adjustment label
     PaperArea area;
-    QRect builtIn;             // left, top, width, height in twips on the sheet
+    QRect builtIn; // left, top, width, height in twips on the sheet
     bool border = true;
     bool multiLine = false;
     bool hidden = false;       // never shown (Form 8060-5 box 4)
@@ -98,11 +98,11 @@ struct EntryBoxDef {
 };
 
 struct CheckBoxDef {
-    QString name;      // "Check1"
-    QString column;    // "Original"
-    int entry = 0;     // entry of the position table that places it
-    PaperArea area;    // the printed square
-    QRect builtIn;     // twips
+    QString name;   // "Check1"
+    QString column; // "Original"
+    int entry = 0;  // entry of the position table that places it
+    PaperArea area; // the printed square
+    QRect builtIn;  // twips
     EnterStep enter;
 };
 
@@ -115,9 +115,9 @@ struct MessageDef {
 };
 
 struct FacePicture {
-    QString resource;  // built-in vector drawing (Qt resource path)
-    QString scanFile;  // optional scan in the program folder that replaces it
-    QSize size;        // pixels
+    QString resource; // built-in vector drawing (Qt resource path)
+    QString scanFile; // optional scan in the program folder that replaces it
+    QSize size;       // pixels
 };
 
 // The behaviours the two programs really do differently.
@@ -125,16 +125,16 @@ enum class LayoutVariant { Certificate8060_4, Disapproval8060_5 };
 enum class DisplayVariant { Certificate8060_4, Disapproval8060_5 };
 
 struct MenuDef {
-    QString setupCaption;        // "Set-up" / "Setup"
-    bool printIsMenu = false;    // a Print menu with items, or a Print command
-    QString printFormCaption;    // "Print Form 8060-4"
+    QString setupCaption;     // "Set-up" / "Setup"
+    bool printIsMenu = false; // a Print menu with items, or a Print command
+    QString printFormCaption; // "Print Form 8060-4"
     bool hasPrintSummary = false;
     bool hasSearchByCertificate = false;
 };
 
 struct DetailsDefaults {
-    int aircraftTypeBox = -1;   // -1: no default
-    int examinationBox = -1;    // first 60 characters of this box
+    int aircraftTypeBox = -1; // -1: no default
+    int examinationBox = -1;  // first 60 characters of this box
     int examDateBox = -1;
     bool examDateUnlessOneBlank = false;
 };
@@ -146,11 +146,11 @@ struct ActivityKey {
 };
 
 struct FormDefinition {
-    QString programName;        // "Varnick"
-    QString caption;            // window caption, "Form 8060-4"
-    QString formsDatabase;      // file in the data folder, "Varnick.MDB"
-    QString positionTable;      // table of FORMPOS.MDB, "Form1"
-    int positionEntries = 0;    // rows of the position table
+    QString programName;     // "Varnick"
+    QString caption;         // window caption, "Form 8060-4"
+    QString formsDatabase;   // file in the data folder, "Varnick.MDB"
+    QString positionTable;   // table of FORMPOS.MDB, "Form1"
+    int positionEntries = 0; // rows of the position table
     // The delivered places (twips) of the position table, entry by entry: each
     // puts its box on the area of the paper form where its text belongs. The
     // certificate form's last entry holds the right margin and the CAPS flag.
@@ -160,8 +160,8 @@ struct FormDefinition {
     std::vector<EntryBoxDef> boxes; // in box order; see box()
     int lastBox = 0;                // highest box index of Text1
     std::vector<CheckBoxDef> checkBoxes;
-    int pickerEntry = 0;            // position entry of the certificate picker
-    int pickerWidth = 0;            // 0: entry 0's computed width
+    int pickerEntry = 0; // position entry of the certificate picker
+    int pickerWidth = 0; // 0: entry 0's computed width
     ViewCorner pickerViewCorner;
     bool pickerCornerAlways = false; // picker sets its ends without the scroll test
     ViewCorner checkBoxViewCorner;
@@ -173,27 +173,27 @@ struct FormDefinition {
     MenuDef menu;
     LayoutVariant layout = LayoutVariant::Certificate8060_4;
     DisplayVariant display = DisplayVariant::Certificate8060_4;
-    int todayBox = -1;              // the layout pass puts today's date here
+    int todayBox = -1; // the layout pass puts today's date here
 
     QString deleteQuestion;
     MessageDef saveRefusal;
     std::optional<MessageDef> certificateNumberRefusal;
-    QString printPrompt;            // asked before printing; empty: none
+    QString printPrompt; // asked before printing; empty: none
     ActivityKey activityKey;
-    QString activityResult;         // "Y" / "N"
+    QString activityResult; // "Y" / "N"
     // The double-click on the examiner box fills these boxes from their
     // columns in the last stored form.
     std::vector<int> lastRecordFillBoxes;
     std::vector<QString> alwaysOneBlankColumns; // written as one blank by every save
     DetailsDefaults detailsDefaults;
-    QString splashTitle;            // "Form 8060-4 Temporary Airman Certificate"
+    QString splashTitle; // "Form 8060-4 Temporary Airman Certificate"
 
     // Optional features.
     bool hasCertificateBox = false; // box 0 shares the picker's place
     bool hasCapsFlag = false;       // position entry 22: right margin, CAPS flag
     bool hasSetupOffsets = false;
     bool sharesOfficeConfiguration = false; // CompanyInfo of Varnick.MDB, data-folder Setup
-    QString officeDatabase;         // file that holds CompanyInfo
+    QString officeDatabase;                 // file that holds CompanyInfo
 
     // The box with this index, or nullptr when the form has none.
     QString accessibleNameOf(const EntryBoxDef& b) const

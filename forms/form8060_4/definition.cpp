@@ -1,6 +1,6 @@
 // Form 8060-4, Temporary Airman Certificate: the definition Varnick runs on.
-#include "forms/forms.h"
 #include "forms/definition/builders.h"
+#include "forms/forms.h"
 
 namespace formdesk {
 
@@ -10,7 +10,7 @@ namespace {
 
 std::vector<EntryBoxDef> boxes8060_4()
 {
-    constexpr bool B = true;  // border / blank if empty
+    constexpr bool B = true; // border / blank if empty
     constexpr bool N = false;
     const SaveNeed need = SaveNeed::NotEmpty;
     const SaveNeed none = SaveNeed::None;
@@ -146,9 +146,9 @@ FormDefinition build8060_4()
     d.deleteQuestion = QStringLiteral("Delete this Temporary Airman's Certificate?");
     d.saveRefusal = {QStringLiteral("Press OK to return to form"),
                      QStringLiteral("Missing Info-Form Not Saved"), Buttons::Ok, Icon::None};
-    d.certificateNumberRefusal = MessageDef{QStringLiteral("Press OK to contine"),
-                                            QStringLiteral("No certificate number"), Buttons::Ok,
-                                            Icon::Critical};
+    d.certificateNumberRefusal =
+        MessageDef{QStringLiteral("Press OK to contine"), QStringLiteral("No certificate number"),
+                   Buttons::Ok, Icon::Critical};
     d.activityKey = {17, 16, 1};
     d.activityResult = QStringLiteral("Y");
     d.lastRecordFillBoxes = {17, 18, 19};

@@ -1,6 +1,6 @@
 // Form 8060-5, Notice of Disapproval of Application: the definition Solbray runs on.
-#include "forms/forms.h"
 #include "forms/definition/builders.h"
+#include "forms/forms.h"
 
 namespace formdesk {
 
@@ -10,7 +10,7 @@ namespace {
 
 std::vector<EntryBoxDef> boxes8060_5()
 {
-    constexpr bool B = true;  // border / blank if empty
+    constexpr bool B = true; // border / blank if empty
     constexpr bool N = false;
     const SaveNeed need = SaveNeed::NotEmpty;
     const SaveNeed none = SaveNeed::None;
@@ -116,8 +116,8 @@ FormDefinition build8060_5()
     d.display = DisplayVariant::Disapproval8060_5;
     d.todayBox = 14;
     d.deleteQuestion = QStringLiteral("Delete this Notice of Disapproval?");
-    d.saveRefusal = {QStringLiteral("Enter valid data"), QStringLiteral("Missing Data"), Buttons::Ok,
-                     Icon::Critical};
+    d.saveRefusal = {QStringLiteral("Enter valid data"), QStringLiteral("Missing Data"),
+                     Buttons::Ok, Icon::Critical};
     d.printPrompt = QStringLiteral("Place salmon colored paper in printer");
     d.activityKey = {15, 14, 1};
     d.activityResult = QStringLiteral("N");

@@ -12,13 +12,15 @@ struct DateCase {
     const char* expected; // "MM-DD-YYYY", or nullptr when the text is not a date
 };
 
-void PrintTo(const DateCase& c, std::ostream* os) {
+void PrintTo(const DateCase& c, std::ostream* os)
+{
     *os << '"' << c.text << '"';
 }
 
 class ReadDate : public ::testing::TestWithParam<DateCase> {};
 
-TEST_P(ReadDate, ReadsOrRejects) {
+TEST_P(ReadDate, ReadsOrRejects)
+{
     const DateCase& c = GetParam();
     const auto formatted = reformatDate(QString::fromUtf8(c.text), kToday);
     if (c.expected == nullptr) {
@@ -80,13 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"+1-2-03", nullptr}, DateCase{"", nullptr}, DateCase{"   ", nullptr},
                       DateCase{"-", nullptr}, DateCase{"5", nullptr}));
 
-TEST(ReadDateToday, TwoPartsTakeTheYearOfToday) {
+TEST(ReadDateToday, TwoPartsTakeTheYearOfToday)
+{
     EXPECT_EQ(readDate(QStringLiteral("2-29"), QDate(2024, 6, 1)), QDate(2024, 2, 29));
     EXPECT_EQ(readDate(QStringLiteral("1-2"), QDate(1999, 12, 31)), QDate(1999, 1, 2));
     EXPECT_EQ(readDate(QStringLiteral("1-2-03"), QDate(1999, 12, 31)), QDate(2003, 1, 2));
 }
 
-TEST(FormatDate, PadsMonthDayAndYear) {
+TEST(FormatDate, PadsMonthDayAndYear)
+{
     EXPECT_EQ(formatDate(QDate(2003, 1, 2)), QStringLiteral("01-02-2003"));
     EXPECT_EQ(formatDate(QDate(1999, 12, 31)), QStringLiteral("12-31-1999"));
 }

@@ -5,7 +5,8 @@
 namespace formdesk {
 namespace {
 
-TEST(NumericValue, ReadsTheNumberAtTheStart) {
+TEST(NumericValue, ReadsTheNumberAtTheStart)
+{
     const struct {
         const char* text;
         double expected;
@@ -20,7 +21,8 @@ TEST(NumericValue, ReadsTheNumberAtTheStart) {
             << '"' << c.text << '"';
 }
 
-TEST(ReadsAsNumber, WholeTextIsOneNumber) {
+TEST(ReadsAsNumber, WholeTextIsOneNumber)
+{
     const struct {
         const char* text;
         bool expected;
@@ -34,7 +36,8 @@ TEST(ReadsAsNumber, WholeTextIsOneNumber) {
         EXPECT_EQ(readsAsNumber(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
 }
 
-TEST(FormatOneDecimal, RoundsHalvesAwayFromZero) {
+TEST(FormatOneDecimal, RoundsHalvesAwayFromZero)
+{
     const struct {
         double value;
         const char* expected;
@@ -47,7 +50,8 @@ TEST(FormatOneDecimal, RoundsHalvesAwayFromZero) {
         EXPECT_EQ(formatOneDecimal(c.value).toStdString(), c.expected) << c.value;
 }
 
-TEST(RoundHalfEven, SendsHalvesToTheEvenNeighbour) {
+TEST(RoundHalfEven, SendsHalvesToTheEvenNeighbour)
+{
     const struct {
         double value;
         int expected;
@@ -59,7 +63,8 @@ TEST(RoundHalfEven, SendsHalvesToTheEvenNeighbour) {
         EXPECT_EQ(roundHalfEven(c.value), c.expected) << c.value;
 }
 
-TEST(NumberTextWithSignPlace, BlankStandsForThePlusSign) {
+TEST(NumberTextWithSignPlace, BlankStandsForThePlusSign)
+{
     const struct {
         double value;
         const char* expected;

@@ -5,7 +5,8 @@
 namespace formdesk {
 namespace {
 
-TEST(SortsAfterOneBlank, OnlyEmptyAndOneBlankDoNot) {
+TEST(SortsAfterOneBlank, OnlyEmptyAndOneBlankDoNot)
+{
     const struct {
         QString text;
         bool expected;
@@ -24,7 +25,8 @@ TEST(SortsAfterOneBlank, OnlyEmptyAndOneBlankDoNot) {
         EXPECT_EQ(sortsAfterOneBlank(c.text), c.expected) << '"' << c.text.toStdString() << '"';
 }
 
-TEST(ToCapitals, UpperCasesLettersAndKeepsTheRest) {
+TEST(ToCapitals, UpperCasesLettersAndKeepsTheRest)
+{
     const struct {
         QString text;
         QString expected;
@@ -39,7 +41,8 @@ TEST(ToCapitals, UpperCasesLettersAndKeepsTheRest) {
         EXPECT_EQ(toCapitals(c.text), c.expected) << c.text.toStdString();
 }
 
-TEST(FirstChars, CutsLongTextsAndKeepsShortOnes) {
+TEST(FirstChars, CutsLongTextsAndKeepsShortOnes)
+{
     const struct {
         const char* text;
         int n;

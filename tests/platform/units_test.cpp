@@ -5,7 +5,8 @@
 namespace formdesk {
 namespace {
 
-TEST(Units, TwipsRoundToTheNearestPixel) {
+TEST(Units, TwipsRoundToTheNearestPixel)
+{
     const struct {
         double twips;
         int pixels;
@@ -16,7 +17,8 @@ TEST(Units, TwipsRoundToTheNearestPixel) {
         EXPECT_EQ(twipsToPixels(c.twips), c.pixels) << c.twips;
 }
 
-TEST(Units, PixelsToTwipsAndBack) {
+TEST(Units, PixelsToTwipsAndBack)
+{
     for (const int pixels : {0, 1, 96, 640, -3}) {
         EXPECT_EQ(pixelsToTwips(pixels), pixels * 15);
         EXPECT_EQ(twipsToPixels(pixelsToTwips(pixels)), pixels);

@@ -7,7 +7,8 @@ namespace {
 
 const QDate kToday(2026, 12, 12);
 
-TEST(CheckDateText, RewritesDatesAndRejectsTheRest) {
+TEST(CheckDateText, RewritesDatesAndRejectsTheRest)
+{
     const struct {
         const char* text;
         const char* expected; // nullptr: the box shows the error

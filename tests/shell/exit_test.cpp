@@ -9,14 +9,16 @@
 namespace formdesk::test {
 namespace {
 
-const ExpectedMessage exitQuestion(Answer answer) {
+const ExpectedMessage exitQuestion(Answer answer)
+{
     return {"OK to exit program?         ", "Unsaved data will be lost      ", Buttons::YesNo,
             Icon::None, answer};
 }
 
 class ExitCommand : public ::testing::TestWithParam<const FormDefinition*> {};
 
-TEST_P(ExitCommand, RightAfterStartAsksAndYesEnds) {
+TEST_P(ExitCommand, RightAfterStartAsksAndYesEnds)
+{
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
     f.messages.expect(exitQuestion(Answer::Yes));
@@ -25,7 +27,8 @@ TEST_P(ExitCommand, RightAfterStartAsksAndYesEnds) {
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_P(ExitCommand, NoLeavesFormFlagsAndWindowAsTheyWere) {
+TEST_P(ExitCommand, NoLeavesFormFlagsAndWindowAsTheyWere)
+{
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
     w.setEditedFlag(1);
@@ -37,7 +40,8 @@ TEST_P(ExitCommand, NoLeavesFormFlagsAndWindowAsTheyWere) {
     EXPECT_EQ(w.editedFlag(), 1);
 }
 
-TEST_P(ExitCommand, AsksWhileEitherFlagIsSetAndNotAfterASave) {
+TEST_P(ExitCommand, AsksWhileEitherFlagIsSetAndNotAfterASave)
+{
     struct Case {
         qint16 newForm;
         qint16 edited;
@@ -56,7 +60,8 @@ TEST_P(ExitCommand, AsksWhileEitherFlagIsSetAndNotAfterASave) {
     }
 }
 
-TEST_P(ExitCommand, ClosingTheWindowOtherwiseDoesNotEndTheProgram) {
+TEST_P(ExitCommand, ClosingTheWindowOtherwiseDoesNotEndTheProgram)
+{
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
     w.close();

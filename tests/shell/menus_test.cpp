@@ -16,7 +16,8 @@ struct Entry {
 };
 
 // The menu bar as a user reads it: each top-level entry with its items.
-std::vector<std::pair<Entry, std::vector<Entry>>> menuBarOf(MainWindow& w) {
+std::vector<std::pair<Entry, std::vector<Entry>>> menuBarOf(MainWindow& w)
+{
     std::vector<std::pair<Entry, std::vector<Entry>>> bar;
     for (QAction* top : w.menuBar()->actions()) {
         std::vector<Entry> items;
@@ -28,7 +29,8 @@ std::vector<std::pair<Entry, std::vector<Entry>>> menuBarOf(MainWindow& w) {
     return bar;
 }
 
-void expectBar(MainWindow& w, const std::vector<std::pair<Entry, std::vector<Entry>>>& expected) {
+void expectBar(MainWindow& w, const std::vector<std::pair<Entry, std::vector<Entry>>>& expected)
+{
     const auto actual = menuBarOf(w);
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -47,7 +49,8 @@ const std::vector<Entry> fileItems = {{"New", "New Form"},
                                       {"DeleteForm", "Delete Form"},
                                       {"ExitProg", "Exit"}};
 
-TEST(MenuBar, CertificateProgram) {
+TEST(MenuBar, CertificateProgram)
+{
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
     expectBar(w, {
@@ -64,7 +67,8 @@ TEST(MenuBar, CertificateProgram) {
                  });
 }
 
-TEST(MenuBar, DisapprovalProgram) {
+TEST(MenuBar, DisapprovalProgram)
+{
     WindowFixture f(form8060_5());
     MainWindow& w = f.start();
     expectBar(w, {

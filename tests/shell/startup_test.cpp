@@ -12,21 +12,25 @@
 namespace formdesk::test {
 namespace {
 
-QString setupDataPath(const ProgramFolder& folder) {
+QString setupDataPath(const ProgramFolder& folder)
+{
     return folder.scalar("SETUPTAC.MDB", "SELECT DataPath FROM Setup").toString();
 }
 
-qint64 setupRows(const ProgramFolder& folder) {
+qint64 setupRows(const ProgramFolder& folder)
+{
     return folder.scalar("SETUPTAC.MDB", "SELECT count(*) FROM Setup").toLongLong();
 }
 
-ExpectedMessage problemMessage(const FormDefinition& form) {
+ExpectedMessage problemMessage(const FormDefinition& form)
+{
     return {QString(), form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false};
 }
 
 class StartUp : public ::testing::TestWithParam<const FormDefinition*> {};
 
-TEST_P(StartUp, EmptySetupTableGetsARowForTheProgramFolder) {
+TEST_P(StartUp, EmptySetupTableGetsARowForTheProgramFolder)
+{
     WindowFixture f(*GetParam());
     ASSERT_EQ(setupRows(f.folder), 0);
     MainWindow& w = f.start();
@@ -40,7 +44,8 @@ TEST_P(StartUp, EmptySetupTableGetsARowForTheProgramFolder) {
     EXPECT_TRUE(f.messages.asked().empty());
 }
 
-TEST_P(StartUp, MissingDataFolderIsReplacedByTheProgramFolderAndStaysSo) {
+TEST_P(StartUp, MissingDataFolderIsReplacedByTheProgramFolderAndStaysSo)
+{
     WindowFixture f(*GetParam());
     const QString gone = f.folder.path() + "/no-such-folder/";
     f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath) VALUES ('%1')").arg(gone));
@@ -53,7 +58,8 @@ TEST_P(StartUp, MissingDataFolderIsReplacedByTheProgramFolderAndStaysSo) {
               QDir(f.folder.file(GetParam()->formsDatabase)).absolutePath());
 }
 
-TEST_P(StartUp, StoredDataFolderElsewhereIsUsed) {
+TEST_P(StartUp, StoredDataFolderElsewhereIsUsed)
+{
     WindowFixture f(*GetParam());
     QTemporaryDir data;
     ASSERT_TRUE(QFile::copy(f.folder.file(GetParam()->formsDatabase),
@@ -72,7 +78,8 @@ TEST_P(StartUp, StoredDataFolderElsewhereIsUsed) {
     EXPECT_EQ(setupDataPath(f.folder), data.path() + "/");
 }
 
-TEST_P(StartUp, EmptyCompanyTableStillLoadsTheCertificateList) {
+TEST_P(StartUp, EmptyCompanyTableStillLoadsTheCertificateList)
+{
     WindowFixture f(*GetParam());
     f.folder.exec("Varnick.MDB", "DELETE FROM CompanyInfo");
     MainWindow& w = f.start();
@@ -84,7 +91,8 @@ TEST_P(StartUp, EmptyCompanyTableStillLoadsTheCertificateList) {
     EXPECT_EQ(w.picker().combo()->currentText(), CertificatePicker::prompt());
 }
 
-TEST_P(StartUp, MissingFormsDatabaseIsToldOnceAndTheProgramGoesOn) {
+TEST_P(StartUp, MissingFormsDatabaseIsToldOnceAndTheProgramGoesOn)
+{
     WindowFixture f(*GetParam());
     ASSERT_TRUE(QFile::remove(f.folder.file(GetParam()->formsDatabase)));
     f.messages.expect(problemMessage(*GetParam()));
@@ -99,7 +107,8 @@ TEST_P(StartUp, MissingFormsDatabaseIsToldOnceAndTheProgramGoesOn) {
     EXPECT_FALSE(w.hasEnded());
 }
 
-TEST_P(StartUp, FileThatIsNotADatabaseIsNamedAndKeptUnchanged) {
+TEST_P(StartUp, FileThatIsNotADatabaseIsNamedAndKeptUnchanged)
+{
     WindowFixture f(*GetParam());
     const QString forms = f.folder.file(GetParam()->formsDatabase);
     QFile::remove(forms);
@@ -120,7 +129,8 @@ TEST_P(StartUp, FileThatIsNotADatabaseIsNamedAndKeptUnchanged) {
     EXPECT_EQ(file.readAll(), QByteArray("these are the office's notes, not a database\n"));
 }
 
-TEST_P(StartUp, SetupTableWithoutItsColumnsIsToldAndNoCrash) {
+TEST_P(StartUp, SetupTableWithoutItsColumnsIsToldAndNoCrash)
+{
     WindowFixture f(*GetParam());
     f.folder.exec("SETUPTAC.MDB", "DROP TABLE Setup; CREATE TABLE Setup (Other TEXT);"
                                   "INSERT INTO Setup VALUES ('x');");
@@ -133,7 +143,8 @@ TEST_P(StartUp, SetupTableWithoutItsColumnsIsToldAndNoCrash) {
     EXPECT_FALSE(w.hasEnded());
 }
 
-TEST_P(StartUp, WindowHasTheFormCaptionAndIsMaximized) {
+TEST_P(StartUp, WindowHasTheFormCaptionAndIsMaximized)
+{
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
     EXPECT_EQ(w.windowTitle(), GetParam()->caption);
@@ -143,7 +154,8 @@ TEST_P(StartUp, WindowHasTheFormCaptionAndIsMaximized) {
 
 FORMDESK_FOR_BOTH_FORMS(StartUp);
 
-TEST(StartUpCertificate, PickerIsDisabledUntilShownAndWindowAtTopLeft) {
+TEST(StartUpCertificate, PickerIsDisabledUntilShownAndWindowAtTopLeft)
+{
     WindowFixture f(form8060_4());
     MainWindow& w = f.create();
     w.load();
@@ -151,7 +163,8 @@ TEST(StartUpCertificate, PickerIsDisabledUntilShownAndWindowAtTopLeft) {
     EXPECT_EQ(w.pos(), QPoint(0, 0));
 }
 
-TEST(StartUpDisapproval, OfficeConfigurationComesFromTheCertificateDatabase) {
+TEST(StartUpDisapproval, OfficeConfigurationComesFromTheCertificateDatabase)
+{
     WindowFixture f(form8060_5());
     f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1, Name = 'Blue Sky Aviation'");
     f.folder.exec("SETUPTAC.MDB",
@@ -164,7 +177,8 @@ TEST(StartUpDisapproval, OfficeConfigurationComesFromTheCertificateDatabase) {
     EXPECT_TRUE(w.config().linkOn());
 }
 
-TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup) {
+TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup)
+{
     WindowFixture f(form8060_5());
     QTemporaryDir data;
     for (const char* name : {"Solbray.MDB", "Varnick.MDB", "SETUPTAC.MDB"})
@@ -180,7 +194,8 @@ TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup) {
     EXPECT_TRUE(w.config().linkOn());
 }
 
-TEST(StartUpDisapproval, WithoutTheCertificateDatabaseThereIsNoOfficeConfiguration) {
+TEST(StartUpDisapproval, WithoutTheCertificateDatabaseThereIsNoOfficeConfiguration)
+{
     WindowFixture f(form8060_5());
     ASSERT_TRUE(QFile::remove(f.folder.file("Varnick.MDB")));
     f.messages.expect(problemMessage(form8060_5()));
@@ -191,7 +206,8 @@ TEST(StartUpDisapproval, WithoutTheCertificateDatabaseThereIsNoOfficeConfigurati
     ASSERT_NE(w.store().formsDatabase, nullptr);
 }
 
-TEST(StartUpCertificate, KestmoreWithoutForm8710FolderLeavesTheLinkOff) {
+TEST(StartUpCertificate, KestmoreWithoutForm8710FolderLeavesTheLinkOff)
+{
     WindowFixture f(form8060_4());
     f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
     MainWindow& w = f.start();

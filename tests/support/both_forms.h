@@ -7,7 +7,8 @@
 
 namespace formdesk::test {
 
-inline std::string programNameOf(const ::testing::TestParamInfo<const FormDefinition*>& param) {
+inline std::string programNameOf(const ::testing::TestParamInfo<const FormDefinition*>& param)
+{
     return param.param->programName.toStdString();
 }
 

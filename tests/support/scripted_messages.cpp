@@ -5,41 +5,36 @@
 namespace formdesk::test {
 
 namespace {
-const char* name(Buttons b) {
+const char* name(Buttons b)
+{
     switch (b) {
-    case Buttons::Ok:
-        return "Ok";
-    case Buttons::OkCancel:
-        return "OkCancel";
-    case Buttons::YesNo:
-        return "YesNo";
+    case Buttons::Ok: return "Ok";
+    case Buttons::OkCancel: return "OkCancel";
+    case Buttons::YesNo: return "YesNo";
     }
     return "?";
 }
-const char* name(Icon i) {
+const char* name(Icon i)
+{
     switch (i) {
-    case Icon::None:
-        return "None";
-    case Icon::Critical:
-        return "Critical";
-    case Icon::Question:
-        return "Question";
-    case Icon::Warning:
-        return "Warning";
-    case Icon::Information:
-        return "Information";
+    case Icon::None: return "None";
+    case Icon::Critical: return "Critical";
+    case Icon::Question: return "Question";
+    case Icon::Warning: return "Warning";
+    case Icon::Information: return "Information";
     }
     return "?";
 }
 } // namespace
 
-ScriptedMessages::~ScriptedMessages() {
+ScriptedMessages::~ScriptedMessages()
+{
     EXPECT_TRUE(script_.empty()) << script_.size() << " expected message(s) never asked, first: \""
                                  << script_.front().text.toStdString() << "\"";
 }
 
-Answer ScriptedMessages::ask(const QString& text, const QString& title, Buttons buttons,
-                             Icon icon) {
+Answer ScriptedMessages::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
+{
     asked_.push_back({text, title, buttons, icon});
     if (script_.empty()) {
         ADD_FAILURE() << "unexpected message: \"" << text.toStdString() << "\" titled \""

@@ -4,6 +4,9 @@
 
 namespace formdesk::test {
 
-inline void pinFonts() { formdesk::pinFontSubstitutions(); }
+inline void pinFonts()
+{
+    formdesk::pinFontSubstitutions();
+}
 
 } // namespace formdesk::test

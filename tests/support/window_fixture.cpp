@@ -7,12 +7,14 @@ namespace formdesk::test {
 
 WindowFixture::WindowFixture(const FormDefinition& definition) : form(definition) {}
 
-MainWindow& WindowFixture::create() {
+MainWindow& WindowFixture::create()
+{
     window = std::make_unique<MainWindow>(form, Seams{messages, clock, folder.path()});
     return *window;
 }
 
-MainWindow& WindowFixture::start() {
+MainWindow& WindowFixture::start()
+{
     create();
     window->load();
     window->resize(1280, 1024);
