@@ -1,5 +1,7 @@
 #include "core/sheet/scroll_bar.h"
 
+#include "core/platform/units.h"
+
 #include <QScrollBar>
 #include <algorithm>
 
@@ -12,7 +14,24 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, const QString& name, QWidget* 
     bar_->setAccessibleName(orientation == Qt::Horizontal ? QStringLiteral("Scroll sideways")
                                                           : QStringLiteral("Scroll up and down"));
     connect(bar_, &QScrollBar::valueChanged, this, &ScrollBar::fromWidget);
+    // A bar's thickness as the window design has it: 255 twips.
+    const int thickness = 255;
+    if (orientation == Qt::Horizontal)
+        setGeometryTwips(0, 0, 0, thickness);
+    else
+        setGeometryTwips(0, 0, thickness, 0);
     clampAndShow();
+}
+
+void ScrollBar::setGeometryTwips(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    bar_->setGeometry(twipsToPixels(left), twipsToPixels(top), std::max(0, twipsToPixels(width)),
+                      std::max(0, twipsToPixels(height)));
+    bar_->raise();
 }
 
 void ScrollBar::setMinimum(int value)

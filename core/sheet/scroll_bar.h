@@ -17,6 +17,13 @@ public:
 
     QScrollBar* widget() const { return bar_; }
 
+    // Place and size on the window, in twips.
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setGeometryTwips(int left, int top, int width, int height);
+
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
     int value() const { return value_; }
@@ -43,6 +50,10 @@ private:
     int smallChange_ = 1;
     int largeChange_ = 1;
     bool updatingWidget_ = false;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 } // namespace formdesk

@@ -118,6 +118,9 @@ void Sheet::placeCheckBox(int which, int left, int top)
 
 void Sheet::placePicker(int left, int top, int width)
 {
+    pickerLeft_ = left;
+    pickerTop_ = top;
+    pickerWidth_ = width;
     if (!picker_)
         return;
     picker_->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),

@@ -49,6 +49,9 @@ public:
     void setPicker(QWidget* picker) { picker_ = picker; }
     QWidget* picker() const { return picker_; }
     void placePicker(int left, int top, int width);
+    void movePicker(int left, int top) { placePicker(left, top, pickerWidth_); }
+    int pickerLeft() const { return pickerLeft_; }
+    int pickerTop() const { return pickerTop_; }
 
     ScrollBar& horizontal() { return horizontal_; }
     ScrollBar& vertical() { return vertical_; }
@@ -67,6 +70,9 @@ private:
     std::map<int, EntryBox*> boxes_;
     std::vector<QCheckBox*> checkBoxes_;
     QWidget* picker_ = nullptr;
+    int pickerLeft_ = 0;
+    int pickerTop_ = 0;
+    int pickerWidth_ = 0;
     ScrollBar horizontal_;
     ScrollBar vertical_;
     int left_ = 0;

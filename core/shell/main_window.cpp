@@ -2,7 +2,11 @@
 
 #include "core/import/certificate_picker.h"
 #include "core/sheet/face_picture.h"
+#include "core/platform/units.h"
+#include "core/sheet/entry_rules.h"
+#include "core/sheet/position_table.h"
 #include "core/sheet/sheet.h"
+#include "core/sheet/sheet_layout.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
 #include "forms/definition/form_definition.h"
@@ -41,6 +45,14 @@ void MainWindow::buildWindow()
     setCentralWidget(area);
     sheet_ = new Sheet(form_, loadFacePicture(form_.front, seams_.programFolder), area);
     picker_ = new CertificatePicker(form_, *sheet_);
+    positions_ = std::make_unique<PositionTable>(seams_.programFolder, form_.positionTable,
+                                                 form_.positionEntries);
+    layout_ = new SheetLayout(form_, *sheet_, *positions_, seams_.clock, seams_.messages,
+                              [this] { return config_.linkOn(); });
+    entryRules_ = new EntryRules(form_, *sheet_, *picker_->combo(), store_, seams_.clock,
+                                 seams_.messages);
+    connect(entryRules_, &EntryRules::edited, this, [this] { editedFlag_ = 1; });
+    area->installEventFilter(this);
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
 }
 
@@ -115,6 +127,17 @@ bool MainWindow::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+// The window's size as the layout pass reckons it: the client area plus the
+// frame, title and menu around it.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        const QSize client = centralWidget()->size();
+        layout_->layOut(pixelsToTwips(client.width()) + 100, pixelsToTwips(client.height()) + 690);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Only Exit ends the program; the window has no close button.
@@ -138,6 +161,7 @@ void MainWindow::exitProgram()
 
 void MainWindow::unload()
 {
+    layout_->savePositionsAtEnd();
     ended_ = true;
     close();
     emit programEnded();

@@ -10,8 +10,11 @@
 namespace formdesk {
 
 class CertificatePicker;
+class EntryRules;
 class Menus;
+class PositionTable;
 class Sheet;
+class SheetLayout;
 struct FormDefinition;
 
 // The working window `Form1`: the sheet with its boxes, the certificate
@@ -31,6 +34,8 @@ public:
     ConfigStore& config() { return config_; }
     RecordStore& store() { return store_; }
     Sheet& sheet() { return *sheet_; }
+    SheetLayout& sheetLayout() { return *layout_; }
+    PositionTable& positions() { return *positions_; }
     CertificatePicker& picker() { return *picker_; }
     Menus& menus() { return *menus_; }
 
@@ -51,6 +56,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -67,6 +73,9 @@ private:
     std::unique_ptr<Database> dataFolderSetup_; // forms that share the office configuration
     Sheet* sheet_ = nullptr;
     CertificatePicker* picker_ = nullptr;
+    std::unique_ptr<PositionTable> positions_;
+    SheetLayout* layout_ = nullptr;
+    EntryRules* entryRules_ = nullptr;
     std::unique_ptr<Menus> menus_;
     qint16 newFormFlag_ = 0;
     qint16 editedFlag_ = 0;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/sheet/position_table.h"
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+class QKeyEvent;
+
+namespace formdesk {
+
+class Clock;
+class MessageBoxes;
+class Sheet;
+struct FormDefinition;
+struct ViewCorner;
+
+// Lays the sheet out in the window: scroll bars and their ranges, the places
+// of boxes, check boxes and picker from the position table, widths and
+// maximum lengths by the form's width rules, today's date. Also scrolls a
+// focused control into view, moves controls in position-adjustment mode and
+// saves the places when the program ends.
+class SheetLayout : public QObject {
+    Q_OBJECT
+public:
+    SheetLayout(const FormDefinition& form, Sheet& sheet, PositionTable& positions,
+                const Clock& clock, MessageBoxes& messages, std::function<bool()> linkOn);
+
+    // The layout pass for a window of this size (twips, the window's outer
+    // size: its client area is 100 twips narrower and 690 twips lower).
+    void layOut(int windowWidth, int windowHeight);
+
+    // Certificate form: entry 22 of the position table.
+    int rightMargin() const;
+    int capsFlag() const;
+
+    bool adjustmentMode() const { return adjustmentMode_; }
+    void setAdjustmentMode(bool on) { adjustmentMode_ = on; }
+
+    // Scrolls the sheet to the ends a focused control selects.
+    void bringIntoView(const ViewCorner& corner, bool always);
+
+    // Saving at the end: asks in adjustment mode, as each form does, then
+    // writes the places. Returns true when they were written.
+    bool savePositionsAtEnd();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool layOutCertificate(int windowWidth, int windowHeight);
+    bool layOutDisapproval(int windowWidth, int windowHeight);
+    void placeScrollBars(int windowWidth, int windowHeight);
+    void setScrollRanges(int windowWidth, int windowHeight, bool wideWindowRule);
+    void loadPositions();
+    std::vector<int> computeWidths() const;
+    void placeBoxes(const std::vector<int>& widths, bool cyanBackground);
+    void putToday();
+    void watchControls();
+    void focusIn(QObject* watched);
+    void adjust(QObject* watched, const QKeyEvent& key);
+    bool askToSave();
+    std::vector<std::optional<QPoint>> rowsToSave() const;
+
+    const FormDefinition& form_;
+    Sheet& sheet_;
+    PositionTable& positions_;
+    const Clock& clock_;
+    MessageBoxes& messages_;
+    std::function<bool()> linkOn_;
+    bool adjustmentMode_ = false;
+    bool positionsUsable_ = true;
+    bool toldAboutPositions_ = false;
+};
+
+} // namespace formdesk
