@@ -1,5 +1,7 @@
 #include "core/sheet/entry_rules.h"
 
+#include <QComboBox>
+
 namespace formdesk {
 
 EntryRules::EntryRules(const FormDefinition& form, Sheet& sheet, QComboBox& picker,
