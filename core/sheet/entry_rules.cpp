@@ -1,19 +1,323 @@
 #include "core/sheet/entry_rules.h"
 
+#include "core/platform/clock.h"
+#include "core/platform/dates.h"
+#include "core/platform/message_box.h"
+#include "core/sheet/date_check.h"
+#include "core/sheet/entry_box.h"
+#include "core/sheet/sheet.h"
+#include "core/shell/record_store.h"
+#include "forms/definition/form_definition.h"
+
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace formdesk {
+
+namespace {
+
+// Enter in the certificate picker goes on to the applicant's name.
+constexpr int kBoxAfterPicker = 1;
+
+const QString kFormsTable = QStringLiteral("Certificates");
+
+bool isEnter(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// A key the user types into a box, as opposed to one that only moves the
+// focus or the caret (Tab, arrows, Home, function keys) or a bare modifier.
+bool isTypedKey(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Escape: return true;
+    default: return !key.text().isEmpty();
+    }
+}
+
+// A field as it stands in a box: Null is the empty text.
+QString boxTextOf(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return formatDate(value.toDate());
+    return value.toString();
+}
+
+// A multi-line box has no signal for the user's edits alone. Setting its text
+// from the program clears its undo history, an edit by the user adds to it.
+bool hasUserEdits(const QPlainTextEdit& lines)
+{
+    return lines.document()->isUndoAvailable() || lines.document()->isRedoAvailable();
+}
+
+} // namespace
 
 EntryRules::EntryRules(const FormDefinition& form, Sheet& sheet, QComboBox& picker,
                        RecordStore& store, const Clock& clock, MessageBoxes& messages)
     : QObject(&picker), form_(form), sheet_(sheet), picker_(picker), store_(store), clock_(clock),
       messages_(messages)
 {
+    watchControls();
+}
+
+void EntryRules::watchControls()
+{
+    for (EntryBox* box : sheet_.boxes()) {
+        box->widget()->installEventFilter(this);
+        // The mouse of a multi-line box acts on its viewport.
+        if (QPlainTextEdit* lines = box->textEdit())
+            lines->viewport()->installEventFilter(this);
+        watchTextChanges(*box);
+    }
+    for (int which = 0; which < sheet_.checkBoxCount(); ++which)
+        sheet_.checkBox(which)->installEventFilter(this);
+    // The combo takes the keys while it has the focus; its line edit gets them
+    // when they are sent to it directly.
+    picker_.installEventFilter(this);
+    if (QLineEdit* line = picker_.lineEdit())
+        line->installEventFilter(this);
+}
+
+// Text changed without a key (paste or cut from the context menu, drag and
+// drop) is an edit too; text set by the program is not.
+void EntryRules::watchTextChanges(EntryBox& box)
+{
+    if (QLineEdit* line = box.lineEdit()) {
+        connect(line, &QLineEdit::textEdited, this, &EntryRules::edited);
+        return;
+    }
+    QPlainTextEdit* lines = box.textEdit();
+    connect(lines, &QPlainTextEdit::textChanged, this, [this, lines] {
+        if (hasUserEdits(*lines))
+            emit edited();
+    });
+}
+
+EntryBox* EntryRules::entryBoxOf(const QObject* watched) const
+{
+    for (EntryBox* box : sheet_.boxes()) {
+        if (watched == box->widget())
+            return box;
+        if (box->textEdit() && watched == box->textEdit()->viewport())
+            return box;
+    }
+    return nullptr;
+}
+
+int EntryRules::checkBoxOf(const QObject* watched) const
+{
+    for (int which = 0; which < sheet_.checkBoxCount(); ++which)
+        if (watched == sheet_.checkBox(which))
+            return which;
+    return -1;
+}
+
+bool EntryRules::isPicker(const QObject* watched) const
+{
+    return watched == &picker_ || (picker_.lineEdit() && watched == picker_.lineEdit());
 }
 
 bool EntryRules::eventFilter(QObject* watched, QEvent* event)
 {
-    return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: return keyPressed(watched, *static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonDblClick:
+        if (EntryBox* box = entryBoxOf(watched))
+            doubleClicked(*box);
+        return false;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (const int which = checkBoxOf(watched); which >= 0)
+            focusChangedOnCheckBox(*sheet_.checkBox(which), *event);
+        return false;
+    default: return false;
+    }
+}
+
+// Returns true when the key is used up here.
+bool EntryRules::keyPressed(QObject* watched, const QKeyEvent& key)
+{
+    if (EntryBox* box = entryBoxOf(watched))
+        return keyInBox(*box, key);
+    if (!isEnter(key))
+        return false;
+    if (const int which = checkBoxOf(watched); which >= 0) {
+        follow(form_.checkBoxes.at(static_cast<size_t>(which)).enter);
+        return true;
+    }
+    if (isPicker(watched)) {
+        focusBox(kBoxAfterPicker);
+        return true;
+    }
+    return false;
+}
+
+bool EntryRules::keyInBox(EntryBox& box, const QKeyEvent& key)
+{
+    if (!isTypedKey(key))
+        return false;
+    bool usedUp = false;
+    if (isEnter(key)) {
+        usedUp = enterInBox(box);
+    } else if (form_.box(box.index())->markBox) {
+        typeMark(box, key);
+        usedUp = true;
+    }
+    emit edited();
+    return usedUp;
+}
+
+// A multi-line box keeps Enter for a new line; elsewhere Enter walks on,
+// after the date check where the form asks for one.
+bool EntryRules::enterInBox(EntryBox& box)
+{
+    const EnterStep& step = form_.box(box.index())->enter;
+    if (step.kind == EnterStep::Kind::NewLine)
+        return false;
+    if (step.checkDateFirst && !passesDateCheck(box))
+        return true;
+    follow(step);
+    return true;
+}
+
+// The typed character is not added: the box takes a blank for the space bar
+// and "X" for any other key, and the focus moves on.
+void EntryRules::typeMark(EntryBox& box, const QKeyEvent& key)
+{
+    box.setText(key.key() == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("X"));
+    follow(form_.box(box.index())->enter);
+}
+
+// Rewrites the box's date as "MM-DD-YYYY". An invalid date is reported, the
+// box emptied and the focus kept in it. An empty box has no date to check:
+// many date boxes are optional, and Enter must still lead past them.
+bool EntryRules::passesDateCheck(EntryBox& box)
+{
+    if (box.text().trimmed().isEmpty())
+        return true;
+    if (const auto date = checkDateText(box.text(), clock_.today())) {
+        box.setText(*date);
+        return true;
+    }
+    messages_.ask(QStringLiteral("Enter valid date of format MM-DD-YY."),
+                  QStringLiteral("Invalid date"), Buttons::Ok, Icon::Critical);
+    box.setText(QString());
+    box.setFocus();
+    return false;
+}
+
+void EntryRules::follow(const EnterStep& step)
+{
+    switch (step.kind) {
+    case EnterStep::Kind::Stay:
+    case EnterStep::Kind::NewLine: return;
+    case EnterStep::Kind::Box: focusBox(step.target); return;
+    case EnterStep::Kind::CheckBox:
+        if (step.target >= 0 && step.target < sheet_.checkBoxCount())
+            sheet_.checkBox(step.target)->setFocus(Qt::OtherFocusReason);
+        return;
+    case EnterStep::Kind::Picker: focusPicker(); return;
+    }
+}
+
+// A box that is not shown cannot take the focus; it stays where it was.
+void EntryRules::focusBox(int index)
+{
+    if (sheet_.hasBox(index) && sheet_.box(index).isVisible())
+        sheet_.box(index).setFocus();
+}
+
+// While a stored form is shown the picker is hidden and the certificate-number
+// box stands in its place.
+void EntryRules::focusPicker()
+{
+    if (!picker_.isHidden())
+        picker_.setFocus(Qt::OtherFocusReason);
+    else if (form_.hasCertificateBox)
+        focusBox(form_.pickerEntry);
+}
+
+void EntryRules::doubleClicked(EntryBox& box)
+{
+    const std::vector<QString> before = boxTexts();
+    switch (form_.box(box.index())->doubleClick) {
+    case DoubleClickFill::None: return;
+    case DoubleClickFill::Today: fillToday(box); break;
+    case DoubleClickFill::ToggleMark: toggleMark(box); break;
+    case DoubleClickFill::ExaminerFromLastRecord: fillFromLastRecord(); break;
+    }
+    if (boxTexts() != before)
+        emit edited();
+}
+
+void EntryRules::fillToday(EntryBox& box)
+{
+    box.setText(formatDate(clock_.today()));
+}
+
+void EntryRules::toggleMark(EntryBox& box)
+{
+    box.setText(box.text().isEmpty() ? QStringLiteral("X") : QString());
+}
+
+// Reads the last stored form through a record set of its own, so that the
+// record shown in the window does not move. Nothing changes without a stored
+// form or when the table cannot be read.
+void EntryRules::fillFromLastRecord()
+{
+    if (!store_.formsDatabase)
+        return;
+    std::vector<QString> texts;
+    try {
+        const std::unique_ptr<Recordset> records = store_.formsDatabase->openTable(kFormsTable);
+        if (records->bof() && records->eof())
+            return;
+        records->moveLast();
+        for (int index : form_.lastRecordFillBoxes)
+            texts.push_back(boxTextOf(records->value(form_.box(index)->column)));
+    } catch (const DbError&) {
+        return;
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        sheet_.box(form_.lastRecordFillBoxes[i]).setText(texts[i]);
+}
+
+std::vector<QString> EntryRules::boxTexts() const
+{
+    std::vector<QString> texts;
+    for (const EntryBox* box : sheet_.boxes())
+        texts.push_back(box->text());
+    return texts;
+}
+
+// Black while the check box has the focus, the system's window colour
+// otherwise. A menu or another window taking the focus leaves it black: the
+// box still holds the focus within the form.
+void EntryRules::focusChangedOnCheckBox(QCheckBox& check, const QEvent& event)
+{
+    const auto reason = static_cast<const QFocusEvent&>(event).reason();
+    const bool gotFocus = event.type() == QEvent::FocusIn;
+    if (!gotFocus && (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason))
+        return;
+    QPalette palette = check.palette();
+    palette.setColor(check.backgroundRole(), gotFocus
+                                                 ? QColor(Qt::black)
+                                                 : QApplication::palette().color(QPalette::Window));
+    check.setPalette(palette);
 }
 
 } // namespace formdesk
