@@ -21,8 +21,6 @@ const ExpectedMessage kInvalidDate{"Enter valid date of format MM-DD-YY.", "Inva
 // Focus events only reach the controls of the active window.
 MainWindow& startActive(WindowFixture& f)
 {
-    for (int i = 0; i < 2; ++i)
-        f.messages.expect(
     MainWindow& w = f.start();
     QApplication::setActiveWindow(&w);
     w.activateWindow();
