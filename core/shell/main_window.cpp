@@ -9,6 +9,7 @@
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
+#include "core/shell/record_display.h"
 #include "forms/definition/form_definition.h"
 
 #include <QAction>
@@ -145,6 +146,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void MainWindow::showRecord()
+{
+    if (store_.forms)
+        formdesk::showRecord(form_, *sheet_, *picker_->combo(), *store_.forms,
+                             layout_->capsFlag());
 }
 
 void MainWindow::exitProgram()
