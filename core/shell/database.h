@@ -101,21 +101,28 @@ class Database {
 public:
     virtual ~Database() = default;
 
+    // The file's path, its name as stored.
     virtual QString path() const = 0;
+    // The tables in the order they were made.
     virtual QStringList tableNames() const = 0;
     // A record set over the whole table, or over the rows matching criteria.
-    // Throws 3078 for an unknown table.
+    // Table names are matched without regard to case. Throws 3078 for an
+    // unknown table, 3265 for an unknown column in the criteria.
     virtual std::unique_ptr<Recordset> openTable(const QString& table,
                                                  const Criteria& criteria = {}) = 0;
 
     // Opens an existing file. Throws 3044 when the folder does not exist, 3024
-    // when the file does not, 3049 when it is damaged or not a database. The
-    // file name is matched without regard to case.
+    // when the file does not, 3049 when it is damaged or not a database (the
+    // whole file is checked, so damage shows here rather than later), 3051
+    // when it cannot be opened. The file name is matched without regard to
+    // case. Damage that comes later shows as 3049 where rows are read.
     static std::unique_ptr<Database> open(const QString& path);
 
-    // Rebuilds a damaged file from every row that can still be read. The
-    // damaged bytes are kept beside it as "<name>.damaged-<timestamp>".
-    // Returns false (and leaves the file as it was) when nothing could be read.
+    // Rebuilds a damaged file from its schema and every row that can still be
+    // read. The damaged bytes are kept beside it as
+    // "<name>.damaged-<yyyyMMdd-hhmmss>" (keptCopy). Returns false and leaves
+    // the file as it was when nothing can be read: not a database, or no
+    // table in it.
     static bool repair(const QString& path, QString* keptCopy = nullptr);
 };
 

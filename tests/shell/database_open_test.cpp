@@ -112,6 +112,24 @@ TEST_F(DatabaseOpen, DamagedFileIsNamedAsStored) {
     EXPECT_EQ(error.path(), pathOf("VARNICK.MDB"));
 }
 
+// Damage that comes after the open shows when its rows are read.
+TEST_F(DatabaseOpen, DamageFoundWhileReadingIsError3049NamingTheFile) {
+    const QString path = pathOf("Varnick.MDB");
+    createDatabase(path, kManyRows);
+    const auto db = Database::open(path);
+    const auto rs = db->openTable(QStringLiteral("Forms"));
+    test::damageLeafPageOf(path, QStringLiteral("Forms"));
+    try {
+        for (; !rs->eof(); rs->moveNext())
+            rs->value(QStringLiteral("Name"));
+        FAIL() << "read every row of a damaged table";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.number(), dberr::Damaged);
+        EXPECT_EQ(error.path(), path);
+        EXPECT_TRUE(error.description().startsWith(QLatin1Char('\'') + path + QLatin1Char('\'')));
+    }
+}
+
 TEST_F(DatabaseOpen, ResolvesNamesInTheirFolder) {
     test::writeBytes(pathOf("SETUPTAC.MDB"), "x");
     const struct {

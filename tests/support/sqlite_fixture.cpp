@@ -17,6 +17,7 @@ int bigEndian(const QByteArray& bytes, qsizetype offset, int width) {
 
 constexpr int kInteriorTablePage = 0x05;
 constexpr int kLeafTablePage = 0x0d;
+constexpr qsizetype kChangeCounterOffset = 24;
 
 std::vector<QVariant> currentRow(sqlite3_stmt* statement) {
     std::vector<QVariant> row;
@@ -135,6 +136,8 @@ int damageLeafPageOf(const QString& path, const QString& table) {
     EXPECT_GT(page, 1);
     bytes.replace(static_cast<qsizetype>(page - 1) * pageSize, pageSize,
                   QByteArray(pageSize, '\xA5'));
+    // A new change counter makes connections already open drop cached pages.
+    bytes[kChangeCounterOffset + 3] = static_cast<char>(bytes[kChangeCounterOffset + 3] + 1);
     writeBytes(path, bytes);
     return page;
 }

@@ -41,7 +41,8 @@ QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 
 // Overwrites a leaf page from the middle of `table`'s tree with garbage, so
-// that reading the rows on it fails; returns its page number.
+// that reading the rows on it fails, also through connections already open;
+// returns its page number.
 int damageLeafPageOf(const QString& path, const QString& table);
 
 } // namespace formdesk::test
