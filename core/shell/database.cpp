@@ -1,40 +1,68 @@
 #include "core/shell/database.h"
 
+#include "core/shell/sqlite_database.h"
+#include "core/shell/sqlite_repair.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace formdesk {
 
-QString Recordset::text(const QString& column) const {
+QString Recordset::text(const QString& column) const
+{
     const QVariant v = value(column);
     return v.isNull() ? QString() : v.toString();
 }
 
-QString Recordset::textRequired(const QString& column) const {
+QString Recordset::textRequired(const QString& column) const
+{
     const QVariant v = value(column);
     if (v.isNull())
         throw DbError(dberr::NullAsText, QStringLiteral("Invalid use of Null"));
     return v.toString();
 }
 
-std::unique_ptr<Database> Database::open(const QString& path) {
-    throw DbError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), path);
+std::unique_ptr<Database> Database::open(const QString& path)
+{
+    return SqliteDatabase::open(path);
 }
 
-bool Database::repair(const QString&, QString*) {
-    return false;
+bool Database::repair(const QString& path, QString* keptCopy)
+{
+    return repairSqliteFile(resolveCaseInsensitive(path), keptCopy);
 }
 
-QString resolveCaseInsensitive(const QString& path) {
+QString resolveCaseInsensitive(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists())
+        return path;
+    const QDir folder = file.dir();
+    if (!folder.exists())
+        return path;
+    const QStringList names = folder.entryList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // Keep the folder as the caller wrote it; only the name changes.
+    const QString folderPart = path.left(path.size() - file.fileName().size());
+    for (const QString& name : names)
+        if (name.compare(file.fileName(), Qt::CaseInsensitive) == 0)
+            return folderPart + name;
     return path;
 }
 
-void DataControl::refresh() {
+void DataControl::refresh()
+{
+    // A failed refresh leaves the control closed rather than on the old file.
     recordset_.reset();
+    database_.reset();
     database_ = Database::open(databaseName_);
     recordset_ = database_->openTable(recordSource_);
 }
 
-Recordset& DataControl::recordset() {
+Recordset& DataControl::recordset()
+{
     if (!recordset_)
-        throw DbError(dberr::NoCurrentRecord, QStringLiteral("No current record."));
+        throw DbError::noCurrentRecord();
     return *recordset_;
 }
 

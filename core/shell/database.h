@@ -27,46 +27,71 @@ struct Condition {
 using Criteria = std::vector<Condition>; // all must hold
 
 // An updatable set of rows of one table, in table order, with a current row.
-// Values are QVariant; a null QVariant is Null. Date columns read as QDate.
+// Values are QVariant; a null QVariant is Null. Columns read by their type:
+// TEXT as QString, INTEGER as qlonglong, REAL as double, BOOLEAN as bool,
+// DATE as QDate. Written QDate values are stored as dates, bools as 1 and 0.
+// The rows are those of the table when the set opened; rows another program
+// deletes later are passed over, rows it adds are not in the set.
 class Recordset {
 public:
     virtual ~Recordset() = default;
 
+    // Both are true when the set has no row and none is current.
     virtual bool bof() const = 0;
     virtual bool eof() const = 0;
+    // Exact at any time.
     virtual int recordCount() const = 0;
 
+    // As the old engine: moveFirst and moveLast on an empty set, moveNext at
+    // EOF and movePrevious at BOF throw 3021. A move drops a pending add or
+    // edit.
     virtual void moveFirst() = 0;
     virtual void moveLast() = 0;
     virtual void moveNext() = 0;
     virtual void movePrevious() = 0;
 
-    // Throws 3021 when there is no current row.
+    // Throws 3021 when there is no current row, 3167 when it was deleted.
     virtual Bookmark bookmark() const = 0;
+    // Throws 3159 for a bookmark of another set, 3167 for a deleted row.
     virtual void setBookmark(const Bookmark& mark) = 0;
 
-    // Makes the first matching row current and returns true; on no match
-    // returns false and leaves the position as it was.
+    // Makes the first matching row current (dropping a pending add or edit)
+    // and returns true; on no match returns false and leaves the position as
+    // it was. Throws 3265 for an unknown column.
     virtual bool findFirst(const Criteria& criteria) = 0;
 
     // Field of the current row, or of the pending add/edit buffer. Throws 3021
-    // without a current row, 3265 for an unknown column.
+    // without a current row, 3167 when it was deleted, 3265 for an unknown
+    // column. Column names are matched without regard to case.
     virtual QVariant value(const QString& column) const = 0;
     // The field as text; Null reads as "".
     QString text(const QString& column) const;
     // The field as text; Null is error 94.
     QString textRequired(const QString& column) const;
 
+    // Starts a new row with every field Null (a column left unset gets the
+    // table's default when stored).
     virtual void addNew() = 0;
+    // Starts changing the current row (3021 or 3167 without one).
     virtual void edit() = 0;
+    // Throws 3020 without addNew or edit first.
     virtual void setValue(const QString& column, const QVariant& value) = 0;
     // Stores the pending add or edit in one transaction. After an add the
-    // record that was current before stays current; after an edit the
-    // edited one does.
+    // record that was current before stays current and the new row is the
+    // last of the set; on an empty set the set stays before its first row,
+    // so moveNext or moveLast reaches the new one. After an edit the edited
+    // row stays current. Throws 3020 without addNew or edit; a store the
+    // table refuses (3022, 3314, 3317) changes nothing and keeps the pending
+    // row for cancelUpdate.
     virtual void update() = 0;
+    // Drops the pending add or edit; 3020 without one.
     virtual void cancelUpdate() = 0;
-    // Deletes the current row; it stays current but unreadable until a move.
+    // Deletes the current row; it stays current but unreadable (3167) until
+    // a move. Throws 3021 without a current row.
     virtual void deleteCurrent() = 0;
+    // The row last added or edited through this set (a "move to the new
+    // record" is setBookmark(lastModified())). Throws 3159 before any store.
+    virtual Bookmark lastModified() const = 0;
 
     virtual QStringList columns() const = 0;
 };
@@ -76,21 +101,28 @@ class Database {
 public:
     virtual ~Database() = default;
 
+    // The file's path, its name as stored.
     virtual QString path() const = 0;
+    // The tables in the order they were made.
     virtual QStringList tableNames() const = 0;
     // A record set over the whole table, or over the rows matching criteria.
-    // Throws 3078 for an unknown table.
+    // Table names are matched without regard to case. Throws 3078 for an
+    // unknown table, 3265 for an unknown column in the criteria.
     virtual std::unique_ptr<Recordset> openTable(const QString& table,
                                                  const Criteria& criteria = {}) = 0;
 
     // Opens an existing file. Throws 3044 when the folder does not exist, 3024
-    // when the file does not, 3049 when it is damaged or not a database. The
-    // file name is matched without regard to case.
+    // when the file does not, 3049 when it is damaged or not a database (the
+    // whole file is checked, so damage shows here rather than later), 3051
+    // when it cannot be opened. The file name is matched without regard to
+    // case. Damage that comes later shows as 3049 where rows are read.
     static std::unique_ptr<Database> open(const QString& path);
 
-    // Rebuilds a damaged file from every row that can still be read. The
-    // damaged bytes are kept beside it as "<name>.damaged-<timestamp>".
-    // Returns false (and leaves the file as it was) when nothing could be read.
+    // Rebuilds a damaged file from its schema and every row that can still be
+    // read. The damaged bytes are kept beside it as
+    // "<name>.damaged-<yyyyMMdd-hhmmss>" (keptCopy). Returns false and leaves
+    // the file as it was when nothing can be read: not a database, or no
+    // table in it.
     static bool repair(const QString& path, QString* keptCopy = nullptr);
 };
 

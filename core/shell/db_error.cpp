@@ -4,6 +4,52 @@ namespace formdesk {
 
 DbError::DbError(int number, const QString& description, const QString& path)
     : std::runtime_error(description.toStdString()), number_(number), description_(description),
-      path_(path) {}
+      path_(path)
+{
+}
+
+DbError DbError::noCurrentRecord()
+{
+    return DbError(dberr::NoCurrentRecord, QStringLiteral("No current record."));
+}
+
+DbError DbError::recordDeleted()
+{
+    return DbError(dberr::RecordDeleted, QStringLiteral("Record is deleted."));
+}
+
+DbError DbError::updateWithoutEdit()
+{
+    return DbError(dberr::UpdateWithoutEdit,
+                   QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+}
+
+DbError DbError::invalidBookmark()
+{
+    return DbError(dberr::InvalidBookmark, QStringLiteral("Not a valid bookmark."));
+}
+
+DbError DbError::noSuchField(const QString& column)
+{
+    return DbError(dberr::NoSuchField,
+                   QStringLiteral("Item '%1' not found in this collection.").arg(column));
+}
+
+DbError DbError::noSuchTable(const QString& table, const QString& path)
+{
+    return DbError(dberr::NoSuchTable,
+                   QStringLiteral("Cannot find the input table or query '%1'. Make sure it "
+                                  "exists and that its name is spelled correctly.")
+                       .arg(table),
+                   path);
+}
+
+DbError DbError::damaged(const QString& path)
+{
+    return DbError(
+        dberr::Damaged,
+        QStringLiteral("'%1' is damaged or is not a database this program can read.").arg(path),
+        path);
+}
 
 } // namespace formdesk

@@ -17,12 +17,30 @@ inline constexpr int NoSuchTable = 3078;       // the table is not in the databa
 inline constexpr int NoSuchField = 3265;       // the column is not in the table
 inline constexpr int RecordDeleted = 3167;     // the current record was deleted
 inline constexpr int UpdateWithoutEdit = 3020; // store without add or edit
+inline constexpr int DuplicateKey = 3022;      // a store would duplicate a unique value
+inline constexpr int ReadOnly = 3027;          // the file cannot be written
+inline constexpr int CannotOpen = 3051;        // the file exists but cannot be opened
+inline constexpr int InvalidBookmark = 3159;   // the bookmark is not one of the set's rows
+inline constexpr int Locked = 3218;            // another program holds the file too long
+inline constexpr int FieldRequired = 3314;     // Null stored in a column that needs a value
+inline constexpr int ValidationRule = 3317;    // a stored value breaks a rule of the table
 inline constexpr int General = 3000;           // any other engine failure
 } // namespace dberr
 
 class DbError : public std::runtime_error {
 public:
     DbError(int number, const QString& description, const QString& path = {});
+
+    // The engine's errors with their usual descriptions.
+    static DbError noCurrentRecord();
+    static DbError recordDeleted();
+    static DbError updateWithoutEdit();
+    static DbError invalidBookmark();
+    static DbError noSuchField(const QString& column);
+    static DbError noSuchTable(const QString& table, const QString& path);
+    // The description starts with the path in single quotes: the start-up
+    // repair reads the path from the description's second character.
+    static DbError damaged(const QString& path);
 
     int number() const { return number_; }
     const QString& description() const { return description_; }

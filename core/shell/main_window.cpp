@@ -1,14 +1,15 @@
 #include "core/shell/main_window.h"
 
 #include "core/import/certificate_picker.h"
-#include "core/sheet/face_picture.h"
 #include "core/platform/units.h"
 #include "core/sheet/entry_rules.h"
+#include "core/sheet/face_picture.h"
 #include "core/sheet/position_table.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
+#include "core/shell/record_display.h"
 #include "forms/definition/form_definition.h"
 
 #include <QAction>
@@ -49,8 +50,8 @@ void MainWindow::buildWindow()
                                                  form_.positionEntries);
     layout_ = new SheetLayout(form_, *sheet_, *positions_, seams_.clock, seams_.messages,
                               [this] { return config_.linkOn(); });
-    entryRules_ = new EntryRules(form_, *sheet_, *picker_->combo(), store_, seams_.clock,
-                                 seams_.messages);
+    entryRules_ =
+        new EntryRules(form_, *sheet_, *picker_->combo(), store_, seams_.clock, seams_.messages);
     connect(entryRules_, &EntryRules::edited, this, [this] { editedFlag_ = 1; });
     area->installEventFilter(this);
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
@@ -145,6 +146,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void MainWindow::showRecord()
+{
+    if (store_.forms)
+        formdesk::showRecord(form_, *sheet_, *picker_->combo(), *store_.forms, layout_->capsFlag());
 }
 
 void MainWindow::exitProgram()

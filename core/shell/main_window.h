@@ -45,6 +45,9 @@ public:
     void setNewFormFlag(qint16 value) { newFormFlag_ = value; }
     void setEditedFlag(qint16 value) { editedFlag_ = value; }
 
+    // Shows the current record of the forms record set in the boxes.
+    void showRecord();
+
     // The Exit command: asks when a new or edited form would be lost.
     void exitProgram();
     // Unload: ends the program (the windows close, the databases are released).

@@ -1,0 +1,145 @@
+#include "core/shell/database_keyset.h"
+
+namespace formdesk {
+
+Keyset::Keyset(std::vector<qint64> keys)
+    : keys_(std::move(keys)), deleted_(keys_.size(), false), live_(size())
+{
+    for (int i = 0; i < size(); ++i)
+        index_.emplace(keys_[i], i);
+    position_ = keys_.empty() ? -1 : 0;
+}
+
+// An empty set (nothing current, no row left) is both before its first row
+// and after its last.
+bool Keyset::bof() const
+{
+    return position_ < 0 || (!onRow() && live_ == 0);
+}
+
+bool Keyset::eof() const
+{
+    return position_ >= afterLast() || (!onRow() && live_ == 0);
+}
+
+bool Keyset::onRow() const
+{
+    return position_ >= 0 && position_ < afterLast();
+}
+
+bool Keyset::currentDeleted() const
+{
+    return onRow() && deleted_[position_];
+}
+
+qint64 Keyset::currentKey() const
+{
+    return keys_[position_];
+}
+
+bool Keyset::isLiveAt(int index, const RowExists& exists)
+{
+    if (deleted_[index])
+        return false;
+    if (exists(keys_[index]))
+        return true;
+    markDeleted(keys_[index]);
+    return false;
+}
+
+int Keyset::scan(int from, int step, const RowExists& exists)
+{
+    int index = from;
+    while (index >= 0 && index < afterLast() && !isLiveAt(index, exists))
+        index += step;
+    return index;
+}
+
+bool Keyset::moveFirst(const RowExists& exists)
+{
+    const int index = scan(0, +1, exists);
+    if (index >= afterLast())
+        return false;
+    position_ = index;
+    return true;
+}
+
+bool Keyset::moveLast(const RowExists& exists)
+{
+    const int index = scan(afterLast() - 1, -1, exists);
+    if (index < 0)
+        return false;
+    position_ = index;
+    return true;
+}
+
+bool Keyset::moveNext(const RowExists& exists)
+{
+    if (position_ >= afterLast())
+        return false;
+    position_ = scan(position_ + 1, +1, exists);
+    return onRow();
+}
+
+bool Keyset::movePrevious(const RowExists& exists)
+{
+    if (position_ < 0)
+        return false;
+    position_ = scan(position_ - 1, -1, exists);
+    return onRow();
+}
+
+bool Keyset::moveTo(qint64 key)
+{
+    const auto found = index_.find(key);
+    if (found == index_.end())
+        return false;
+    position_ = found->second;
+    return true;
+}
+
+bool Keyset::isDeleted(qint64 key) const
+{
+    const auto found = index_.find(key);
+    return found == index_.end() || deleted_[found->second];
+}
+
+std::optional<qint64> Keyset::firstLive(const std::function<bool(qint64)>& matches) const
+{
+    for (int i = 0; i < size(); ++i)
+        if (!deleted_[i] && matches(keys_[i]))
+            return keys_[i];
+    return std::nullopt;
+}
+
+void Keyset::append(qint64 key)
+{
+    // SQLite may give a new row the key of a deleted last row: the old entry
+    // stays as a deleted row and the key now names the new one.
+    markDeleted(key);
+    const bool wasAfterLast = position_ >= afterLast();
+    index_[key] = size();
+    keys_.push_back(key);
+    deleted_.push_back(false);
+    ++live_;
+    if (wasAfterLast)
+        position_ = afterLast();
+}
+
+void Keyset::markDeleted(qint64 key)
+{
+    const auto found = index_.find(key);
+    if (found == index_.end() || deleted_[found->second])
+        return;
+    deleted_[found->second] = true;
+    --live_;
+}
+
+void Keyset::forgetGone(const RowExists& exists)
+{
+    for (int i = 0; i < size(); ++i)
+        if (!deleted_[i] && !exists(keys_[i]))
+            markDeleted(keys_[i]);
+}
+
+} // namespace formdesk

@@ -1,0 +1,254 @@
+#include "core/shell/sqlite_connection.h"
+
+#include "core/shell/sqlite_values.h"
+
+#include <QFileInfo>
+#include <QStringView>
+#include <cstdint>
+#include <sqlite3.h>
+
+namespace formdesk {
+
+namespace {
+
+// How long a statement waits while the other program holds the file.
+constexpr int kBusyTimeoutMs = 5000;
+
+// SQLite copies the bound bytes (SQLITE_TRANSIENT, spelled without the C cast).
+const sqlite3_destructor_type kCopyBoundBytes =
+    reinterpret_cast<sqlite3_destructor_type>(static_cast<std::intptr_t>(-1));
+
+int compareFolded(void*, int leftBytes, const void* left, int rightBytes, const void* right)
+{
+    const QStringView a(static_cast<const char16_t*>(left), leftBytes / 2);
+    const QStringView b(static_cast<const char16_t*>(right), rightBytes / 2);
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+int constraintErrorNumber(int extendedCode)
+{
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID: return dberr::DuplicateKey;
+    case SQLITE_CONSTRAINT_NOTNULL: return dberr::FieldRequired;
+    case SQLITE_CONSTRAINT_CHECK: return dberr::ValidationRule;
+    default: return dberr::General;
+    }
+}
+
+int errorNumberFor(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return dberr::Damaged;
+    case SQLITE_CONSTRAINT: return constraintErrorNumber(rc);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return dberr::Locked;
+    case SQLITE_READONLY: return dberr::ReadOnly;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return dberr::CannotOpen;
+    default: return dberr::General;
+    }
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(db_);
+}
+
+std::shared_ptr<SqliteConnection> SqliteConnection::openWithFlags(const QString& path, int flags)
+{
+    // An absolute name: SQLite would read a relative "file:..." as a URI.
+    const QByteArray fileName = QFileInfo(path).absoluteFilePath().toUtf8();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fileName.constData(), &db, flags, nullptr);
+    // SQLite hands out a handle even when opening fails; it carries the message.
+    std::shared_ptr<SqliteConnection> connection(new SqliteConnection(db, path));
+    if (rc != SQLITE_OK)
+        throw connection->errorFor(rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_create_collation_v2(db, kFoldedCollation, SQLITE_UTF16, nullptr, compareFolded,
+                                nullptr);
+    return connection;
+}
+
+std::shared_ptr<SqliteConnection> SqliteConnection::open(const QString& path, Access access)
+{
+    return openWithFlags(path, access == Access::ReadWrite ? SQLITE_OPEN_READWRITE
+                                                           : SQLITE_OPEN_READONLY);
+}
+
+std::shared_ptr<SqliteConnection> SqliteConnection::create(const QString& path)
+{
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void SqliteConnection::execute(const QString& sql) const
+{
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw errorFor(rc);
+}
+
+qint64 SqliteConnection::lastInsertedRowid() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int SqliteConnection::changedRows() const
+{
+    return sqlite3_changes(db_);
+}
+
+DbError SqliteConnection::errorFor(int rc) const
+{
+    const int number = errorNumberFor(rc);
+    if (number == dberr::Damaged)
+        return damagedError();
+    const char* message =
+        db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return DbError(number, QStringLiteral("%1 ('%2')").arg(QString::fromUtf8(message), path_),
+                   path_);
+}
+
+DbError SqliteConnection::damagedError() const
+{
+    return DbError::damaged(path_);
+}
+
+SqliteStatement::SqliteStatement(const SqliteConnection& connection, const QString& sql)
+    : connection_(connection)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(connection.handle(), utf8.constData(),
+                                      static_cast<int>(utf8.size()), &statement_, nullptr);
+    if (rc != SQLITE_OK)
+        throw connection.errorFor(rc);
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(statement_);
+}
+
+void SqliteStatement::bind(int index, const QVariant& value)
+{
+    reset();
+    const QVariant stored = toStoredValue(value);
+    int rc = SQLITE_OK;
+    switch (stored.typeId()) {
+    case QMetaType::LongLong:
+        rc = sqlite3_bind_int64(statement_, index, stored.toLongLong());
+        break;
+    case QMetaType::Double: rc = sqlite3_bind_double(statement_, index, stored.toDouble()); break;
+    case QMetaType::QString: {
+        const QByteArray utf8 = stored.toString().toUtf8();
+        rc = sqlite3_bind_text64(statement_, index, utf8.constData(),
+                                 static_cast<sqlite3_uint64>(utf8.size()), kCopyBoundBytes,
+                                 SQLITE_UTF8);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = stored.toByteArray();
+        rc = sqlite3_bind_blob64(statement_, index, bytes.constData(),
+                                 static_cast<sqlite3_uint64>(bytes.size()), kCopyBoundBytes);
+        break;
+    }
+    default: rc = sqlite3_bind_null(statement_, index); break;
+    }
+    if (rc != SQLITE_OK)
+        throw connection_.errorFor(rc);
+}
+
+bool SqliteStatement::next()
+{
+    stepped_ = true;
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const DbError error = connection_.errorFor(rc);
+    sqlite3_reset(statement_);
+    stepped_ = false;
+    throw error;
+}
+
+void SqliteStatement::run()
+{
+    while (next()) {
+    }
+}
+
+void SqliteStatement::reset()
+{
+    if (stepped_)
+        sqlite3_reset(statement_);
+    stepped_ = false;
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(statement_);
+}
+
+QVariant SqliteStatement::column(int index) const
+{
+    switch (sqlite3_column_type(statement_, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement_, index)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement_, index));
+    case SQLITE_TEXT: return QVariant(text(index));
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(statement_, index);
+        return QVariant(
+            QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(statement_, index)));
+    }
+    default: return QVariant();
+    }
+}
+
+qint64 SqliteStatement::integer(int index) const
+{
+    return sqlite3_column_int64(statement_, index);
+}
+
+QString SqliteStatement::text(int index) const
+{
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return QString::fromUtf8(utf8, sqlite3_column_bytes(statement_, index));
+}
+
+SqliteSavepoint::SqliteSavepoint(const SqliteConnection& connection) : connection_(connection)
+{
+    connection_.execute(QStringLiteral("SAVEPOINT store"));
+}
+
+SqliteSavepoint::~SqliteSavepoint()
+{
+    if (open_)
+        sqlite3_exec(connection_.handle(), "ROLLBACK TO store; RELEASE store", nullptr, nullptr,
+                     nullptr);
+}
+
+void SqliteSavepoint::commit()
+{
+    connection_.execute(QStringLiteral("RELEASE store"));
+    open_ = false;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace formdesk

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/shell/db_error.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace formdesk {
+
+// The collation that compares texts without regard to case (Qt's case
+// folding, so that non-ASCII letters match too).
+inline constexpr const char* kFoldedCollation = "FOLDED";
+
+// One open SQLite file. SQLite failures leave it as the engine's numbered
+// errors, naming this file.
+class SqliteConnection {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens an existing file (never creates one). Throws DbError.
+    static std::shared_ptr<SqliteConnection> open(const QString& path, Access access);
+    // Opens or creates a file to build a database in.
+    static std::shared_ptr<SqliteConnection> create(const QString& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    // Runs statements that return no rows.
+    void execute(const QString& sql) const;
+    qint64 lastInsertedRowid() const;
+    int changedRows() const;
+
+    // The numbered error for SQLite result `rc`, with SQLite's message.
+    DbError errorFor(int rc) const;
+    // The error for a file that is damaged or not a database at all.
+    DbError damagedError() const;
+
+private:
+    SqliteConnection(sqlite3* db, QString path);
+    static std::shared_ptr<SqliteConnection> openWithFlags(const QString& path, int flags);
+
+    sqlite3* db_;
+    QString path_;
+};
+
+// A prepared statement. Values go in and come out in stored form: null,
+// qlonglong, double, QString or QByteArray.
+class SqliteStatement {
+public:
+    SqliteStatement(const SqliteConnection& connection, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds parameter `index` (1-based); the statement is reset first.
+    void bind(int index, const QVariant& stored);
+    // Steps once: true when a row is ready, false when done. Throws DbError.
+    bool next();
+    // Steps to the end, for statements that return no rows.
+    void run();
+    void reset();
+
+    int columnCount() const;
+    QVariant column(int index) const;
+    qint64 integer(int index) const;
+    QString text(int index) const;
+
+private:
+    const SqliteConnection& connection_;
+    sqlite3_stmt* statement_ = nullptr;
+    bool stepped_ = false;
+};
+
+// A transaction that rolls back unless committed; nests inside another.
+class SqliteSavepoint {
+public:
+    explicit SqliteSavepoint(const SqliteConnection& connection);
+    ~SqliteSavepoint();
+    SqliteSavepoint(const SqliteSavepoint&) = delete;
+    SqliteSavepoint& operator=(const SqliteSavepoint&) = delete;
+
+    void commit();
+
+private:
+    const SqliteConnection& connection_;
+    bool open_ = true;
+};
+
+// `name` as an SQL identifier: in double quotes, inner quotes doubled.
+QString quoteIdentifier(const QString& name);
+
+} // namespace formdesk

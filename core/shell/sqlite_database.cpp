@@ -1,0 +1,91 @@
+#include "core/shell/sqlite_database.h"
+
+#include "core/shell/sqlite_connection.h"
+#include "core/shell/sqlite_recordset.h"
+#include "core/shell/sqlite_table.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace formdesk {
+
+namespace {
+
+void requireExistingFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.absoluteDir().exists())
+        throw DbError(dberr::InvalidPath,
+                      QStringLiteral("'%1' is not a valid path. Make sure that the path name is "
+                                     "spelled correctly and that the folder exists.")
+                          .arg(path),
+                      path);
+    if (!file.isFile())
+        throw DbError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
+                      path);
+    // SQLite takes an empty file for an empty database; here it is a file
+    // that lost its content.
+    if (file.size() == 0)
+        throw DbError::damaged(path);
+}
+
+// Reads every page once: damage anywhere shows at open, where start-up
+// repairs it, rather than in the middle of later work. The files are small
+// enough for this to take milliseconds.
+void requireIntact(const SqliteConnection& connection)
+{
+    SqliteStatement check(connection, QStringLiteral("PRAGMA quick_check(1)"));
+    if (!check.next() || check.text(0) != QLatin1String("ok"))
+        throw connection.damagedError();
+}
+
+} // namespace
+
+SqliteDatabase::SqliteDatabase(std::shared_ptr<SqliteConnection> connection)
+    : connection_(std::move(connection))
+{
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path)
+{
+    const QString resolved = resolveCaseInsensitive(path);
+    requireExistingFile(resolved);
+    auto connection = SqliteConnection::open(resolved, SqliteConnection::Access::ReadWrite);
+    requireIntact(*connection);
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection)));
+}
+
+QString SqliteDatabase::path() const
+{
+    return connection_->path();
+}
+
+QStringList SqliteDatabase::tableNames() const
+{
+    SqliteStatement select(*connection_,
+                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                          "ORDER BY rowid"));
+    QStringList names;
+    while (select.next())
+        names << select.text(0);
+    return names;
+}
+
+std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const Criteria& criteria)
+{
+    std::optional<SqliteTable> found = SqliteTable::find(*connection_, table);
+    if (!found)
+        throw DbError::noSuchTable(table, path());
+    const SqliteFilter filter = filterFor(*found, criteria);
+    SqliteStatement select(*connection_, QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid")
+                                             .arg(found->quotedName(), filter.whereClause));
+    for (std::size_t i = 0; i < filter.values.size(); ++i)
+        select.bind(static_cast<int>(i) + 1, filter.values[i]);
+    std::vector<qint64> keys;
+    while (select.next())
+        keys.push_back(select.integer(0));
+    return std::make_unique<SqliteRecordset>(connection_, std::move(*found), std::move(keys));
+}
+
+} // namespace formdesk

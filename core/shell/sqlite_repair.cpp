@@ -1,0 +1,306 @@
+#include "core/shell/sqlite_repair.h"
+
+#include "core/shell/sqlite_connection.h"
+#include "core/shell/sqlite_table.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <functional>
+#include <limits>
+
+namespace formdesk {
+
+namespace {
+
+constexpr qint64 kFirstRowid = std::numeric_limits<qint64>::min();
+constexpr qint64 kLastRowid = std::numeric_limits<qint64>::max();
+
+// The rows of one table in rowid order, read past damaged parts: where a
+// read fails, the next row id from which the table can be read again is
+// searched (doubling, then halving the step), and reading goes on there.
+class RowSalvage {
+public:
+    using Take = std::function<void(const std::vector<QVariant>& row)>;
+
+    // `columns` is the select list; its first column must be the rowid.
+    RowSalvage(const SqliteConnection& source, const QString& table, const QString& columns)
+        : select_(source, QStringLiteral("SELECT %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid")
+                              .arg(columns, quoteIdentifier(table)))
+    {
+    }
+
+    void readAll(const Take& take)
+    {
+        qint64 from = kFirstRowid;
+        while (!readFrom(from, take)) {
+            const std::optional<qint64> next = firstReadableAfter(from);
+            if (!next)
+                return;
+            from = *next;
+        }
+    }
+
+private:
+    // Reads the rows from `from` on; true at the end, false at a failure with
+    // `from` just past the last row read.
+    bool readFrom(qint64& from, const Take& take)
+    {
+        try {
+            select_.bind(1, from);
+            while (select_.next()) {
+                const qint64 rowid = select_.integer(0);
+                if (rowid < from)
+                    return false; // out of order: the tree is damaged
+                take(currentRow());
+                if (rowid == kLastRowid)
+                    return true;
+                from = rowid + 1;
+            }
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+
+    std::vector<QVariant> currentRow() const
+    {
+        std::vector<QVariant> row;
+        for (int i = 0; i < select_.columnCount(); ++i)
+            row.push_back(select_.column(i));
+        return row;
+    }
+
+    bool canReadFrom(qint64 from)
+    {
+        try {
+            select_.bind(1, from);
+            const bool ok = !select_.next() || select_.integer(0) >= from;
+            select_.reset();
+            return ok;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+
+    // The smallest row id after `failed` from which reading works, or
+    // nothing when no such row id is left. Distances are unsigned: row ids
+    // span the whole signed range.
+    std::optional<qint64> firstReadableAfter(qint64 failed)
+    {
+        const quint64 span = static_cast<quint64>(kLastRowid) - static_cast<quint64>(failed);
+        const auto at = [failed](quint64 distance) {
+            return static_cast<qint64>(static_cast<quint64>(failed) + distance);
+        };
+        if (span == 0)
+            return std::nullopt;
+        quint64 bad = 0;
+        quint64 good = 1;
+        while (!canReadFrom(at(good))) {
+            if (good == span)
+                return std::nullopt;
+            bad = good;
+            good = good > span / 2 ? span : good * 2;
+        }
+        while (good - bad > 1) {
+            const quint64 middle = bad + (good - bad) / 2;
+            (canReadFrom(at(middle)) ? good : bad) = middle;
+        }
+        return at(good);
+    }
+
+    SqliteStatement select_;
+};
+
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString sql;
+};
+
+bool isInternal(const SchemaEntry& entry)
+{
+    return entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// The schema as far as it can be read; nothing when the file is not a
+// database or no entry of its schema can be read.
+std::optional<std::vector<SchemaEntry>> readSchema(const SqliteConnection& source)
+{
+    try {
+        // Lets SQLite pass over schema entries it cannot parse.
+        source.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        RowSalvage salvage(source, QStringLiteral("sqlite_master"),
+                           QStringLiteral("rowid, type, name, sql"));
+        std::vector<SchemaEntry> entries;
+        salvage.readAll([&entries](const std::vector<QVariant>& row) {
+            entries.push_back({row[1].toString(), row[2].toString(), row[3].toString()});
+        });
+        // Without a table there is nothing to keep.
+        if (entries.empty())
+            return std::nullopt;
+        return entries;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+void copyReadableRows(const SqliteConnection& source, const SqliteConnection& target,
+                      const QString& table)
+{
+    const std::optional<SqliteTable> rebuilt = SqliteTable::find(target, table);
+    if (!rebuilt)
+        return;
+    const QString columns = QStringLiteral("rowid, ") + rebuilt->columnList();
+    QStringList parameters;
+    for (std::size_t i = 0; i <= rebuilt->columns().size(); ++i)
+        parameters << QStringLiteral("?") + QString::number(i + 1);
+    SqliteStatement insert(
+        target, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(rebuilt->quotedName(), columns, parameters.join(QLatin1String(", "))));
+    try {
+        RowSalvage salvage(source, table, columns);
+        salvage.readAll([&insert](const std::vector<QVariant>& row) {
+            try {
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    insert.bind(static_cast<int>(i) + 1, row[i]);
+                insert.run();
+            } catch (const DbError&) {
+                // A row the rebuilt table refuses is lost like a damaged one.
+            }
+        });
+    } catch (const DbError&) {
+        // The table cannot be read at all: it stays empty.
+    }
+}
+
+void executeIgnoringFailure(const SqliteConnection& target, const QString& sql)
+{
+    try {
+        target.execute(sql);
+    } catch (const DbError&) {
+    }
+}
+
+void copyUserVersion(const SqliteConnection& source, const SqliteConnection& target)
+{
+    try {
+        SqliteStatement read(source, QStringLiteral("PRAGMA user_version"));
+        if (read.next())
+            target.execute(QStringLiteral("PRAGMA user_version = %1").arg(read.integer(0)));
+    } catch (const DbError&) {
+    }
+}
+
+// Tables first and filled, then indexes, views and triggers (which must not
+// fire while rows are copied).
+void rebuild(const SqliteConnection& source, const SqliteConnection& target,
+             const std::vector<SchemaEntry>& schema)
+{
+    target.execute(QStringLiteral("BEGIN"));
+    for (const SchemaEntry& entry : schema) {
+        if (entry.type != QLatin1String("table") || isInternal(entry) || entry.sql.isEmpty())
+            continue;
+        try {
+            target.execute(entry.sql);
+        } catch (const DbError&) {
+            continue;
+        }
+        copyReadableRows(source, target, entry.name);
+    }
+    for (const SchemaEntry& entry : schema)
+        if (entry.type != QLatin1String("table") && !isInternal(entry) && !entry.sql.isEmpty())
+            executeIgnoringFailure(target, entry.sql);
+    copyUserVersion(source, target);
+    target.execute(QStringLiteral("COMMIT"));
+}
+
+QString keepDamagedCopy(const QString& path)
+{
+    const QString stem = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString copy = stem;
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = stem + QLatin1Char('-') + QString::number(n);
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
+// A journal left beside the damaged file belongs to its old content: put on
+// the rebuilt file it would be played back into it.
+// A journal left beside the damaged file belongs to its old content: beside
+// the rebuilt file it would be played back into it. It goes with the copy.
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal"};
+
+void moveJournals(const QString& from, const QString& to)
+{
+    for (const char* suffix : kJournalSuffixes)
+        if (QFileInfo::exists(from + QLatin1String(suffix)))
+            QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix));
+}
+
+bool replaceFile(const QString& rebuilt, const QString& path)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(rebuilt).toStdString(),
+                            QFile::encodeName(path).toStdString(), error);
+    return !error;
+}
+
+// Builds the new file beside the damaged one; empty when it cannot.
+QString buildRepairedFile(const QString& path, const QString& damagedCopy)
+{
+    const std::shared_ptr<SqliteConnection> source =
+        SqliteConnection::open(damagedCopy, SqliteConnection::Access::ReadOnly);
+    const std::optional<std::vector<SchemaEntry>> schema = readSchema(*source);
+    if (!schema)
+        return {};
+    QTemporaryFile file(path + QStringLiteral(".rebuilding-XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    const QString rebuilt = file.fileName();
+    file.close();
+    try {
+        rebuild(*source, *SqliteConnection::create(rebuilt), *schema);
+    } catch (const DbError&) {
+        QFile::remove(rebuilt);
+        return {};
+    }
+    QFile::setPermissions(rebuilt, QFile::ReadOwner | QFile::WriteOwner);
+    return rebuilt;
+}
+
+} // namespace
+
+bool repairSqliteFile(const QString& path, QString* keptCopy)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QString copy = keepDamagedCopy(path);
+    if (copy.isEmpty())
+        return false;
+    QString rebuilt;
+    try {
+        rebuilt = buildRepairedFile(path, copy);
+    } catch (const DbError&) {
+    }
+    if (rebuilt.isEmpty()) {
+        QFile::remove(copy);
+        return false;
+    }
+    moveJournals(path, copy);
+    if (!replaceFile(rebuilt, path)) {
+        moveJournals(copy, path);
+        QFile::remove(rebuilt);
+        QFile::remove(copy);
+        return false;
+    }
+    QFile::remove(path + QStringLiteral("-shm"));
+    if (keptCopy)
+        *keptCopy = copy;
+    return true;
+}
+
+} // namespace formdesk

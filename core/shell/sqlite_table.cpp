@@ -1,0 +1,96 @@
+#include "core/shell/sqlite_table.h"
+
+#include "core/shell/sqlite_connection.h"
+
+namespace formdesk {
+
+namespace {
+
+const char* operatorText(Condition::Op op)
+{
+    switch (op) {
+    case Condition::Op::AtLeast: return ">=";
+    case Condition::Op::AtMost: return "<=";
+    case Condition::Op::Equal: break;
+    }
+    return "=";
+}
+
+} // namespace
+
+std::optional<SqliteTable> SqliteTable::find(const SqliteConnection& connection,
+                                             const QString& name)
+{
+    SqliteStatement lookup(connection,
+                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "AND name = ?1 COLLATE %1")
+                               .arg(QLatin1String(kFoldedCollation)));
+    lookup.bind(1, name);
+    if (!lookup.next())
+        return std::nullopt;
+    SqliteTable table;
+    table.name_ = lookup.text(0);
+    SqliteStatement info(connection,
+                         QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    info.bind(1, table.name_);
+    while (info.next())
+        table.columns_.push_back({info.text(0), kindOfDeclaredType(info.text(1))});
+    return table;
+}
+
+QString SqliteTable::quotedName() const
+{
+    return quoteIdentifier(name_);
+}
+
+QStringList SqliteTable::columnNames() const
+{
+    QStringList names;
+    for (const SqliteColumn& column : columns_)
+        names << column.name;
+    return names;
+}
+
+QString SqliteTable::columnList() const
+{
+    QStringList quoted;
+    for (const SqliteColumn& column : columns_)
+        quoted << quoteIdentifier(column.name);
+    return quoted.join(QLatin1String(", "));
+}
+
+int SqliteTable::indexOf(const QString& column) const
+{
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int SqliteTable::requireIndex(const QString& column) const
+{
+    const int index = indexOf(column);
+    if (index < 0)
+        throw DbError::noSuchField(column);
+    return index;
+}
+
+SqliteFilter filterFor(const SqliteTable& table, const Criteria& criteria)
+{
+    SqliteFilter filter;
+    QStringList comparisons;
+    for (const Condition& condition : criteria) {
+        const int index = table.requireIndex(condition.column);
+        filter.values.push_back(condition.value);
+        comparisons << QStringLiteral("%1 %2 ?%3 COLLATE %4")
+                           .arg(quoteIdentifier(table.columns()[index].name),
+                                QLatin1String(operatorText(condition.op)),
+                                QString::number(filter.values.size()),
+                                QLatin1String(kFoldedCollation));
+    }
+    if (!comparisons.isEmpty())
+        filter.whereClause = QStringLiteral(" WHERE ") + comparisons.join(QLatin1String(" AND "));
+    return filter;
+}
+
+} // namespace formdesk

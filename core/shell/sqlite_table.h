@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/shell/database.h"
+#include "core/shell/sqlite_values.h"
+
+#include <optional>
+#include <vector>
+
+namespace formdesk {
+
+class SqliteConnection;
+
+struct SqliteColumn {
+    QString name;
+    ColumnKind kind = ColumnKind::Other;
+};
+
+// A table's name as stored and its columns in table order. Names are matched
+// without regard to case.
+class SqliteTable {
+public:
+    // The table named `name`, or nothing when the file has no such table.
+    static std::optional<SqliteTable> find(const SqliteConnection& connection, const QString& name);
+
+    const QString& name() const { return name_; }
+    QString quotedName() const;
+    const std::vector<SqliteColumn>& columns() const { return columns_; }
+    QStringList columnNames() const;
+    // The quoted column names joined by commas, in table order.
+    QString columnList() const;
+
+    // The index of `column`, or -1.
+    int indexOf(const QString& column) const;
+    // The index of `column`; throws 3265 when the table has none.
+    int requireIndex(const QString& column) const;
+
+private:
+    QString name_;
+    std::vector<SqliteColumn> columns_;
+};
+
+// A WHERE clause for criteria, with the values to bind in order (1-based
+// parameters). Text compares without regard to case. Empty criteria give an
+// empty clause.
+struct SqliteFilter {
+    QString whereClause;
+    std::vector<QVariant> values;
+};
+SqliteFilter filterFor(const SqliteTable& table, const Criteria& criteria);
+
+} // namespace formdesk

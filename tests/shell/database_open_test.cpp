@@ -1,0 +1,190 @@
+#include "core/shell/database.h"
+#include "support/sqlite_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace formdesk {
+namespace {
+
+using test::createDatabase;
+
+const QString kSchema = QString::fromUtf8(R"sql(
+    CREATE TABLE "Certificates" ("Txt(1)" TEXT, "AppName" TEXT);
+    CREATE TABLE "CompanyInfo" ("Name" TEXT, "Kestmore" BOOLEAN);
+    INSERT INTO "Certificates" VALUES ('1', 'Smith');
+)sql");
+
+// Enough rows that the table spans many pages.
+const QString kManyRows = QString::fromUtf8(R"sql(
+    CREATE TABLE "Forms" ("ID" INTEGER, "Name" TEXT);
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
+        INSERT INTO "Forms" SELECT i, printf('Applicant %060d', i) FROM n;
+)sql");
+
+DbError openError(const QString& path)
+{
+    try {
+        Database::open(path);
+    } catch (const DbError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "opened " << path.toStdString();
+    return DbError(0, {});
+}
+
+class DatabaseOpen : public ::testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+struct OpenFailure {
+    const char* name;
+    const char* fileName;
+    std::function<void(const QString& path)> make;
+    int number;
+};
+
+TEST_F(DatabaseOpen, FailuresAreNumberedAndNameTheFile)
+{
+    const std::vector<OpenFailure> cases = {
+        {"folder missing", "NoFolder/Varnick.MDB", [](const QString&) {}, dberr::InvalidPath},
+        {"file missing", "Varnick.MDB", [](const QString&) {}, dberr::FileNotFound},
+        {"a folder, not a file", "Varnick.MDB", [](const QString& p) { QDir().mkpath(p); },
+         dberr::FileNotFound},
+        {"text file", "Varnick.MDB",
+         [](const QString& p) { test::writeBytes(p, "Name,Phone\nSmith,555\n"); }, dberr::Damaged},
+        {"empty file", "Varnick.MDB", [](const QString& p) { test::writeBytes(p, {}); },
+         dberr::Damaged},
+        {"truncated", "Varnick.MDB",
+         [](const QString& p) {
+             createDatabase(p, kManyRows);
+             const QByteArray bytes = test::readBytes(p);
+             test::writeBytes(p, bytes.left(bytes.size() / 2));
+         },
+         dberr::Damaged},
+        {"damaged data page", "Varnick.MDB",
+         [](const QString& p) {
+             createDatabase(p, kManyRows);
+             test::damageLeafPageOf(p, QStringLiteral("Forms"));
+         },
+         dberr::Damaged},
+    };
+    for (const OpenFailure& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir;
+        const QString path = caseDir.filePath(QString::fromLatin1(c.fileName));
+        c.make(path);
+        const DbError error = openError(path);
+        EXPECT_EQ(error.number(), c.number);
+        EXPECT_EQ(error.path(), path);
+        EXPECT_TRUE(error.description().contains(path)) << error.description().toStdString();
+        if (c.number == dberr::Damaged) {
+            EXPECT_TRUE(
+                error.description().startsWith(QLatin1Char('\'') + path + QLatin1Char('\'')))
+                << error.description().toStdString();
+        }
+        if (c.number != dberr::FileNotFound)
+            continue;
+        EXPECT_FALSE(QFileInfo(path).isFile()) << "open must never create a file";
+    }
+}
+
+TEST_F(DatabaseOpen, MatchesTheFileNameWithoutRegardToCase)
+{
+    createDatabase(pathOf("FORMPOS.MDB"), kSchema);
+    const auto db = Database::open(pathOf("FormPos.mdb"));
+    EXPECT_EQ(db->path(), pathOf("FORMPOS.MDB"));
+    EXPECT_EQ(db->tableNames(), (QStringList{"Certificates", "CompanyInfo"}));
+}
+
+// Start-up takes the damaged file's path from the description up to the first
+// "MDB": it must be the stored name, not the one asked for.
+TEST_F(DatabaseOpen, DamagedFileIsNamedAsStored)
+{
+    test::writeBytes(pathOf("VARNICK.MDB"), "not a database");
+    const DbError error = openError(pathOf("varnick.mdb"));
+    EXPECT_EQ(error.number(), dberr::Damaged);
+    const QString description = error.description();
+    EXPECT_EQ(description.mid(1, description.indexOf(QLatin1String("MDB")) + 2),
+              pathOf("VARNICK.MDB"));
+    EXPECT_EQ(error.path(), pathOf("VARNICK.MDB"));
+}
+
+// Damage that comes after the open shows when its rows are read.
+TEST_F(DatabaseOpen, DamageFoundWhileReadingIsError3049NamingTheFile)
+{
+    const QString path = pathOf("Varnick.MDB");
+    createDatabase(path, kManyRows);
+    const auto db = Database::open(path);
+    const auto rs = db->openTable(QStringLiteral("Forms"));
+    test::damageLeafPageOf(path, QStringLiteral("Forms"));
+    try {
+        for (; !rs->eof(); rs->moveNext())
+            rs->value(QStringLiteral("Name"));
+        FAIL() << "read every row of a damaged table";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.number(), dberr::Damaged);
+        EXPECT_EQ(error.path(), path);
+        EXPECT_TRUE(error.description().startsWith(QLatin1Char('\'') + path + QLatin1Char('\'')));
+    }
+}
+
+TEST_F(DatabaseOpen, ResolvesNamesInTheirFolder)
+{
+    test::writeBytes(pathOf("SETUPTAC.MDB"), "x");
+    const struct {
+        QString asked;
+        QString found;
+    } cases[] = {
+        {pathOf("SETUPTAC.MDB"), pathOf("SETUPTAC.MDB")},
+        {pathOf("setuptac.mdb"), pathOf("SETUPTAC.MDB")},
+        {pathOf("Other.MDB"), pathOf("Other.MDB")},
+        {pathOf("none/setuptac.mdb"), pathOf("none/setuptac.mdb")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolveCaseInsensitive(c.asked), c.found) << c.asked.toStdString();
+}
+
+TEST_F(DatabaseOpen, TablesAreFoundWithoutRegardToCaseAndUnknownOnesAreError3078)
+{
+    createDatabase(pathOf("Varnick.MDB"), kSchema);
+    const auto db = Database::open(pathOf("Varnick.MDB"));
+    EXPECT_EQ(db->openTable(QStringLiteral("certificates"))->recordCount(), 1);
+    try {
+        db->openTable(QStringLiteral("Certificate"));
+        FAIL() << "opened an unknown table";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.number(), dberr::NoSuchTable);
+    }
+}
+
+TEST_F(DatabaseOpen, DataControlOpensItsTableAndClosesOnFailure)
+{
+    createDatabase(pathOf("Varnick.MDB"), kSchema);
+    DataControl control;
+    EXPECT_THROW(control.recordset(), DbError);
+    control.setDatabaseName(pathOf("Varnick.MDB"));
+    control.setRecordSource(QStringLiteral("Certificates"));
+    control.refresh();
+    ASSERT_TRUE(control.isOpen());
+    EXPECT_EQ(control.recordset().text(QStringLiteral("AppName")), QStringLiteral("Smith"));
+
+    control.setDatabaseName(pathOf("Missing.MDB"));
+    try {
+        control.refresh();
+        FAIL() << "refreshed on a missing file";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.number(), dberr::FileNotFound);
+    }
+    EXPECT_FALSE(control.isOpen());
+    EXPECT_EQ(control.database(), nullptr);
+}
+
+} // namespace
+} // namespace formdesk

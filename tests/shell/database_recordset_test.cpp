@@ -1,0 +1,497 @@
+#include "core/shell/database.h"
+#include "support/sqlite_fixture.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+
+namespace formdesk {
+namespace {
+
+using Op = Condition::Op;
+
+const QString kObrien = QStringLiteral("O'Brien \"Bob\"");
+const QString kEmile = QStringLiteral("Émile");
+
+const QString kSchema = QString::fromUtf8(R"sql(
+    CREATE TABLE "People" ("Name" TEXT, "Age" INTEGER, "Height" REAL, "Member" BOOLEAN,
+                           "Joined" DATE, "Txt(1)" TEXT);
+    INSERT INTO "People" VALUES
+        ('Smith', 40, 1.8, 1, '2003-01-02', 'A-1'),
+        ('Jones', NULL, NULL, 0, NULL, NULL),
+        ('O''Brien "Bob"', 30, 1.7, 0, '2003-06-15', 'B"2'),
+        ('Émile', 45, 1.6, 1, '2004-02-29', 'c-3'),
+        ('smith', 35, 1.9, 0, '2003-06-01', 'a-1');
+    CREATE TABLE "Empty" ("Name" TEXT);
+    CREATE TABLE "Strict" ("Name" TEXT NOT NULL CHECK (length("Name") <= 5), "Code" TEXT UNIQUE);
+    INSERT INTO "Strict" VALUES ('Ann', 'X');
+)sql");
+
+// The error number an action throws, or 0.
+int errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DbError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+// Where the set stands: "BOF", "EOF", both, or the current row's name.
+QString position(const Recordset& rs)
+{
+    if (rs.bof() && rs.eof())
+        return QStringLiteral("BOF+EOF");
+    if (rs.bof())
+        return QStringLiteral("BOF");
+    if (rs.eof())
+        return QStringLiteral("EOF");
+    return rs.text(QStringLiteral("Name"));
+}
+
+QStringList names(Recordset& rs)
+{
+    QStringList result;
+    if (rs.bof() && rs.eof())
+        return result;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        result << rs.text(QStringLiteral("Name"));
+    return result;
+}
+
+class DatabaseRecordset : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("People.MDB"));
+        test::createDatabase(path, kSchema);
+        db = Database::open(path);
+    }
+
+    std::unique_ptr<Recordset> open(const QString& table, const Criteria& criteria = {})
+    {
+        return db->openTable(table, criteria);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(DatabaseRecordset, EmptySetIsBeforeFirstAndAfterLastWithNoRowToReadOrMoveTo)
+{
+    const auto rs = open(QStringLiteral("Empty"));
+    EXPECT_TRUE(rs->bof());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_FALSE(rs->findFirst({}));
+    const std::map<std::string, std::function<void()>> actions = {
+        {"value", [&] { rs->value(QStringLiteral("Name")); }},
+        {"bookmark", [&] { rs->bookmark(); }},
+        {"moveFirst", [&] { rs->moveFirst(); }},
+        {"moveLast", [&] { rs->moveLast(); }},
+        {"moveNext", [&] { rs->moveNext(); }},
+        {"movePrevious", [&] { rs->movePrevious(); }},
+        {"edit", [&] { rs->edit(); }},
+        {"deleteCurrent", [&] { rs->deleteCurrent(); }},
+    };
+    for (const auto& [name, action] : actions)
+        EXPECT_EQ(errorOf(action), dberr::NoCurrentRecord) << name;
+    EXPECT_EQ(position(*rs), QStringLiteral("BOF+EOF"));
+}
+
+TEST_F(DatabaseRecordset, MovesWalkTheRowsInTableOrderBetweenBofAndEof)
+{
+    const auto rs = open(QStringLiteral("People"));
+    EXPECT_EQ(rs->recordCount(), 5);
+    const std::map<std::string, std::function<void()>> moves = {
+        {"first", [&] { rs->moveFirst(); }},
+        {"last", [&] { rs->moveLast(); }},
+        {"next", [&] { rs->moveNext(); }},
+        {"previous", [&] { rs->movePrevious(); }},
+    };
+    const struct {
+        const char* move;
+        QString expected;
+        int error;
+    } steps[] = {
+        {nullptr, "Smith", 0},  {"next", "Jones", 0},      {"next", kObrien, 0},
+        {"next", kEmile, 0},    {"next", "smith", 0},      {"next", "EOF", 0},
+        {"next", "EOF", 3021},  {"previous", "smith", 0},  {"first", "Smith", 0},
+        {"previous", "BOF", 0}, {"previous", "BOF", 3021}, {"next", "Smith", 0},
+        {"last", "smith", 0},   {"previous", kEmile, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.move ? step.move : "open");
+        if (step.move) {
+            EXPECT_EQ(errorOf(moves.at(step.move)), step.error);
+        }
+        EXPECT_EQ(position(*rs), step.expected);
+        if (rs->bof() || rs->eof()) {
+            EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("Name")); }), dberr::NoCurrentRecord);
+            EXPECT_EQ(errorOf([&] { rs->bookmark(); }), dberr::NoCurrentRecord);
+        }
+    }
+}
+
+TEST_F(DatabaseRecordset, BookmarkReturnsToItsRow)
+{
+    const auto rs = open(QStringLiteral("People"));
+    rs->moveNext();
+    rs->moveNext();
+    const Bookmark mark = rs->bookmark();
+    rs->moveLast();
+    rs->setBookmark(mark);
+    EXPECT_EQ(position(*rs), kObrien);
+    EXPECT_EQ(rs->bookmark(), mark);
+    rs->moveNext();
+    EXPECT_EQ(position(*rs), kEmile);
+}
+
+struct FindCase {
+    const char* name;
+    Criteria criteria;
+    QStringList matches;
+};
+
+TEST_F(DatabaseRecordset, CriteriaSelectRowsAndFindFirstTakesTheFirstInSetOrder)
+{
+    const std::vector<FindCase> cases = {
+        {"text ignores case", {{"Name", Op::Equal, "SMITH"}}, {"Smith", "smith"}},
+        {"non-ASCII letters too", {{"Name", Op::Equal, "éMILE"}}, {kEmile}},
+        {"quotes in the value", {{"Name", Op::Equal, "o'brien \"BOB\""}}, {kObrien}},
+        {"quoted column name", {{"Txt(1)", Op::Equal, "A-1"}}, {"Smith", "smith"}},
+        {"number", {{"Age", Op::Equal, 30}}, {kObrien}},
+        {"number given as text", {{"Age", Op::Equal, "45"}}, {kEmile}},
+        {"number range", {{"Age", Op::AtLeast, 35}, {"Age", Op::AtMost, 40.0}}, {"Smith", "smith"}},
+        {"date", {{"Joined", Op::Equal, QDate(2003, 6, 15)}}, {kObrien}},
+        {"date range",
+         {{"Joined", Op::AtLeast, QDate(2003, 6, 1)}, {"Joined", Op::AtMost, QDate(2003, 12, 31)}},
+         {kObrien, "smith"}},
+        {"boolean", {{"Member", Op::Equal, true}}, {"Smith", kEmile}},
+        {"column name ignores case", {{"member", Op::Equal, false}}, {"Jones", kObrien, "smith"}},
+        {"Null matches nothing", {{"Age", Op::Equal, QVariant()}}, {}},
+        {"no match", {{"Name", Op::Equal, "Nobody"}}, {}},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto selected = open(QStringLiteral("People"), c.criteria);
+        EXPECT_EQ(selected->recordCount(), c.matches.size());
+        EXPECT_EQ(names(*selected), c.matches);
+
+        const auto all = open(QStringLiteral("People"));
+        all->moveLast();
+        const Bookmark before = all->bookmark();
+        EXPECT_EQ(all->findFirst(c.criteria), !c.matches.isEmpty());
+        if (c.matches.isEmpty()) {
+            EXPECT_EQ(all->bookmark(), before) << "no match keeps the position";
+        } else {
+            EXPECT_EQ(position(*all), c.matches.first());
+        }
+    }
+}
+
+TEST_F(DatabaseRecordset, ValuesComeTypedByColumn)
+{
+    const auto rs = open(QStringLiteral("People"));
+    const struct {
+        const char* column;
+        QVariant expected;
+    } cases[] = {
+        {"Name", QStringLiteral("Smith")},
+        {"Age", qlonglong(40)},
+        {"Height", 1.8},
+        {"Member", true},
+        {"Joined", QDate(2003, 1, 2)},
+        {"Txt(1)", QStringLiteral("A-1")},
+        {"nAmE", QStringLiteral("Smith")},
+    };
+    for (const auto& c : cases) {
+        const QVariant value = rs->value(QString::fromLatin1(c.column));
+        EXPECT_EQ(value.typeId(), c.expected.typeId()) << c.column;
+        EXPECT_EQ(value, c.expected) << c.column;
+    }
+    EXPECT_EQ(rs->columns(), (QStringList{"Name", "Age", "Height", "Member", "Joined", "Txt(1)"}));
+}
+
+TEST_F(DatabaseRecordset, NullReadsAsNullAsEmptyTextOrError94)
+{
+    const auto rs = open(QStringLiteral("People"));
+    rs->moveNext(); // Jones: no age, height, date or number
+    for (const char* column : {"Age", "Height", "Joined", "Txt(1)"}) {
+        const QString name = QString::fromLatin1(column);
+        EXPECT_TRUE(rs->value(name).isNull()) << column;
+        EXPECT_EQ(rs->text(name), QString()) << column;
+        EXPECT_EQ(errorOf([&] { rs->textRequired(name); }), dberr::NullAsText) << column;
+    }
+    EXPECT_EQ(rs->value(QStringLiteral("Member")), QVariant(false));
+}
+
+TEST_F(DatabaseRecordset, MisuseIsANumberedError)
+{
+    const auto rs = open(QStringLiteral("People"));
+    const auto atEnd = open(QStringLiteral("People"));
+    atEnd->moveLast();
+    atEnd->moveNext();
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        int number;
+    } cases[] = {
+        {"unknown column", [&] { rs->value("Nom"); }, dberr::NoSuchField},
+        {"unknown column at EOF", [&] { atEnd->value("Nom"); }, dberr::NoSuchField},
+        {"unknown column in criteria",
+         [&] {
+             rs->findFirst({{"Nom", Op::Equal, "x"}});
+         },
+         dberr::NoSuchField},
+        {"unknown column in a table's criteria",
+         [&] {
+             open("People", {{"Nom", Op::Equal, "x"}});
+         },
+         dberr::NoSuchField},
+        {"setValue without addNew or edit", [&] { rs->setValue("Name", "x"); },
+         dberr::UpdateWithoutEdit},
+        {"update without addNew or edit", [&] { rs->update(); }, dberr::UpdateWithoutEdit},
+        {"cancelUpdate without addNew or edit", [&] { rs->cancelUpdate(); },
+         dberr::UpdateWithoutEdit},
+        {"setValue of an unknown column",
+         [&] {
+             rs->edit();
+             rs->setValue("Nom", "x");
+         },
+         dberr::NoSuchField},
+        {"bookmark of no row", [&] { rs->setBookmark(Bookmark{999}); }, dberr::InvalidBookmark},
+        {"last modified before a store", [&] { rs->lastModified(); }, dberr::InvalidBookmark},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.action), c.number) << c.name;
+}
+
+TEST_F(DatabaseRecordset, AddedRowGoesToTheEndAndTheCurrentRowStays)
+{
+    const auto rs = open(QStringLiteral("People"));
+    rs->moveNext();
+    rs->addNew();
+    rs->setValue(QStringLiteral("Name"), QStringLiteral("Brown"));
+    rs->setValue(QStringLiteral("Member"), true);
+    rs->setValue(QStringLiteral("Joined"), QDate(2005, 3, 4));
+    rs->setValue(QStringLiteral("Age"), 50);
+    EXPECT_EQ(rs->value(QStringLiteral("Name")), QVariant(QStringLiteral("Brown")));
+    EXPECT_TRUE(rs->value(QStringLiteral("Height")).isNull());
+    rs->update();
+
+    EXPECT_EQ(position(*rs), QStringLiteral("Jones"));
+    EXPECT_EQ(rs->recordCount(), 6);
+    rs->setBookmark(rs->lastModified());
+    EXPECT_EQ(position(*rs), QStringLiteral("Brown"));
+    EXPECT_EQ(rs->value(QStringLiteral("Joined")), QVariant(QDate(2005, 3, 4)));
+    EXPECT_TRUE(rs->value(QStringLiteral("Height")).isNull());
+    rs->moveFirst();
+    rs->moveLast();
+    EXPECT_EQ(position(*rs), QStringLiteral("Brown"));
+
+    test::OtherConnection other(path);
+    EXPECT_EQ(other.rows("SELECT \"Joined\", \"Member\", \"Age\" FROM \"People\" "
+                         "WHERE \"Name\" = 'Brown'"),
+              (std::vector<std::vector<QVariant>>{
+                  {QStringLiteral("2005-03-04"), qlonglong(1), qlonglong(50)}}));
+}
+
+// No row is current before the add; the new row is the one after it.
+TEST_F(DatabaseRecordset, RowAddedToAnEmptySetLiesAhead)
+{
+    const auto rs = open(QStringLiteral("Empty"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("Name"), QStringLiteral("First"));
+    rs->update();
+    EXPECT_EQ(rs->recordCount(), 1);
+    EXPECT_TRUE(rs->bof());
+    EXPECT_FALSE(rs->eof());
+    rs->moveNext();
+    EXPECT_EQ(position(*rs), QStringLiteral("First"));
+}
+
+TEST_F(DatabaseRecordset, EditedRowStaysCurrentAndOnlyItChanges)
+{
+    const auto rs = open(QStringLiteral("People"));
+    rs->moveNext();
+    rs->moveNext();
+    rs->edit();
+    rs->setValue(QStringLiteral("Age"), 31);
+    rs->setValue(QStringLiteral("Txt(1)"), QVariant());
+    EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(31)));
+    EXPECT_EQ(rs->text(QStringLiteral("Name")), kObrien) << "unchanged fields read through";
+    rs->update();
+
+    EXPECT_EQ(position(*rs), kObrien);
+    EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(31)));
+    EXPECT_EQ(rs->lastModified(), rs->bookmark());
+    test::OtherConnection other(path);
+    EXPECT_EQ(other.column("SELECT quote(\"Txt(1)\") || ' ' || quote(\"Age\") FROM \"People\""),
+              (QStringList{"'A-1' 40", "NULL NULL", "NULL 31", "'c-3' 45", "'a-1' 35"}));
+}
+
+TEST_F(DatabaseRecordset, CancelAndMovesDropAPendingEdit)
+{
+    const auto rs = open(QStringLiteral("People"));
+    const std::function<void()> drops[] = {
+        [&] { rs->cancelUpdate(); },
+        [&] { rs->moveNext(); },
+        [&] {
+            rs->findFirst({{"Name", Op::Equal, "smith"}});
+        },
+    };
+    for (const auto& drop : drops) {
+        rs->moveFirst();
+        rs->edit();
+        rs->setValue(QStringLiteral("Age"), 99);
+        drop();
+        rs->moveFirst();
+        EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(40)));
+        EXPECT_EQ(errorOf([&] { rs->update(); }), dberr::UpdateWithoutEdit);
+    }
+}
+
+TEST_F(DatabaseRecordset, DeletedRowStaysCurrentButUnreadableUntilAMove)
+{
+    const std::function<void(Recordset&)> moves[] = {
+        [](Recordset& rs) { rs.moveNext(); },
+        [](Recordset& rs) { rs.movePrevious(); },
+    };
+    const QString after[] = {kObrien, QStringLiteral("Smith")};
+    for (int i = 0; i < 2; ++i) {
+        test::createDatabase(dir.filePath(QStringLiteral("Copy%1.MDB").arg(i)), kSchema);
+        const auto copy = Database::open(dir.filePath(QStringLiteral("Copy%1.MDB").arg(i)));
+        const auto rs = copy->openTable(QStringLiteral("People"));
+        rs->moveNext();
+        rs->deleteCurrent();
+        EXPECT_FALSE(rs->bof() || rs->eof());
+        EXPECT_EQ(rs->recordCount(), 4);
+        for (const auto& action : std::vector<std::function<void()>>{
+                 [&] { rs->value(QStringLiteral("Name")); }, [&] { rs->bookmark(); },
+                 [&] { rs->edit(); }, [&] { rs->deleteCurrent(); }})
+            EXPECT_EQ(errorOf(action), dberr::RecordDeleted);
+        moves[i](*rs);
+        EXPECT_EQ(position(*rs), after[i]);
+        EXPECT_EQ(names(*rs), (QStringList{"Smith", kObrien, kEmile, "smith"}));
+    }
+}
+
+TEST_F(DatabaseRecordset, DeletingTheOnlyRowLeavesAnEmptySetAfterTheNextMove)
+{
+    const auto rs = open(QStringLiteral("Strict"));
+    rs->deleteCurrent();
+    rs->moveNext();
+    EXPECT_EQ(position(*rs), QStringLiteral("BOF+EOF"));
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_EQ(errorOf([&] { rs->moveFirst(); }), dberr::NoCurrentRecord);
+}
+
+// SQLite gives a new row the row id of a deleted last row.
+TEST_F(DatabaseRecordset, RowAddedAfterDeletingTheLastIsANewRow)
+{
+    const auto rs = open(QStringLiteral("People"));
+    rs->moveLast();
+    rs->deleteCurrent();
+    rs->addNew();
+    rs->setValue(QStringLiteral("Name"), QStringLiteral("New"));
+    rs->update();
+    EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("Name")); }), dberr::RecordDeleted);
+    EXPECT_EQ(rs->recordCount(), 5);
+    rs->moveLast();
+    EXPECT_EQ(position(*rs), QStringLiteral("New"));
+    rs->movePrevious();
+    EXPECT_EQ(position(*rs), kEmile);
+    EXPECT_EQ(names(*rs), (QStringList{"Smith", "Jones", kObrien, kEmile, "New"}));
+}
+
+TEST_F(DatabaseRecordset, FailedStoreLeavesTheTableAsItWasAndThePendingRowAsItIs)
+{
+    const struct {
+        const char* name;
+        bool edit;
+        QVariant nameValue;
+        QVariant code;
+        int number;
+    } cases[] = {
+        {"rule broken", false, "Alexander", "Y", dberr::ValidationRule},
+        {"required value missing", false, QVariant(), "Y", dberr::FieldRequired},
+        {"duplicate value", false, "Bo", "X", dberr::DuplicateKey},
+        {"rule broken by an edit", true, "Alexandra", "Z", dberr::ValidationRule},
+    };
+    test::OtherConnection other(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rs = open(QStringLiteral("Strict"));
+        c.edit ? rs->edit() : rs->addNew();
+        rs->setValue(QStringLiteral("Code"), c.code);
+        rs->setValue(QStringLiteral("Name"), c.nameValue);
+        EXPECT_EQ(errorOf([&] { rs->update(); }), c.number);
+
+        EXPECT_EQ(other.column("SELECT \"Name\" || \"Code\" FROM \"Strict\""), QStringList{"AnnX"});
+        EXPECT_EQ(rs->recordCount(), 1);
+        EXPECT_EQ(rs->value(QStringLiteral("Code")), c.code);
+        rs->cancelUpdate();
+        EXPECT_EQ(position(*rs), QStringLiteral("Ann"));
+    }
+}
+
+TEST_F(DatabaseRecordset, RowsDeletedByAnotherProgramArePassedOver)
+{
+    const auto rs = open(QStringLiteral("People"));
+    test::OtherConnection other(path);
+    other.execute("DELETE FROM \"People\" WHERE \"Name\" IN ('Jones', 'Émile')");
+    EXPECT_EQ(rs->recordCount(), 3);
+    rs->moveNext();
+    EXPECT_EQ(position(*rs), kObrien);
+    rs->moveNext();
+    EXPECT_EQ(position(*rs), QStringLiteral("smith"));
+    rs->movePrevious();
+    EXPECT_EQ(position(*rs), kObrien);
+
+    other.execute("DELETE FROM \"People\" WHERE \"Name\" = 'O''Brien \"Bob\"'");
+    EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("Name")); }), dberr::RecordDeleted);
+    rs->moveFirst();
+    rs->edit();
+    rs->setValue(QStringLiteral("Age"), 1);
+    other.execute("DELETE FROM \"People\" WHERE \"Name\" = 'Smith'");
+    EXPECT_EQ(errorOf([&] { rs->update(); }), dberr::RecordDeleted);
+    rs->cancelUpdate();
+    rs->moveNext();
+    EXPECT_EQ(position(*rs), QStringLiteral("smith"));
+}
+
+TEST_F(DatabaseRecordset, ReadsAreLive)
+{
+    const auto rs = open(QStringLiteral("People"));
+    test::OtherConnection other(path);
+    other.execute("UPDATE \"People\" SET \"Age\" = 41 WHERE \"Name\" = 'Smith'");
+    EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(41)));
+}
+
+TEST_F(DatabaseRecordset, StoreWaitsWhileAnotherProgramWrites)
+{
+    const auto rs = open(QStringLiteral("People"));
+    test::OtherConnection other(path);
+    other.execute("BEGIN IMMEDIATE; UPDATE \"People\" SET \"Age\" = 41 WHERE \"Name\" = 'Smith'");
+    std::thread writer([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execute("COMMIT");
+    });
+    rs->moveLast();
+    rs->edit();
+    rs->setValue(QStringLiteral("Age"), 36);
+    EXPECT_EQ(errorOf([&] { rs->update(); }), 0);
+    writer.join();
+    EXPECT_EQ(other.column("SELECT \"Age\" FROM \"People\" WHERE \"Name\" IN ('Smith', 'smith')"),
+              (QStringList{"41", "36"}));
+}
+
+} // namespace
+} // namespace formdesk

@@ -1,0 +1,165 @@
+#include "core/shell/database.h"
+#include "support/sqlite_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace formdesk {
+namespace {
+
+using Rows = std::vector<std::vector<QVariant>>;
+
+// Two tables over many pages, an index, a view, and a trigger that would add
+// rows to "Activity" if it fired while rows are copied.
+const QString kSchema = QString::fromUtf8(R"sql(
+    CREATE TABLE "Forms" ("ID" INTEGER, "Name" TEXT, "Issued" DATE);
+    CREATE INDEX "FormsByName" ON "Forms" ("Name");
+    CREATE TABLE "Activity" ("Examiner" TEXT, "Result" TEXT);
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+        INSERT INTO "Forms" SELECT i, printf('Applicant %070d', i),
+                                   date('2003-01-01', '+' || i || ' days') FROM n;
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
+        INSERT INTO "Activity" SELECT printf('Examiner %060d', i), 'Y' FROM n;
+    CREATE VIEW "Passed" AS SELECT * FROM "Activity" WHERE "Result" = 'Y';
+    CREATE TRIGGER "LogForm" AFTER INSERT ON "Forms"
+        BEGIN INSERT INTO "Activity" VALUES (NEW."Name", 'added'); END;
+)sql");
+
+const QStringList kTables = {QStringLiteral("Forms"), QStringLiteral("Activity")};
+
+Rows allRows(const QString& path, const QString& table)
+{
+    test::OtherConnection connection(path);
+    return connection.rows(QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid").arg(table));
+}
+
+Rows schemaOf(const QString& path)
+{
+    test::OtherConnection connection(path);
+    return connection.rows(
+        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"));
+}
+
+// The rows of `original` that the damaged file still gives, as it gives them,
+// when asked for each one by its row id. A file shorter than its header says
+// can only be read with the schema writable.
+Rows readableRows(const QString& damaged, const QString& table, const Rows& original)
+{
+    test::OtherConnection connection(damaged);
+    connection.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+    Rows readable;
+    for (const auto& row : original) {
+        const auto found =
+            connection.firstRow(QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE rowid = %2")
+                                    .arg(table, row.at(0).toString()));
+        if (found)
+            readable.push_back(*found);
+    }
+    return readable;
+}
+
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const QString& path)> apply;
+};
+
+TEST(DatabaseRepair, RebuildsTheSchemaAndEveryReadableRowAndKeepsTheDamagedBytes)
+{
+    const Damage damages[] = {
+        {"garbage over a data page",
+         [](const QString& p) { test::damageLeafPageOf(p, QStringLiteral("Forms")); }},
+        {"file cut short",
+         [](const QString& p) {
+             const QByteArray bytes = test::readBytes(p);
+             test::writeBytes(p, bytes.left(bytes.size() * 3 / 4));
+         }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("8060Sum.MDB"));
+        test::createDatabase(path, kSchema);
+        const Rows schema = schemaOf(path);
+        std::map<QString, Rows> original;
+        for (const QString& table : kTables)
+            original[table] = allRows(path, table);
+
+        damage.apply(path);
+        const QByteArray damagedBytes = test::readBytes(path);
+        std::map<QString, Rows> readable;
+        for (const QString& table : kTables)
+            readable[table] = readableRows(path, table, original[table]);
+        ASSERT_LT(readable["Forms"].size() + readable["Activity"].size(), 700u)
+            << "the damage must cost rows";
+        ASSERT_GT(readable["Forms"].size(), 0u);
+        test::writeBytes(path + QStringLiteral("-journal"), "left over");
+
+        QString kept;
+        ASSERT_TRUE(Database::repair(dir.filePath(QStringLiteral("8060sum.mdb")), &kept));
+
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(path) +
+                                       QStringLiteral("\\.damaged-\\d{8}-\\d{6}$"))
+                        .match(kept)
+                        .hasMatch())
+            << kept.toStdString();
+        EXPECT_EQ(test::readBytes(kept), damagedBytes);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        EXPECT_EQ(filesIn(dir),
+                  (QStringList{QFileInfo(path).fileName(), QFileInfo(kept).fileName(),
+                               QFileInfo(kept).fileName() + QStringLiteral("-journal")}));
+
+        EXPECT_EQ(schemaOf(path), schema);
+        for (const QString& table : kTables)
+            EXPECT_EQ(allRows(path, table), readable[table]) << table.toStdString();
+        const auto db = Database::open(path);
+        EXPECT_EQ(db->openTable(QStringLiteral("Forms"))->recordCount(),
+                  static_cast<int>(readable["Forms"].size()));
+        test::OtherConnection check(path);
+        EXPECT_EQ(check.column(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                  QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+TEST(DatabaseRepair, LeavesAFileWithNothingReadableAsItWas)
+{
+    const Damage damages[] = {
+        {"text file", [](const QString& p) { test::writeBytes(p, "Name,Phone\nSmith,555\n"); }},
+        {"empty file", [](const QString& p) { test::writeBytes(p, {}); }},
+        {"header page overwritten",
+         [](const QString& p) {
+             test::createDatabase(p, kSchema);
+             QByteArray bytes = test::readBytes(p);
+             bytes.replace(0, 4096, QByteArray(4096, '\0'));
+             test::writeBytes(p, bytes);
+         }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Varnick.MDB"));
+        damage.apply(path);
+        const QByteArray before = test::readBytes(path);
+        QString kept = QStringLiteral("untouched");
+        EXPECT_FALSE(Database::repair(path, &kept));
+        EXPECT_EQ(kept, QStringLiteral("untouched"));
+        EXPECT_EQ(test::readBytes(path), before);
+        EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("Varnick.MDB")});
+    }
+    QTemporaryDir dir;
+    EXPECT_FALSE(Database::repair(dir.filePath(QStringLiteral("Missing.MDB"))));
+    EXPECT_TRUE(filesIn(dir).isEmpty());
+}
+
+} // namespace
+} // namespace formdesk

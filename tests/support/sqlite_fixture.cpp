@@ -1,0 +1,153 @@
+#include "support/sqlite_fixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace formdesk::test {
+
+namespace {
+
+int bigEndian(const QByteArray& bytes, qsizetype offset, int width)
+{
+    int value = 0;
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
+constexpr int kInteriorTablePage = 0x05;
+constexpr int kLeafTablePage = 0x0d;
+constexpr qsizetype kChangeCounterOffset = 24;
+
+std::vector<QVariant> currentRow(sqlite3_stmt* statement)
+{
+    std::vector<QVariant> row;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        switch (sqlite3_column_type(statement, i)) {
+        case SQLITE_INTEGER:
+            row.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(statement, i)));
+            break;
+        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(statement, i)); break;
+        case SQLITE_NULL: row.emplace_back(); break;
+        default:
+            row.emplace_back(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            break;
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+OtherConnection::OtherConnection(const QString& path)
+{
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(db_);
+}
+
+OtherConnection::~OtherConnection()
+{
+    sqlite3_close_v2(db_);
+}
+
+void OtherConnection::execute(const QString& sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "") << " in " << sql.toStdString();
+    sqlite3_free(message);
+}
+
+std::vector<std::vector<QVariant>> OtherConnection::rows(const QString& sql)
+{
+    std::vector<std::vector<QVariant>> result;
+    sqlite3_stmt* statement = nullptr;
+    const int prepared = sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr);
+    EXPECT_EQ(prepared, SQLITE_OK) << sqlite3_errmsg(db_) << " in " << sql.toStdString();
+    int rc = SQLITE_DONE;
+    while (prepared == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW)
+        result.push_back(currentRow(statement));
+    EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db_) << " in " << sql.toStdString();
+    sqlite3_finalize(statement);
+    return result;
+}
+
+QStringList OtherConnection::column(const QString& sql)
+{
+    QStringList values;
+    for (const auto& row : rows(sql))
+        values << row.at(0).toString();
+    return values;
+}
+
+std::optional<std::vector<QVariant>> OtherConnection::firstRow(const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    std::optional<std::vector<QVariant>> row;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        row = currentRow(statement);
+    sqlite3_finalize(statement);
+    return row;
+}
+
+void createDatabase(const QString& path, const QString& sql)
+{
+    OtherConnection connection(path);
+    connection.execute(sql);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+int damageLeafPageOf(const QString& path, const QString& table)
+{
+    int page = 0;
+    {
+        OtherConnection connection(path);
+        page = connection
+                   .column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
+                               .arg(table))
+                   .value(0)
+                   .toInt();
+    }
+    QByteArray bytes = readBytes(path);
+    const int pageSize = bigEndian(bytes, 16, 2);
+    // Walk down the middle child of each interior page to a leaf.
+    for (;;) {
+        const qsizetype start = static_cast<qsizetype>(page - 1) * pageSize;
+        const int type = static_cast<unsigned char>(bytes[start]);
+        if (type == kLeafTablePage)
+            break;
+        EXPECT_EQ(type, kInteriorTablePage) << "page " << page;
+        if (type != kInteriorTablePage)
+            return 0;
+        const int cells = bigEndian(bytes, start + 3, 2);
+        const int cell = bigEndian(bytes, start + 12 + 2 * (cells / 2), 2);
+        page = bigEndian(bytes, start + cell, 4);
+    }
+    EXPECT_GT(page, 1);
+    bytes.replace(static_cast<qsizetype>(page - 1) * pageSize, pageSize,
+                  QByteArray(pageSize, '\xA5'));
+    // A new change counter makes connections already open drop cached pages.
+    bytes[kChangeCounterOffset + 3] = static_cast<char>(bytes[kChangeCounterOffset + 3] + 1);
+    writeBytes(path, bytes);
+    return page;
+}
+
+} // namespace formdesk::test

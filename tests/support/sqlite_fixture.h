@@ -1,0 +1,48 @@
+#pragma once
+
+#include "support/qt_printers.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace formdesk::test {
+
+// A connection of its own to a database file, as another program has it.
+// Failures fail the test.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& path);
+    ~OtherConnection();
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+
+    void execute(const QString& sql);
+    // Each row of a query, its columns as SQLite returns them (stored form).
+    std::vector<std::vector<QVariant>> rows(const QString& sql);
+    // The first column of each row as text.
+    QStringList column(const QString& sql);
+    // The first row of a query; nothing when there is none or SQLite fails.
+    std::optional<std::vector<QVariant>> firstRow(const QString& sql);
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Builds a database file from SQL text.
+void createDatabase(const QString& path, const QString& sql);
+
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+// Overwrites a leaf page from the middle of `table`'s tree with garbage, so
+// that reading the rows on it fails, also through connections already open;
+// returns its page number.
+int damageLeafPageOf(const QString& path, const QString& table);
+
+} // namespace formdesk::test
