@@ -7,7 +7,6 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
-class QWidget;
 
 namespace formdesk {
 
