@@ -123,6 +123,7 @@ FormDefinition build8060_4()
         {11025, 11280}, // 19 date designation expires
         {2505, 8880}, // 20 check box: original issuance
         {5565, 8880}, // 21 check box: reissuance (top follows entry 20)
+        {5000, 0},    // 22 right margin; CAPS flag
     };
     // clang-format on
     d.windowFontPoints = 7.8;

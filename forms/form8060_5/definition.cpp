@@ -99,6 +99,7 @@ FormDefinition build8060_5()
         {1590, 6765}, // 13 upon reapplication
         {1620, 11175}, // 14 date of examination
         {4950, 11175}, // 15 examiner's name
+        {11025, 11175}, // 16 designation or office number
     };
     // clang-format on
     d.windowFontPoints = 8.25;

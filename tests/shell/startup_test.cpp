@@ -4,6 +4,7 @@
 #include "support/both_forms.h"
 #include "support/window_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,8 @@ TEST_P(StartUp, WindowHasTheFormCaptionAndIsMaximized)
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
     EXPECT_EQ(w.windowTitle(), GetParam()->caption);
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
 }
