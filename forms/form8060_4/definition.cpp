@@ -115,7 +115,7 @@ FormDefinition build8060_4()
         {11565, 3795}, // 11 nationality
         {2280, 5160}, // 12 block IX
         {2160, 6390}, // 13 block XII, ratings
-        {2145, 8220}, // 14 block XIII, limitations
+        {2145, 8370}, // 14 block XIII, limitations
         {10740, 9300}, // 15 date of superseded certificate
         {1620, 10500}, // 16 block X, date of issuance
         {5490, 10935}, // 17 block X, examiner's name
