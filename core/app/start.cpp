@@ -21,7 +21,8 @@ int runProgram(int argc, char** argv, const FormDefinition& form)
     QObject::connect(&window, &MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.load();
-    window.showMaximized();
+    window.maximize();
+    window.show();
     return app.exec();
 }
 

@@ -63,7 +63,13 @@ void ConfigStore::resetDataFolder()
 
 QString ConfigStore::dataFolder()
 {
-    const QString stored = data7_.recordset().text(QStringLiteral("DataPath"));
+    QString stored;
+    try {
+        stored = data7_.recordset().text(QStringLiteral("DataPath"));
+    } catch (const DbError& error) {
+        // Say which file lacks the set-up row or its column.
+        throw DbError(error.number(), error.description(), data7_.databaseName());
+    }
     const QString folder = storedFolderToNative(stored, programFolder_);
     if (folder.isEmpty())
         throw DbError(dberr::InvalidPath, QStringLiteral("'' is not a valid path."));

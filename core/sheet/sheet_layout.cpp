@@ -246,9 +246,17 @@ bool SheetLayout::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn)
         focusIn(watched);
-    else if (event->type() == QEvent::KeyPress && adjustmentMode_)
+    else if (event->type() == QEvent::KeyPress && adjustmentMode_ && !isForwardedToPicker(watched))
         adjust(watched, *static_cast<QKeyEvent*>(event));
     return false; // the control still handles the event as usual
+}
+
+// The picker's text box passes the keys it does not use on to the picker:
+// such a key is counted once, where it was typed.
+bool SheetLayout::isForwardedToPicker(QObject* watched) const
+{
+    auto* combo = qobject_cast<QComboBox*>(sheet_.picker());
+    return combo && watched == combo && combo->lineEdit();
 }
 
 void SheetLayout::focusIn(QObject* watched)

@@ -59,6 +59,7 @@ private:
     void putToday();
     void watchControls();
     void focusIn(QObject* watched);
+    bool isForwardedToPicker(QObject* watched) const;
     void adjust(QObject* watched, const QKeyEvent& key);
     bool askToSave();
     std::vector<std::optional<QPoint>> rowsToSave() const;

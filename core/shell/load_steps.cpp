@@ -63,8 +63,11 @@ void LoadSteps::run(const std::function<void()>& step)
 
 void LoadSteps::note(const DbError& error)
 {
-    if (!problems_.contains(error.description()))
-        problems_.append(error.description());
+    QString problem = error.description();
+    if (!error.path().isEmpty() && !problem.contains(error.path()))
+        problem = QStringLiteral("%1: %2").arg(error.path(), problem);
+    if (!problems_.contains(problem))
+        problems_.append(problem);
 }
 
 } // namespace formdesk

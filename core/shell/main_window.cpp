@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace formdesk {
 
@@ -121,10 +122,19 @@ void MainWindow::tellProblems(const QStringList& problems)
     seams_.messages.ask(text, form_.caption, Buttons::Ok, Icon::Warning);
 }
 
+void MainWindow::maximize()
+{
+    // Without a window manager the maximized state alone does not size the
+    // window: give it the screen's available area as well.
+    if (QScreen* shown = screen())
+        setGeometry(shown->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && !(windowState() & Qt::WindowMaximized))
-        setWindowState(windowState() | Qt::WindowMaximized);
+        maximize();
     return QMainWindow::event(event);
 }
 

@@ -45,6 +45,9 @@ public:
     void setNewFormFlag(qint16 value) { newFormFlag_ = value; }
     void setEditedFlag(qint16 value) { editedFlag_ = value; }
 
+    // The window always stands maximized.
+    void maximize();
+
     // Shows the current record of the forms record set in the boxes.
     void showRecord();
 

@@ -115,7 +115,7 @@ FormDefinition build8060_4()
         {11565, 3795}, // 11 nationality
         {2280, 5160}, // 12 block IX
         {2160, 6390}, // 13 block XII, ratings
-        {2145, 8220}, // 14 block XIII, limitations
+        {2145, 8370}, // 14 block XIII, limitations
         {10740, 9300}, // 15 date of superseded certificate
         {1620, 10500}, // 16 block X, date of issuance
         {5490, 10935}, // 17 block X, examiner's name
@@ -123,6 +123,7 @@ FormDefinition build8060_4()
         {11025, 11280}, // 19 date designation expires
         {2505, 8880}, // 20 check box: original issuance
         {5565, 8880}, // 21 check box: reissuance (top follows entry 20)
+        {5000, 0},    // 22 right margin; CAPS flag
     };
     // clang-format on
     d.windowFontPoints = 7.8;

@@ -91,14 +91,15 @@ FormDefinition build8060_5()
         {1920, 3960}, // 5  mark: flight
         {7020, 3945}, // 6  mark: oral
         {12375, 3990}, // 7  mark: practical
-        {1605, 5070}, // 8  aircraft used
-        {8220, 5565}, // 9  pilot-in-command or solo time
+        {1605, 5160}, // 8  aircraft used
+        {7725, 5565}, // 9  pilot-in-command or solo time
         {10350, 5565}, // 10 instrument time
         {13245, 5565}, // 11 dual time
         {11355, 2415}, // 12 certificate or rating sought
         {1590, 6765}, // 13 upon reapplication
         {1620, 11175}, // 14 date of examination
         {4950, 11175}, // 15 examiner's name
+        {11025, 11175}, // 16 designation or office number
     };
     // clang-format on
     d.windowFontPoints = 8.25;

@@ -14,5 +14,12 @@ TEST(FormDefinitions, BoxesAreInOrderAndComplete)
             EXPECT_EQ(form->box(b.index), &b);
 }
 
+TEST(FormDefinitions, EveryPositionEntryHasADeliveredPlace)
+{
+    for (const FormDefinition* form : {&form8060_4(), &form8060_5()})
+        EXPECT_EQ(static_cast<int>(form->firstPositions.size()), form->positionEntries)
+            << form->programName.toStdString();
+}
+
 } // namespace
 } // namespace formdesk

@@ -1,4 +1,5 @@
 #include "core/import/certificate_picker.h"
+#include "core/platform/units.h"
 #include "core/sheet/position_table.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
@@ -135,7 +136,8 @@ TEST_P(SheetLayoutBoth, ScrollBarsMoveTheSheet)
     EXPECT_EQ(sheet.left(), -(16380 - kWidth));
     sheet.vertical().setValue(500);
     EXPECT_EQ(sheet.top(), -500);
-    EXPECT_EQ(sheet.picture()->pos(), QPoint(-(16380 - kWidth) / 15, -500 / 15));
+    EXPECT_EQ(sheet.picture()->pos(),
+              QPoint(twipsToPixels(-(16380 - kWidth)), twipsToPixels(-500)));
 }
 
 TEST_P(SheetLayoutBoth, NarrowWindowGivesOneClickEndToEndScrolling)
@@ -162,6 +164,7 @@ TEST_P(SheetLayoutBoth, FocusBringsTheBoxIntoViewByItsCorner)
     for (const EntryBoxDef& def : GetParam()->boxes) {
         if (def.hidden || def.startsHidden)
             continue;
+        w.sheet().box(def.index).widget()->clearFocus();
         w.sheet().box(def.index).setFocus();
         QApplication::processEvents();
         const int expectH = def.viewCorner.horizontal == HorizontalEnd::Left ? 0 : h.maximum();
@@ -324,7 +327,7 @@ TEST(SheetLayoutCertificate, LayoutShowsThePickerAtEntryZeroAndScrollsRight)
     EXPECT_FALSE(picker->isHidden());
     EXPECT_TRUE(w.sheet().box(0).widget()->isHidden());
     EXPECT_EQ(w.sheet().pickerLeft(), 11565);
-    EXPECT_EQ(picker->width(), (16380 - 11565 - 800) / 15);
+    EXPECT_EQ(picker->width(), twipsToPixels(16380 - 11565 - 800));
     EXPECT_EQ(w.sheet().horizontal().value(), w.sheet().horizontal().maximum());
 }
 
@@ -410,7 +413,7 @@ TEST(SheetLayoutDisapproval, PickerShowsOnlyWithTheForm8710Link)
     MainWindow& lw = startAt(linked);
     EXPECT_FALSE(lw.picker().combo()->isHidden());
     EXPECT_EQ(lw.sheet().pickerLeft(), form8060_5().firstPositions.at(0).x());
-    EXPECT_EQ(lw.picker().combo()->width(), 5000 / 15);
+    EXPECT_EQ(lw.picker().combo()->width(), twipsToPixels(5000));
 }
 
 } // namespace

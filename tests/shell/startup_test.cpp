@@ -2,8 +2,10 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/both_forms.h"
+#include "support/sqlite_fixture.h"
 #include "support/window_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -129,6 +131,32 @@ TEST_P(StartUp, FileThatIsNotADatabaseIsNamedAndKeptUnchanged)
     EXPECT_EQ(file.readAll(), QByteArray("these are the office's notes, not a database\n"));
 }
 
+TEST_P(StartUp, DamagedFormsDatabaseIsRepairedKeepingACopyAndOpened)
+{
+    WindowFixture f(*GetParam());
+    const QString forms = f.folder.file(GetParam()->formsDatabase);
+    f.folder.exec(GetParam()->formsDatabase,
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                  "INSERT INTO Certificates (AppName, AppAddress) "
+                  "SELECT 'Applicant ' || i, printf('%.200c', 'x') FROM n");
+    const QByteArray damaged = [&] {
+        damageLeafPageOf(forms, "Certificates");
+        return readBytes(forms);
+    }();
+    MainWindow& w = f.start();
+
+    EXPECT_TRUE(f.messages.asked().empty());
+    ASSERT_NE(w.store().formsDatabase, nullptr);
+    ASSERT_NE(w.store().forms, nullptr);
+    const int kept = w.store().forms->recordCount();
+    EXPECT_GT(kept, 300);
+    EXPECT_LT(kept, 400);
+    const QStringList copies =
+        QDir(f.folder.path()).entryList({GetParam()->formsDatabase + ".damaged-*"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readBytes(f.folder.file(copies.front())), damaged);
+}
+
 TEST_P(StartUp, SetupTableWithoutItsColumnsIsToldAndNoCrash)
 {
     WindowFixture f(*GetParam());
@@ -148,6 +176,8 @@ TEST_P(StartUp, WindowHasTheFormCaptionAndIsMaximized)
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
     EXPECT_EQ(w.windowTitle(), GetParam()->caption);
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
 }
@@ -183,8 +213,9 @@ TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup)
     QTemporaryDir data;
     for (const char* name : {"Solbray.MDB", "Varnick.MDB", "SETUPTAC.MDB"})
         ASSERT_TRUE(QFile::copy(f.folder.file(name), data.filePath(name)));
-    execSql(data.filePath("SETUPTAC.MDB"), "INSERT INTO Setup (Path8710) VALUES ('/data/8710/')");
-    execSql(data.filePath("Varnick.MDB"), "UPDATE CompanyInfo SET Kestmore = 1");
+    OtherConnection(data.filePath("SETUPTAC.MDB"))
+        .execute("INSERT INTO Setup (Path8710) VALUES ('/data/8710/')");
+    OtherConnection(data.filePath("Varnick.MDB")).execute("UPDATE CompanyInfo SET Kestmore = 1");
     f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1/', "
                                           "'/program/8710/')")
                                       .arg(data.path()));

@@ -28,8 +28,4 @@ private:
     QTemporaryDir dir_;
 };
 
-// Runs SQL on any SQLite file (creating it when missing).
-void execSql(const QString& filePath, const QString& sql);
-std::vector<std::vector<QVariant>> querySql(const QString& filePath, const QString& sql);
-
 } // namespace formdesk::test

@@ -17,8 +17,9 @@ MainWindow& WindowFixture::start()
 {
     create();
     window->load();
-    window->resize(1280, 1024);
-    window->showMaximized();
+    // Narrower than 15000 twips, so the sheet scrolls both ways.
+    window->resize(900, 700);
+    window->show();
     QApplication::processEvents();
     return *window;
 }

@@ -17,7 +17,7 @@ struct WindowFixture {
     // Constructs the window (not yet loaded); messages expected during load
     // must be scripted before.
     MainWindow& create();
-    // Constructs, loads and shows the window maximized at 1280 x 1024.
+    // Constructs, loads and shows the window at 900 x 700 pixels.
     MainWindow& start();
 
     const FormDefinition& form;
