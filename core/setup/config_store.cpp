@@ -24,6 +24,19 @@ QVariant firstRowValue(Recordset* rs, const QString& column)
 
 } // namespace
 
+// Errors met in the set-up row name the set-up file, so the user can be told
+// which file lacks the row or its columns.
+template <typename Step> auto ConfigStore::onSetupRow(Step step)
+{
+    try {
+        return step(data7_.recordset());
+    } catch (const DbError& error) {
+        if (!error.path().isEmpty())
+            throw;
+        throw DbError(error.number(), error.description(), data7_.databaseName());
+    }
+}
+
 ConfigStore::ConfigStore(const FormDefinition& form, QString programFolder)
     : form_(form), programFolder_(std::move(programFolder))
 {
@@ -38,38 +51,36 @@ void ConfigStore::openSetupTable()
 
 void ConfigStore::moveToSetupRow()
 {
-    Recordset& rs = data7_.recordset();
-    if (rs.recordCount() == 0)
-        throw DbError(dberr::NoCurrentRecord, QStringLiteral("No current record."));
-    rs.moveFirst();
+    onSetupRow([](Recordset& rs) {
+        if (rs.recordCount() == 0)
+            throw DbError(dberr::NoCurrentRecord, QStringLiteral("No current record."));
+        rs.moveFirst();
+    });
 }
 
 void ConfigStore::addSetupRow()
 {
-    Recordset& rs = data7_.recordset();
-    rs.addNew();
-    rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
-    rs.update();
-    rs.moveLast();
+    onSetupRow([this](Recordset& rs) {
+        rs.addNew();
+        rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
+        rs.update();
+        rs.moveLast();
+    });
 }
 
 void ConfigStore::resetDataFolder()
 {
-    Recordset& rs = data7_.recordset();
-    rs.edit();
-    rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
-    rs.update();
+    onSetupRow([this](Recordset& rs) {
+        rs.edit();
+        rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
+        rs.update();
+    });
 }
 
 QString ConfigStore::dataFolder()
 {
-    QString stored;
-    try {
-        stored = data7_.recordset().text(QStringLiteral("DataPath"));
-    } catch (const DbError& error) {
-        // Say which file lacks the set-up row or its column.
-        throw DbError(error.number(), error.description(), data7_.databaseName());
-    }
+    const QString stored =
+        onSetupRow([](Recordset& rs) { return rs.text(QStringLiteral("DataPath")); });
     const QString folder = storedFolderToNative(stored, programFolder_);
     if (folder.isEmpty())
         throw DbError(dberr::InvalidPath, QStringLiteral("'' is not a valid path."));

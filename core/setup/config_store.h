@@ -48,6 +48,7 @@ public:
     bool linkOn() { return kestmore() && !path8710().isEmpty(); }
 
 private:
+    template <typename Step> auto onSetupRow(Step step);
     Recordset* path8710Source();
     bool companyFlag(const QString& column);
 

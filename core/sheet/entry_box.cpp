@@ -17,10 +17,12 @@ EntryBox::EntryBox(int index, bool multiLine, QWidget* sheet) : QObject(sheet), 
         lines_->setTabChangesFocus(true);
         lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lines_->document()->setDocumentMargin(1);
-        connect(lines_, &QPlainTextEdit::textChanged, this, &EntryBox::enforceMaxLength);
+        connect(lines_, &QPlainTextEdit::textChanged, this, &EntryBox::limitTyping);
     } else {
         line_ = new QLineEdit(sheet);
         line_->setTextMargins(1, 0, 1, 0);
+        line_->setMaxLength(32767);
+        connect(line_, &QLineEdit::textEdited, this, &EntryBox::limitTyping);
     }
     widget()->setObjectName(QStringLiteral("Text1_%1").arg(index));
 }
@@ -39,37 +41,42 @@ QString EntryBox::text() const
 
 void EntryBox::setText(const QString& text)
 {
+    lastText_ = text;
     if (line_)
         line_->setText(text);
     else
         lines_->setPlainText(text);
 }
 
-void EntryBox::setMaxLength(int characters)
-{
-    maxLength_ = characters;
-    if (line_)
-        line_->setMaxLength(characters > 0 ? characters : 32767);
-    else
-        enforceMaxLength();
-}
+void EntryBox::setMaxLength(int characters) { maxLength_ = characters; }
 
-// A multi-line box has no built-in limit: cut what goes beyond it, keeping the
-// caret where it was.
-void EntryBox::enforceMaxLength()
+// What the user typed or pasted beyond the limit is taken out again: the
+// characters just before the caret, where the new ones went in. A text that
+// was already longer may shrink but not grow.
+void EntryBox::limitTyping()
 {
-    if (!lines_ || maxLength_ <= 0)
+    const QString current = text();
+    const int allowed = std::max(maxLength_, static_cast<int>(lastText_.size()));
+    const int excess = static_cast<int>(current.size()) - allowed;
+    if (maxLength_ <= 0 || excess <= 0) {
+        lastText_ = current;
         return;
-    const QString current = lines_->toPlainText();
-    if (current.size() <= maxLength_)
-        return;
-    QTextCursor cursor = lines_->textCursor();
-    const int position = std::min(cursor.position(), maxLength_);
-    const QSignalBlocker block(lines_);
-    lines_->setPlainText(current.left(maxLength_));
-    cursor = lines_->textCursor();
-    cursor.setPosition(position);
-    lines_->setTextCursor(cursor);
+    }
+    if (line_) {
+        const int caret = line_->cursorPosition();
+        const int from = std::max(0, caret - excess);
+        line_->setText(QString(current).remove(from, caret - from));
+        line_->setCursorPosition(from);
+    } else {
+        const QSignalBlocker block(lines_);
+        QTextCursor cursor = lines_->textCursor();
+        const int caret = cursor.position();
+        cursor.setPosition(std::max(0, caret - excess));
+        cursor.setPosition(caret, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        lines_->setTextCursor(cursor);
+    }
+    lastText_ = text();
 }
 
 void EntryBox::setLeft(int twips)

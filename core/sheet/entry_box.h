@@ -27,7 +27,8 @@ public:
     QString text() const;
     void setText(const QString& text);
 
-    // Characters that can be typed; 0 means no limit.
+    // Characters that can be typed; 0 means no limit. The limit holds for
+    // typing only: a longer text put in by the program stays whole.
     int maxLength() const { return maxLength_; }
     void setMaxLength(int characters);
 
@@ -52,7 +53,7 @@ public:
 
 private:
     void applyGeometry();
-    void enforceMaxLength();
+    void limitTyping();
 
     int index_;
     QLineEdit* line_ = nullptr;
@@ -63,6 +64,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool visible_ = true;
+    QString lastText_; // the text before the user's latest change
 };
 
 } // namespace formdesk

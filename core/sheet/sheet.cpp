@@ -73,7 +73,8 @@ void Sheet::createCheckBoxes()
     for (const CheckBoxDef& def : form_.checkBoxes) {
         auto* check = new QCheckBox(picture_);
         check->setObjectName(def.name);
-        check->setAccessibleName(def.area.caption);
+        check->setAccessibleName(def.label);
+        check->setAccessibleDescription(def.area.caption);
         check->setGeometry(twipsToPixels(def.builtIn.left()), twipsToPixels(def.builtIn.top()),
                            twipsToPixels(def.builtIn.width()), twipsToPixels(def.builtIn.height()));
         check->setAutoFillBackground(true);

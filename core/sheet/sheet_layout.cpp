@@ -244,19 +244,27 @@ void SheetLayout::watchControls()
 
 bool SheetLayout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn)
+    if (event->type() == QEvent::FocusIn && isFocusGivenInTheForm(*event))
         focusIn(watched);
-    else if (event->type() == QEvent::KeyPress && adjustmentMode_ && !isForwardedToPicker(watched))
+    else if (event->type() == QEvent::KeyPress && adjustmentMode_ && !isPickerTextBox(watched))
         adjust(watched, *static_cast<QKeyEvent*>(event));
     return false; // the control still handles the event as usual
 }
 
-// The picker's text box passes the keys it does not use on to the picker:
-// such a key is counted once, where it was typed.
-bool SheetLayout::isForwardedToPicker(QObject* watched) const
+// Coming back to the window, or out of a menu, returns the focus to where it
+// was: that is no new focus, and the user's scrolling stays.
+bool SheetLayout::isFocusGivenInTheForm(const QEvent& event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// An editable picker keeps the focus itself and hands keys to its text box
+// directly: its keys are seen on the picker, not on the text box.
+bool SheetLayout::isPickerTextBox(QObject* watched) const
 {
     auto* combo = qobject_cast<QComboBox*>(sheet_.picker());
-    return combo && watched == combo && combo->lineEdit();
+    return combo && watched == combo->lineEdit();
 }
 
 void SheetLayout::focusIn(QObject* watched)
@@ -291,8 +299,7 @@ void SheetLayout::adjust(QObject* watched, const QKeyEvent& key)
     default: return;
     }
     QWidget* picker = sheet_.picker();
-    auto* combo = qobject_cast<QComboBox*>(picker);
-    if (picker && (watched == picker || (combo && watched == combo->lineEdit()))) {
+    if (picker && watched == picker) {
         sheet_.movePicker(sheet_.pickerLeft() + dx, sheet_.pickerTop() + dy);
         // The certificate-number box always holds the picker's place.
         if (form_.hasCertificateBox)

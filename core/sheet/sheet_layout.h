@@ -59,7 +59,8 @@ private:
     void putToday();
     void watchControls();
     void focusIn(QObject* watched);
-    bool isForwardedToPicker(QObject* watched) const;
+    static bool isFocusGivenInTheForm(const QEvent& event);
+    bool isPickerTextBox(QObject* watched) const;
     void adjust(QObject* watched, const QKeyEvent& key);
     bool askToSave();
     std::vector<std::optional<QPoint>> rowsToSave() const;

@@ -34,9 +34,8 @@ void MainWindow::buildWindow()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(form_.caption);
-    // No close button: the Exit command is the way out.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinMaxButtonsHint);
+    // No control box: no close, minimize or restore button. Exit is the way out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setBold(true);
     font.setPointSizeF(form_.windowFontPoints);
@@ -149,38 +148,53 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// A request to close from outside (the desktop, a logout) is answered as the
+// Exit command: asked when work would be lost.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Only Exit ends the program; the window has no close button.
-    if (ended_)
-        event->accept();
-    else
-        event->ignore();
+    if (!ended_) {
+        if (!confirmExit()) {
+            event->ignore();
+            return;
+        }
+        end();
+    }
+    event->accept();
 }
 
 void MainWindow::showRecord()
 {
     if (store_.forms)
-        formdesk::showRecord(form_, *sheet_, *picker_->combo(), *store_.forms, layout_->capsFlag());
+        formdesk::showRecord(form_, *sheet_, *picker_->combo(), *store_.forms,
+                             layout_->capsFlag());
+}
+
+bool MainWindow::confirmExit()
+{
+    if (newFormFlag_ != 1 && editedFlag_ != 1)
+        return true;
+    return seams_.messages.ask(QStringLiteral("OK to exit program?         "),
+                               QStringLiteral("Unsaved data will be lost      "), Buttons::YesNo,
+                               Icon::None) == Answer::Yes;
 }
 
 void MainWindow::exitProgram()
 {
-    if (newFormFlag_ == 1 || editedFlag_ == 1) {
-        const Answer answer = seams_.messages.ask(QStringLiteral("OK to exit program?         "),
-                                                  QStringLiteral("Unsaved data will be lost      "),
-                                                  Buttons::YesNo, Icon::None);
-        if (answer != Answer::Yes)
-            return;
-    }
-    unload();
+    if (confirmExit())
+        unload();
 }
 
 void MainWindow::unload()
 {
+    end();
+    close();
+}
+
+// The positions are saved, then the program ends; nothing of the form is kept.
+void MainWindow::end()
+{
     layout_->savePositionsAtEnd();
     ended_ = true;
-    close();
     emit programEnded();
 }
 

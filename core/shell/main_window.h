@@ -70,6 +70,8 @@ private:
     void wireMenus();
     void openDatabases(class LoadSteps& steps);
     void tellProblems(const QStringList& problems);
+    bool confirmExit();
+    void end();
 
     const FormDefinition& form_;
     Seams seams_;

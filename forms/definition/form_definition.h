@@ -99,6 +99,7 @@ struct EntryBoxDef {
 
 struct CheckBoxDef {
     QString name;   // "Check1"
+    QString label;  // what a screen reader calls it
     QString column; // "Original"
     int entry = 0;  // entry of the position table that places it
     PaperArea area; // the printed square

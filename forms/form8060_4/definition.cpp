@@ -82,9 +82,10 @@ std::vector<EntryBoxDef> boxes8060_4()
 std::vector<CheckBoxDef> checkBoxes8060_4()
 {
     return {
-        {"Check1", "Original", 20, area(168, 182, 594, 606, "THIS IS [ ] AN ORIGINAL ISSUANCE"),
-         twips(75, 270, 240, 240), toCheckBox(1)},
-        {"Check2", "Reissue", 21,
+        {"Check1", "An original issuance", "Original", 20,
+         area(168, 182, 594, 606, "THIS IS [ ] AN ORIGINAL ISSUANCE"), twips(75, 270, 240, 240),
+         toCheckBox(1)},
+        {"Check2", "A reissuance of this grade of certificate", "Reissue", 21,
          area(372, 386, 594, 606, "[ ] A REISSUANCE OF THIS GRADE OF CERTIFICATE"),
          twips(480, 270, 240, 240), toBox(15)},
     };

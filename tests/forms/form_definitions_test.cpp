@@ -23,3 +23,4 @@ TEST(FormDefinitions, EveryPositionEntryHasADeliveredPlace)
 
 } // namespace
 } // namespace formdesk
+

@@ -7,9 +7,9 @@
 #include "support/window_fixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ constexpr int kHeight = 11000;
 std::vector<QPoint> storedPlaces(const ProgramFolder& folder, const QString& table)
 {
     std::vector<QPoint> places;
-    for (const auto& row :
-         folder.query("FORMPOS.MDB", QString("SELECT inileft, initop FROM %1 ORDER BY rowid").arg(table)))
+    for (const auto& row : folder.query(
+             "FORMPOS.MDB", QString("SELECT inileft, initop FROM %1 ORDER BY rowid").arg(table)))
         places.emplace_back(qRound(row.at(0).toDouble()), qRound(row.at(1).toDouble()));
     return places;
 }
@@ -58,13 +58,26 @@ TEST(SheetLayoutCertificate, WidthsAndLengthsFollowTheRulesFromTheStoredPlaces)
     MainWindow& w = startAt(f);
     // Sheet 1092 px = 16380 twips wide; right margin 5000.
     const std::vector<WidthCase> cases = {
-        {0, 16380 - 11565 - 800, 15}, {1, 16380 - 5235 - 5000, 45}, {2, 16380 - 5205 - 5000, 45},
-        {3, 16380 - 5205 - 5000, 45}, {4, 5235 - 1605 - 800, 15},   {5, 2830 - 600, 15},
-        {6, 2230 / 4, 5},             {7, 2230 / 2, 5},             {8, 1000, 5},
-        {9, 1000, 5},                 {10, 300, 1},                 {11, 16380 - 11565 - 800, 45},
-        {12, 16380 - 2280 - 5000, 50}, {13, 16380 - 2160 - 5000, 255},
-        {14, 16380 - 2145 - 5000, 100}, {15, 16380 - 10740 - 800, 15}, {16, 2230, 15},
-        {17, 10740 - 5490 - 400, 80}, {18, 16380 - 11025 - 800, 20}, {19, 16380 - 11025 - 800, 15},
+        {0, 16380 - 11565 - 800, 15},
+        {1, 16380 - 5235 - 5000, 45},
+        {2, 16380 - 5205 - 5000, 45},
+        {3, 16380 - 5205 - 5000, 45},
+        {4, 5235 - 1605 - 800, 15},
+        {5, 2830 - 600, 15},
+        {6, 2230 / 4, 5},
+        {7, 2230 / 2, 5},
+        {8, 1000, 5},
+        {9, 1000, 5},
+        {10, 300, 1},
+        {11, 16380 - 11565 - 800, 45},
+        {12, 16380 - 2280 - 5000, 50},
+        {13, 16380 - 2160 - 5000, 255},
+        {14, 16380 - 2145 - 5000, 100},
+        {15, 16380 - 10740 - 800, 15},
+        {16, 2230, 15},
+        {17, 10740 - 5490 - 400, 80},
+        {18, 16380 - 11025 - 800, 20},
+        {19, 16380 - 11025 - 800, 15},
     };
     for (const WidthCase& c : cases) {
         EXPECT_EQ(w.sheet().box(c.box).width(), c.width) << "box " << c.box;
@@ -77,10 +90,18 @@ TEST(SheetLayoutDisapproval, WidthsAndLengthsFollowTheRulesFromTheStoredPlaces)
     WindowFixture f(form8060_5());
     MainWindow& w = startAt(f);
     const std::vector<WidthCase> cases = {
-        {1, 16380 - 2115 - 6000, 45}, {3, 16380 - 2115 - 6000, 45}, {4, 200, 15},
-        {5, 350, 1},                  {7, 350, 1},                  {8, 6000, 255},
-        {9, 2000, 12},                {11, 2000, 12},               {12, 3500, 50},
-        {13, 16380 - 1590 - 5000, 255}, {14, 2000, 20},             {15, 4000, 80},
+        {1, 16380 - 2115 - 6000, 45},
+        {3, 16380 - 2115 - 6000, 45},
+        {4, 200, 15},
+        {5, 350, 1},
+        {7, 350, 1},
+        {8, 6000, 255},
+        {9, 2000, 12},
+        {11, 2000, 12},
+        {12, 3500, 50},
+        {13, 16380 - 1590 - 5000, 255},
+        {14, 2000, 20},
+        {15, 4000, 80},
         {16, 3000, 20},
     };
     for (const WidthCase& c : cases) {
@@ -97,8 +118,8 @@ TEST_P(SheetLayoutBoth, BoxesStandAtThePlacesOfThePositionFile)
     setStoredPlace(f.folder, GetParam()->positionTable, 5, QPoint(1005, 2010));
     MainWindow& w = startAt(f);
     for (const EntryBoxDef& def : GetParam()->boxes) {
-        const QPoint expected = def.index == 5 ? QPoint(1005, 2010)
-                                               : GetParam()->firstPositions.at(def.index);
+        const QPoint expected =
+            def.index == 5 ? QPoint(1005, 2010) : GetParam()->firstPositions.at(def.index);
         EXPECT_EQ(QPoint(w.sheet().box(def.index).left(), w.sheet().box(def.index).top()), expected)
             << "box " << def.index;
     }
@@ -175,6 +196,23 @@ TEST_P(SheetLayoutBoth, FocusBringsTheBoxIntoViewByItsCorner)
         h.setValue(h.maximum() / 2);
         v.setValue(v.maximum() / 2);
     }
+}
+
+TEST_P(SheetLayoutBoth, FocusComingBackToTheWindowKeepsTheUsersScrolling)
+{
+    WindowFixture f(*GetParam());
+    MainWindow& w = startAt(f);
+    ScrollBar& h = w.sheet().horizontal();
+    QWidget* name = w.sheet().box(1).widget();
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        h.setValue(h.maximum());
+        QFocusEvent back(QEvent::FocusIn, reason);
+        QApplication::sendEvent(name, &back);
+        EXPECT_EQ(h.value(), h.maximum()) << reason;
+    }
+    QFocusEvent clicked(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(name, &clicked);
+    EXPECT_EQ(h.value(), 0);
 }
 
 TEST_P(SheetLayoutBoth, WithoutHorizontalPlayFocusMovesNothing)
@@ -347,8 +385,7 @@ TEST(SheetLayoutCertificate, VerticalValuesZeroOneAndMinusOneSnapToAnEnd)
 TEST(SheetLayoutCertificate, ClosingWithoutAdjustmentWritesAll23RowsAndAddsRow22)
 {
     WindowFixture f(form8060_4());
-    f.folder.exec("FORMPOS.MDB",
-                  "DELETE FROM Form1 WHERE rowid = (SELECT max(rowid) FROM Form1)");
+    f.folder.exec("FORMPOS.MDB", "DELETE FROM Form1 WHERE rowid = (SELECT max(rowid) FROM Form1)");
     MainWindow& w = startAt(f);
     EXPECT_EQ(w.sheetLayout().rightMargin(), 5000);
     w.sheet().box(4).move(1700, 2950); // as if moved while adjusting
@@ -379,8 +416,8 @@ TEST(SheetLayoutCertificate, PickerMovedWhileScrolledIsStoredAtItsSheetPlaceWith
     w.sheet().vertical().setValue(700);
     w.sheetLayout().setAdjustmentMode(true);
     QComboBox* picker = w.picker().combo();
-    QTest::keyClick(picker->lineEdit(), Qt::Key_Down);
-    QTest::keyClick(picker->lineEdit(), Qt::Key_Left);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Left);
     EXPECT_EQ(w.sheet().box(0).left(), 11560);
     EXPECT_EQ(w.sheet().box(0).top(), 965);
     f.messages.expect({"Do you want to save Text position?", "Text Position", Buttons::YesNo,

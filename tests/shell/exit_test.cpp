@@ -60,13 +60,27 @@ TEST_P(ExitCommand, AsksWhileEitherFlagIsSetAndNotAfterASave)
     }
 }
 
-TEST_P(ExitCommand, ClosingTheWindowOtherwiseDoesNotEndTheProgram)
+TEST_P(ExitCommand, CloseRequestFromOutsideAsksLikeExit)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
+    f.messages.expect(exitQuestion(Answer::No));
     w.close();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.hasEnded());
+    f.messages.expect(exitQuestion(Answer::Yes));
+    w.close();
+    EXPECT_TRUE(w.hasEnded());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_P(ExitCommand, WindowHasNoControlBox)
+{
+    WindowFixture f(*GetParam());
+    MainWindow& w = f.start();
+    for (const Qt::WindowType hint : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                      Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(w.windowFlags() & hint) << hint;
 }
 
 FORMDESK_FOR_BOTH_FORMS(ExitCommand);

@@ -179,7 +179,6 @@ TEST_P(StartUp, WindowHasTheFormCaptionAndIsMaximized)
     QApplication::setActiveWindow(&w);
     QApplication::processEvents();
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
-    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 FORMDESK_FOR_BOTH_FORMS(StartUp);
