@@ -15,7 +15,9 @@ EntryBox::EntryBox(int index, bool multiLine, QWidget* sheet) : QObject(sheet), 
         lines_ = new QPlainTextEdit(sheet);
         lines_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         lines_->setTabChangesFocus(true);
+        // Lines wrap at the box's own width, as they print; the caret scrolls.
         lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lines_->document()->setDocumentMargin(1);
         connect(lines_, &QPlainTextEdit::textChanged, this, &EntryBox::limitTyping);
     } else {
