@@ -1,0 +1,38 @@
+#include "core/setup/folders.h"
+
+#include <gtest/gtest.h>
+
+namespace formdesk {
+namespace {
+
+struct FolderCase {
+    QString stored;
+    QString native;
+};
+
+TEST(StoredFolder, ReadsAsAFolderOfThisSystemEndingInTheSeparator)
+{
+    const QString program = "/opt/varnick";
+    const std::vector<FolderCase> cases = {
+        {"C:\\Varnick\\", "/opt/varnick/"},    // the standard installation folder
+        {"c:\\VARNICK", "/opt/varnick/"},      // any case, separator or not
+        {"D:\\Data\\Forms\\", "/Data/Forms/"}, // another drive-letter folder
+        {"/srv/forms/", "/srv/forms/"},
+        {"/srv/forms", "/srv/forms/"},
+        {"  /srv/forms/  ", "/srv/forms/"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const FolderCase& c : cases)
+        EXPECT_EQ(storedFolderToNative(c.stored, program).toStdString(), c.native.toStdString())
+            << c.stored.toStdString();
+}
+
+TEST(ProgramFolder, FileNamesAreAppendedWithASeparator)
+{
+    EXPECT_EQ(inProgramFolder("/opt/varnick", "SETUPTAC.MDB"), "/opt/varnick/SETUPTAC.MDB");
+    EXPECT_EQ(programFolderAsDataFolder("/opt/varnick"), "/opt/varnick/");
+}
+
+} // namespace
+} // namespace formdesk
