@@ -1,5 +1,7 @@
 #include "core/platform/dates.h"
 
+#include "core/platform/texts.h"
+
 #include <QStringList>
 #include <array>
 #include <span>
@@ -38,10 +40,6 @@ constexpr std::array<std::array<Role, 2>, 3> kTwoPartReadings{{
     {Role::Year, Role::Month},
 }};
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u',';
@@ -69,7 +67,7 @@ std::optional<int> monthFromName(const QString& word)
 
 std::optional<DatePart> partFromWord(const QString& word)
 {
-    if (isDigit(word.front())) {
+    if (isAsciiDigit(word.front())) {
         if (word.size() > kMaxYearDigits)
             return std::nullopt;
         return DatePart{word.toInt(), static_cast<int>(word.size()), false};
@@ -102,15 +100,16 @@ std::optional<std::vector<DatePart>> splitIntoParts(const QString& text)
     };
 
     for (const QChar c : text) {
-        const bool continuesWord =
-            !word.isEmpty() && (isDigit(c) == isDigit(word.back())) && (isDigit(c) || c.isLetter());
+        const bool continuesWord = !word.isEmpty() &&
+                                   (isAsciiDigit(c) == isAsciiDigit(word.back())) &&
+                                   (isAsciiDigit(c) || c.isLetter());
         if (continuesWord) {
             word.append(c);
             continue;
         }
         if (!endWord())
             return std::nullopt;
-        if (isDigit(c) || c.isLetter()) {
+        if (isAsciiDigit(c) || c.isLetter()) {
             word.append(c);
         } else if (isSeparator(c)) {
             if (!partSinceSeparator || ++separators > kMaxSeparators)

@@ -1,5 +1,7 @@
 #include "core/platform/numbers.h"
 
+#include "core/platform/texts.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -8,10 +10,6 @@
 namespace formdesk {
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -59,7 +57,7 @@ double numericValue(const QString& text)
             continue;
         if (isSign(c) && cleaned.isEmpty()) {
             cleaned.append(c);
-        } else if (isDigit(c)) {
+        } else if (isAsciiDigit(c)) {
             cleaned.append(c);
         } else if (c == u'.' && !seenPoint) {
             seenPoint = true;

@@ -7,6 +7,13 @@ namespace formdesk {
 // Binary comparison text > " ": false for "" and " ", true otherwise.
 bool sortsAfterOneBlank(const QString& text);
 
+// The digits 0 to 9 only (not other scripts' digits): what dates and numbers
+// are read from.
+inline bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // Letters to upper case; other characters unchanged.
 QString toCapitals(const QString& text);
 
