@@ -50,7 +50,10 @@ void EntryBox::setText(const QString& text)
         lines_->setPlainText(text);
 }
 
-void EntryBox::setMaxLength(int characters) { maxLength_ = characters; }
+void EntryBox::setMaxLength(int characters)
+{
+    maxLength_ = characters;
+}
 
 // What the user typed or pasted beyond the limit is taken out again: the
 // characters just before the caret, where the new ones went in. A text that

@@ -19,7 +19,6 @@ public:
     EntryBox(int index, bool multiLine, QWidget* sheet);
 
     int index() const { return index_; }
-    bool isMultiLine() const { return lines_ != nullptr; }
     QWidget* widget() const;
     QLineEdit* lineEdit() const { return line_; }
     QPlainTextEdit* textEdit() const { return lines_; }

@@ -42,7 +42,6 @@ void PositionTable::load()
         rows.moveNext();
     }
     places_ = std::move(read);
-    rowsRead_ = count;
 }
 
 void PositionTable::save(const std::vector<std::optional<QPoint>>& places)

@@ -26,15 +26,11 @@ public:
     // without a row are set to (0, 0). Throws the engine's errors when the
     // file or the table cannot be read; the entries are then unchanged.
     void load();
-    // Rows the last load found.
-    int rowsRead() const { return rowsRead_; }
 
     // Writes the given places into rows 0, 1, ... in order; an entry without a
     // value leaves its row as it is. Rows the table lacks are appended, so
     // nothing the file had is lost and every entry is kept.
     void save(const std::vector<std::optional<QPoint>>& rows);
-
-    DataControl& data8() { return data8_; }
 
 private:
     void open();
@@ -42,7 +38,6 @@ private:
     QString programFolder_;
     DataControl data8_;
     std::vector<QPoint> places_;
-    int rowsRead_ = 0;
 };
 
 } // namespace formdesk

@@ -23,7 +23,7 @@ QFont boxFont(const FormDefinition& form, const EntryBoxDef& def)
 } // namespace
 
 Sheet::Sheet(const FormDefinition& form, const QPixmap& face, QWidget* window)
-    : QObject(window), form_(form), window_(window), picture_(new QLabel(window)),
+    : QObject(window), form_(form), picture_(new QLabel(window)),
       horizontal_(Qt::Horizontal, QStringLiteral("HScroll1"), window),
       vertical_(Qt::Vertical, QStringLiteral("VScroll1"), window)
 {

@@ -25,8 +25,6 @@ class Sheet : public QObject {
 public:
     Sheet(const FormDefinition& form, const QPixmap& face, QWidget* window);
 
-    const FormDefinition& form() const { return form_; }
-    QWidget* window() const { return window_; }
     QLabel* picture() const { return picture_; }
 
     // The sheet's size in twips: the size of its picture.
@@ -65,7 +63,6 @@ private:
     void followVertical(int value);
 
     const FormDefinition& form_;
-    QWidget* window_;
     QLabel* picture_;
     std::map<int, EntryBox*> boxes_;
     std::vector<QCheckBox*> checkBoxes_;

@@ -23,7 +23,10 @@ constexpr int kDefaultRightMargin = 5000;
 constexpr int kAdjustStep = 5;
 const QColor kLightCyan(192, 255, 255);
 
-int rightMarginEntry(const FormDefinition& form) { return form.positionEntries - 1; }
+int rightMarginEntry(const FormDefinition& form)
+{
+    return form.positionEntries - 1;
+}
 
 } // namespace
 
