@@ -1,7 +1,5 @@
 #include "core/sheet/entry_box.h"
 
-#include "core/platform/units.h"
-
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -84,37 +82,20 @@ void EntryBox::limitTyping()
     lastText_ = text();
 }
 
-void EntryBox::setLeft(int twips)
+void EntryBox::setRect(const TwipsRect& rect)
 {
-    left_ = twips;
-    applyGeometry();
-}
-void EntryBox::setTop(int twips)
-{
-    top_ = twips;
-    applyGeometry();
-}
-void EntryBox::setWidth(int twips)
-{
-    width_ = twips;
-    applyGeometry();
-}
-void EntryBox::setHeight(int twips)
-{
-    height_ = twips;
-    applyGeometry();
-}
-void EntryBox::move(int left, int top)
-{
-    left_ = left;
-    top_ = top;
-    applyGeometry();
+    rect_ = rect;
+    placeWidget(*widget(), rect_);
 }
 
-void EntryBox::applyGeometry()
+void EntryBox::setWidth(int twips)
 {
-    widget()->setGeometry(twipsToPixels(left_), twipsToPixels(top_),
-                          std::max(0, twipsToPixels(width_)), std::max(0, twipsToPixels(height_)));
+    setRect({rect_.left, rect_.top, twips, rect_.height});
+}
+
+void EntryBox::move(int left, int top)
+{
+    setRect({left, top, rect_.width, rect_.height});
 }
 
 void EntryBox::setColors(const QColor& text, const QColor& background)

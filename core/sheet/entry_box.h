@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sheet/twips_rect.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -31,14 +33,12 @@ public:
     int maxLength() const { return maxLength_; }
     void setMaxLength(int characters);
 
-    int left() const { return left_; }
-    int top() const { return top_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    void setLeft(int twips);
-    void setTop(int twips);
+    int left() const { return rect_.left; }
+    int top() const { return rect_.top; }
+    int width() const { return rect_.width; }
+    int height() const { return rect_.height; }
+    void setRect(const TwipsRect& rect);
     void setWidth(int twips);
-    void setHeight(int twips);
     void move(int left, int top);
 
     void setColors(const QColor& text, const QColor& background);
@@ -51,17 +51,13 @@ public:
     void setFocus();
 
 private:
-    void applyGeometry();
     void limitTyping();
 
     int index_;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* lines_ = nullptr;
     int maxLength_ = 0;
-    int left_ = 0;
-    int top_ = 0;
-    int width_ = 0;
-    int height_ = 0;
+    TwipsRect rect_;
     bool visible_ = true;
     QString lastText_; // the text before the user's latest change
 };

@@ -1,7 +1,5 @@
 #include "core/sheet/scroll_bar.h"
 
-#include "core/platform/units.h"
-
 #include <QScrollBar>
 #include <algorithm>
 
@@ -17,20 +15,16 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, const QString& name, QWidget* 
     // A bar's thickness as the window design has it: 255 twips.
     const int thickness = 255;
     if (orientation == Qt::Horizontal)
-        setGeometryTwips(0, 0, 0, thickness);
+        setRect({0, 0, 0, thickness});
     else
-        setGeometryTwips(0, 0, thickness, 0);
+        setRect({0, 0, thickness, 0});
     clampAndShow();
 }
 
-void ScrollBar::setGeometryTwips(int left, int top, int width, int height)
+void ScrollBar::setRect(const TwipsRect& rect)
 {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    bar_->setGeometry(twipsToPixels(left), twipsToPixels(top), std::max(0, twipsToPixels(width)),
-                      std::max(0, twipsToPixels(height)));
+    rect_ = rect;
+    placeWidget(*bar_, rect_);
     bar_->raise();
 }
 

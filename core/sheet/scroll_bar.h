@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sheet/twips_rect.h"
+
 #include <QObject>
 
 class QScrollBar;
@@ -18,11 +20,11 @@ public:
     QScrollBar* widget() const { return bar_; }
 
     // Place and size on the window, in twips.
-    int left() const { return left_; }
-    int top() const { return top_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    void setGeometryTwips(int left, int top, int width, int height);
+    int left() const { return rect_.left; }
+    int top() const { return rect_.top; }
+    int width() const { return rect_.width; }
+    int height() const { return rect_.height; }
+    void setRect(const TwipsRect& rect);
 
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
@@ -50,10 +52,7 @@ private:
     int smallChange_ = 1;
     int largeChange_ = 1;
     bool updatingWidget_ = false;
-    int left_ = 0;
-    int top_ = 0;
-    int width_ = 0;
-    int height_ = 0;
+    TwipsRect rect_;
 };
 
 } // namespace formdesk

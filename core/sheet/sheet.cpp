@@ -59,9 +59,8 @@ void Sheet::createBoxes()
         box->setBoxFont(boxFont(form_, def));
         box->setColors(kEntryBlue, def.background);
         box->setBorder(def.border);
-        box->move(def.builtIn.left(), def.builtIn.top());
-        box->setWidth(def.builtIn.width());
-        box->setHeight(def.builtIn.height());
+        box->setRect(
+            {def.builtIn.left(), def.builtIn.top(), def.builtIn.width(), def.builtIn.height()});
         box->setMaxLength(def.maxLength);
         box->setVisible(!def.hidden && !def.startsHidden);
         boxes_[def.index] = box;
@@ -75,8 +74,8 @@ void Sheet::createCheckBoxes()
         check->setObjectName(def.name);
         check->setAccessibleName(def.label);
         check->setAccessibleDescription(def.area.caption);
-        check->setGeometry(twipsToPixels(def.builtIn.left()), twipsToPixels(def.builtIn.top()),
-                           twipsToPixels(def.builtIn.width()), twipsToPixels(def.builtIn.height()));
+        placeWidget(*check, {def.builtIn.left(), def.builtIn.top(), def.builtIn.width(),
+                             def.builtIn.height()});
         check->setAutoFillBackground(true);
         checkBoxes_.push_back(check);
     }

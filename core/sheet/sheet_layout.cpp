@@ -122,10 +122,10 @@ void SheetLayout::placeScrollBars(int windowWidth, int windowHeight)
 {
     ScrollBar& h = sheet_.horizontal();
     ScrollBar& v = sheet_.vertical();
-    h.setGeometryTwips(h.left(), windowHeight - h.height() - kFrameHeight,
-                       windowWidth - kFrameWidth, h.height());
-    v.setGeometryTwips(windowWidth - v.width() - kFrameWidth, v.top(), v.width(),
-                       windowHeight - h.height() - kFrameHeight);
+    h.setRect({h.left(), windowHeight - h.height() - kFrameHeight, windowWidth - kFrameWidth,
+               h.height()});
+    v.setRect({windowWidth - v.width() - kFrameWidth, v.top(), v.width(),
+               windowHeight - h.height() - kFrameHeight});
 }
 
 // A window wider than 15000 twips gets no horizontal play on the certificate
