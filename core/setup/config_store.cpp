@@ -60,20 +60,26 @@ void ConfigStore::moveToSetupRow()
 
 void ConfigStore::addSetupRow()
 {
-    onSetupRow([this](Recordset& rs) {
-        rs.addNew();
-        rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
-        rs.update();
-        rs.moveLast();
-    });
+    storeProgramFolderAsDataFolder(true);
 }
 
 void ConfigStore::resetDataFolder()
 {
-    onSetupRow([this](Recordset& rs) {
-        rs.edit();
+    storeProgramFolderAsDataFolder(false);
+}
+
+// In a new row (which then becomes the set-up row) or in the set-up row.
+void ConfigStore::storeProgramFolderAsDataFolder(bool newRow)
+{
+    onSetupRow([this, newRow](Recordset& rs) {
+        if (newRow)
+            rs.addNew();
+        else
+            rs.edit();
         rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
         rs.update();
+        if (newRow)
+            rs.moveLast();
     });
 }
 

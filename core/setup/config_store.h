@@ -49,6 +49,7 @@ public:
 
 private:
     template <typename Step> auto onSetupRow(Step step);
+    void storeProgramFolderAsDataFolder(bool newRow);
     Recordset* path8710Source();
     bool companyFlag(const QString& column);
 
