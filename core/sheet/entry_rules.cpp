@@ -47,6 +47,15 @@ bool isTypedKey(const QKeyEvent& key)
     }
 }
 
+// A key that marks a mark box: one typed as a character (Backspace and Escape
+// included). Delete keeps deleting, and shortcuts with Ctrl, Alt or Meta keep
+// their own meaning.
+bool isMarkKey(const QKeyEvent& key)
+{
+    const auto shortcut = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return isTypedKey(key) && key.key() != Qt::Key_Delete && !(key.modifiers() & shortcut);
+}
+
 // A field as it stands in a box: Null is the empty text.
 QString boxTextOf(const QVariant& value)
 {
@@ -98,6 +107,8 @@ void EntryRules::watchTextChanges(EntryBox& box)
 {
     if (QLineEdit* line = box.lineEdit()) {
         connect(line, &QLineEdit::textEdited, this, &EntryRules::edited);
+        if (form_.box(box.index())->markBox)
+            connect(line, &QLineEdit::textEdited, this, [this, &box] { keepMark(box); });
         return;
     }
     QPlainTextEdit* lines = box.textEdit();
@@ -139,10 +150,10 @@ bool EntryRules::eventFilter(QObject* watched, QEvent* event)
         if (EntryBox* box = entryBoxOf(watched))
             doubleClicked(*box);
         return false;
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: showCheckBoxFocus(); return false;
     case QEvent::FocusOut:
         if (const int which = checkBoxOf(watched); which >= 0)
-            focusChangedOnCheckBox(*sheet_.checkBox(which), *event);
+            checkBoxLostFocus(*sheet_.checkBox(which), *event);
         return false;
     default: return false;
     }
@@ -173,7 +184,7 @@ bool EntryRules::keyInBox(EntryBox& box, const QKeyEvent& key)
     bool usedUp = false;
     if (isEnter(key)) {
         usedUp = enterInBox(box);
-    } else if (form_.box(box.index())->markBox) {
+    } else if (form_.box(box.index())->markBox && isMarkKey(key)) {
         typeMark(box, key);
         usedUp = true;
     }
@@ -199,6 +210,17 @@ bool EntryRules::enterInBox(EntryBox& box)
 void EntryRules::typeMark(EntryBox& box, const QKeyEvent& key)
 {
     box.setText(key.key() == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("X"));
+    follow(form_.box(box.index())->enter);
+}
+
+// Text that reaches a mark box without a typed key (paste, drop, an input
+// method) marks it as a typed character does; a deletion only empties it.
+void EntryRules::keepMark(EntryBox& box)
+{
+    const QString text = box.text();
+    if (text.isEmpty())
+        return;
+    box.setText(text.trimmed().isEmpty() ? QStringLiteral(" ") : QStringLiteral("X"));
     follow(form_.box(box.index())->enter);
 }
 
@@ -304,19 +326,33 @@ std::vector<QString> EntryRules::boxTexts() const
     return texts;
 }
 
-// Black while the check box has the focus, the system's window colour
-// otherwise. A menu or another window taking the focus leaves it black: the
-// box still holds the focus within the form.
-void EntryRules::focusChangedOnCheckBox(QCheckBox& check, const QEvent& event)
+// A check box is black while it has the focus, in the system's window
+// background colour otherwise. Whenever a control of the form gets the focus
+// the colours are set anew: a focus given while a message box was open
+// arrives only when the window is active again.
+void EntryRules::showCheckBoxFocus()
+{
+    for (int which = 0; which < sheet_.checkBoxCount(); ++which) {
+        QCheckBox* check = sheet_.checkBox(which);
+        paintCheckBox(*check, check->hasFocus());
+    }
+}
+
+// A menu or another window taking the focus leaves the box black: it still
+// holds the focus within the form.
+void EntryRules::checkBoxLostFocus(QCheckBox& check, const QEvent& event)
 {
     const auto reason = static_cast<const QFocusEvent&>(event).reason();
-    const bool gotFocus = event.type() == QEvent::FocusIn;
-    if (!gotFocus && (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason))
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
+    paintCheckBox(check, false);
+}
+
+void EntryRules::paintCheckBox(QCheckBox& check, bool focused)
+{
     QPalette palette = check.palette();
-    palette.setColor(check.backgroundRole(), gotFocus
-                                                 ? QColor(Qt::black)
-                                                 : QApplication::palette().color(QPalette::Window));
+    palette.setColor(check.backgroundRole(),
+                     focused ? QColor(Qt::black) : QApplication::palette().color(QPalette::Base));
     check.setPalette(palette);
 }
 

@@ -64,7 +64,10 @@ private:
     void fillFromLastRecord();
     std::vector<QString> boxTexts() const;
 
-    void focusChangedOnCheckBox(QCheckBox& check, const QEvent& event);
+    void showCheckBoxFocus();
+    void checkBoxLostFocus(QCheckBox& check, const QEvent& event);
+    static void paintCheckBox(QCheckBox& check, bool focused);
+    void keepMark(EntryBox& box);
 
     const FormDefinition& form_;
     Sheet& sheet_;

@@ -76,6 +76,10 @@ void Sheet::createCheckBoxes()
         check->setAccessibleDescription(def.area.caption);
         placeWidget(*check, {def.builtIn.left(), def.builtIn.top(), def.builtIn.width(),
                              def.builtIn.height()});
+        // The system's window background, white like the paper around it.
+        QPalette palette = check->palette();
+        palette.setColor(check->backgroundRole(), palette.color(QPalette::Base));
+        check->setPalette(palette);
         check->setAutoFillBackground(true);
         checkBoxes_.push_back(check);
     }

@@ -247,7 +247,7 @@ void SheetLayout::watchControls()
 
 bool SheetLayout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && isFocusGivenInTheForm(*event))
+    if (event->type() == QEvent::FocusIn && isNewFocus(watched, *event))
         focusIn(watched);
     else if (event->type() == QEvent::KeyPress && adjustmentMode_ && !isPickerTextBox(watched))
         adjust(watched, *static_cast<QKeyEvent*>(event));
@@ -255,11 +255,15 @@ bool SheetLayout::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Coming back to the window, or out of a menu, returns the focus to where it
-// was: that is no new focus, and the user's scrolling stays.
-bool SheetLayout::isFocusGivenInTheForm(const QEvent& event)
+// was: that is no new focus, and the user's scrolling stays. A focus given
+// while a message box was open arrives only then, and is new.
+bool SheetLayout::isNewFocus(QObject* watched, const QEvent& event)
 {
     const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    const bool same = watched == lastFocused_;
+    lastFocused_ = watched;
+    return !(returning && same);
 }
 
 // An editable picker keeps the focus itself and hands keys to its text box

@@ -59,7 +59,7 @@ private:
     void putToday();
     void watchControls();
     void focusIn(QObject* watched);
-    static bool isFocusGivenInTheForm(const QEvent& event);
+    bool isNewFocus(QObject* watched, const QEvent& event);
     bool isPickerTextBox(QObject* watched) const;
     void adjust(QObject* watched, const QKeyEvent& key);
     bool askToSave();
@@ -74,6 +74,7 @@ private:
     bool adjustmentMode_ = false;
     bool positionsUsable_ = true;
     bool toldAboutPositions_ = false;
+    QObject* lastFocused_ = nullptr; // the control that had the focus last
 };
 
 } // namespace formdesk

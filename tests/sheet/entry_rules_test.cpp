@@ -266,7 +266,7 @@ TEST(EntryRulesMarks, AKeyInAMarkBoxMarksItAndMovesOn)
     const std::vector<MarkCase> cases = {
         {6, "", Qt::Key_A, "X", "Text1_7"},       {6, "", Qt::Key_Space, " ", "Text1_7"},
         {6, "X", Qt::Key_Space, " ", "Text1_7"},  {6, " ", Qt::Key_Backspace, "X", "Text1_7"},
-        {6, "X", Qt::Key_Delete, "X", "Text1_7"}, {5, "", Qt::Key_7, "X", "Text1_6"},
+        {6, "X", Qt::Key_Delete, "X", "Text1_6"}, {5, "", Qt::Key_7, "X", "Text1_6"},
         {7, "", Qt::Key_Z, "X", "Text1_8"},       {7, "X", Qt::Key_Return, "X", "Text1_8"},
         {5, "X", Qt::Key_Left, "X", "Text1_5"},   {5, "", Qt::Key_Shift, "", "Text1_5"},
     };
@@ -278,6 +278,36 @@ TEST(EntryRulesMarks, AKeyInAMarkBoxMarksItAndMovesOn)
         const std::string label = "box " + std::to_string(c.box) + " key " + std::to_string(c.key);
         EXPECT_EQ(box.text(), c.shown) << label;
         EXPECT_EQ(focusedName(w), c.focus) << label;
+    }
+}
+
+TEST(EntryRulesMarks, DeleteEmptiesTheBoxAndStays)
+{
+    WindowFixture f(form8060_5());
+    MainWindow& w = startActive(f);
+    EntryBox& box = w.sheet().box(6);
+    box.setText("X");
+    focus(box.widget());
+    type(Qt::Key_Home);
+    type(Qt::Key_Delete);
+    EXPECT_EQ(box.text(), "");
+    EXPECT_EQ(focusedName(w), boxName(6));
+    EXPECT_EQ(w.editedFlag(), 1);
+}
+
+TEST(EntryRulesMarks, PastedTextMarksTheBoxAndMovesOn)
+{
+    WindowFixture f(form8060_5());
+    MainWindow& w = startActive(f);
+    EntryBox& box = w.sheet().box(5);
+    for (const auto& [pasted, shown] :
+         std::vector<std::pair<QString, QString>>{{"failed", "X"}, {"   ", " "}}) {
+        box.setText("");
+        focus(box.widget());
+        QApplication::clipboard()->setText(pasted);
+        type(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), shown) << pasted.toStdString();
+        EXPECT_EQ(focusedName(w), boxName(6)) << pasted.toStdString();
     }
 }
 
@@ -501,7 +531,7 @@ TEST(EntryRulesCheckBoxes, FocusedCheckBoxTurnsBlackAndBackToTheWindowColour)
     MainWindow& w = startActive(f);
     QCheckBox* check1 = w.sheet().checkBox(0);
     QCheckBox* check2 = w.sheet().checkBox(1);
-    const QColor window = QApplication::palette().color(QPalette::Window);
+    const QColor window = QApplication::palette().color(QPalette::Base);
     ASSERT_NE(window, QColor(Qt::black));
     ASSERT_TRUE(check1->autoFillBackground());
 
@@ -513,6 +543,24 @@ TEST(EntryRulesCheckBoxes, FocusedCheckBoxTurnsBlackAndBackToTheWindowColour)
     EXPECT_EQ(background(*check2), QColor(Qt::black));
     focus(w.sheet().box(15).widget());
     EXPECT_EQ(background(*check2), window);
+}
+
+TEST(EntryRulesCheckBoxes, FocusMovedWhileAMessageIsOpenStillResetsTheColour)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = startActive(f);
+    QCheckBox* check = w.sheet().checkBox(0);
+    focus(check);
+    ASSERT_EQ(background(*check), QColor(Qt::black));
+    // The window loses its activation to a message box; meanwhile the focus
+    // moves on; it arrives with the activation.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(check, &away);
+    EXPECT_EQ(background(*check), QColor(Qt::black));
+    w.sheet().box(15).setFocus();
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w.sheet().box(15).widget(), &back);
+    EXPECT_EQ(background(*check), QApplication::palette().color(QPalette::Base));
 }
 
 TEST(EntryRulesCheckBoxes, SpaceBarStillTicksAndClears)

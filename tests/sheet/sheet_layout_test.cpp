@@ -215,6 +215,24 @@ TEST_P(SheetLayoutBoth, FocusComingBackToTheWindowKeepsTheUsersScrolling)
     EXPECT_EQ(h.value(), 0);
 }
 
+TEST_P(SheetLayoutBoth, FocusGivenWhileAMessageWasOpenBringsTheNewBoxIntoView)
+{
+    WindowFixture f(*GetParam());
+    MainWindow& w = startAt(f);
+    ScrollBar& h = w.sheet().horizontal();
+    ScrollBar& v = w.sheet().vertical();
+    QFocusEvent first(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(w.sheet().box(16).widget(), &first);
+    h.setValue(h.maximum());
+    v.setValue(v.maximum());
+    // Box 1 was focused while a message box held the activation: its focus
+    // arrives when the window is active again.
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w.sheet().box(1).widget(), &back);
+    EXPECT_EQ(h.value(), 0);
+    EXPECT_EQ(v.value(), 0);
+}
+
 TEST_P(SheetLayoutBoth, WithoutHorizontalPlayFocusMovesNothing)
 {
     WindowFixture f(*GetParam());
