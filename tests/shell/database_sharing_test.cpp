@@ -4,6 +4,7 @@
 #include "core/shell/sqlite_connection.h"
 #include "core/shell/sqlite_recordset.h"
 #include "core/shell/sqlite_table.h"
+#include "support/program_folder.h"
 #include "support/sqlite_fixture.h"
 
 #include <QTemporaryDir>
@@ -80,6 +81,52 @@ TEST(DatabaseSharing, StoreThatCannotCommitLeavesNoTransactionBehind)
     EXPECT_EQ(test::OtherConnection(path).column(
                   QStringLiteral("SELECT \"Age\" FROM \"People\" ORDER BY rowid")),
               (QStringList{"20", "3"}));
+}
+
+// Program A holds the last row; program B deletes it and adds one. A's row is
+// gone: its edit must not land on B's new row.
+TEST(DatabaseSharing, RowAddedByAnotherProgramNeverTakesTheKeyOfADeletedRow)
+{
+    const struct {
+        const char* file;
+        const char* table;
+        const char* column;
+    } cases[] = {
+        {"8060Sum.MDB", "Activity", "Examiner"},
+        {"Varnick.MDB", "Certificates", "AppName"},
+        {"Solbray.MDB", "Certificates", "AppName"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const test::ProgramFolder folder;
+        const QString path = folder.file(c.file);
+        const QString table = QString::fromLatin1(c.table);
+        const QString column = QString::fromLatin1(c.column);
+        folder.exec(c.file, QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('first'), ('A')")
+                                .arg(table, column));
+        const auto db = Database::open(path);
+        const auto rs = db->openTable(table);
+        rs->moveLast();
+
+        folder.exec(c.file, QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = 'A';"
+                                           "INSERT INTO \"%1\" (\"%2\") VALUES ('B')")
+                                .arg(table, column));
+
+        EXPECT_EQ(errorOf([&] {
+                      rs->edit();
+                      rs->setValue(column, QStringLiteral("A edited"));
+                      rs->update();
+                  }),
+                  dberr::RecordDeleted);
+        EXPECT_EQ(rs->recordCount(), 1);
+        rs->moveFirst();
+        rs->moveNext();
+        EXPECT_TRUE(rs->eof());
+        EXPECT_EQ(
+            test::OtherConnection(path).column(
+                QStringLiteral("SELECT \"%2\" FROM \"%1\" ORDER BY rowid").arg(table, column)),
+            (QStringList{"first", "B"}));
+    }
 }
 
 } // namespace
