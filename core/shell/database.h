@@ -53,6 +53,10 @@ public:
     // Throws 3021 when there is no current row, 3167 when it was deleted.
     virtual Bookmark bookmark() const = 0;
     // Throws 3159 for a bookmark of another set, 3167 for a deleted row.
+    // A bookmark names a row id. In a table without an AUTOINCREMENT key
+    // SQLite gives a new row the id of a deleted last row: a bookmark of that
+    // deleted row may then lead to the new row instead of failing. The
+    // tables that several programs write have such a key.
     virtual void setBookmark(const Bookmark& mark) = 0;
 
     // Makes the first matching row current (dropping a pending add or edit)
