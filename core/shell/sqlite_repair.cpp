@@ -226,6 +226,7 @@ void copySequences(const SqliteConnection& source, const SqliteConnection& targe
             try {
                 raiseSequence(target, row[1], row[2]);
             } catch (const DbError&) {
+                // A value the target refuses: the copied rows set this one.
             }
         });
     } catch (const DbError&) {
