@@ -1,6 +1,9 @@
 -- Examiner activity log, written by both programs. Dates are kept as
 -- "YYYY-MM-DD" so that they compare as dates.
+-- "RowKey" is never reused: both programs add and delete rows, and a
+-- program still holding a deleted row must not take another's new row for it.
 CREATE TABLE "Activity" (
+    "RowKey" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Examiner" TEXT,
     "Designation" TEXT,
     "ExamDate" DATE,

@@ -1,5 +1,8 @@
 -- Forms database of Form 8060-5 (notices of disapproval).
+-- "RowKey" is never reused: two instances may add and delete rows, and an
+-- instance still holding a deleted row must not take another's new row for it.
 CREATE TABLE "Certificates" (
+    "RowKey" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Txt(1)" TEXT,
     "AppName" TEXT,
     "AppAddress" TEXT,

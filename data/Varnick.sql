@@ -1,6 +1,9 @@
 -- Forms database of Form 8060-4 (temporary airman certificates) and the
 -- office configuration shared by both programs.
+-- "RowKey" is never reused: two instances may add and delete rows, and an
+-- instance still holding a deleted row must not take another's new row for it.
 CREATE TABLE "Certificates" (
+    "RowKey" INTEGER PRIMARY KEY AUTOINCREMENT,
     "Txt(1)" TEXT,
     "AppName" TEXT,
     "AppAddress" TEXT,

@@ -48,7 +48,15 @@ void PositionTable::save(const std::vector<std::optional<QPoint>>& places)
 {
     if (!data8_.isOpen())
         open();
-    Recordset& rows = data8_.recordset();
+    // Every row or none: a store failing halfway must not leave the sheet's
+    // entries half in their new places and half in their old ones.
+    Transaction transaction(*data8_.database());
+    storeRows(data8_.recordset(), places);
+    transaction.commit();
+}
+
+void PositionTable::storeRows(Recordset& rows, const std::vector<std::optional<QPoint>>& places)
+{
     if (rows.recordCount() > 0)
         rows.moveFirst();
     for (const std::optional<QPoint>& place : places) {

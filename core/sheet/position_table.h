@@ -29,11 +29,14 @@ public:
 
     // Writes the given places into rows 0, 1, ... in order; an entry without a
     // value leaves its row as it is. Rows the table lacks are appended, so
-    // nothing the file had is lost and every entry is kept.
+    // nothing the file had is lost and every entry is kept. All rows are
+    // stored or none: on an error the table is as it was and the error is
+    // thrown on.
     void save(const std::vector<std::optional<QPoint>>& rows);
 
 private:
     void open();
+    static void storeRows(Recordset& rows, const std::vector<std::optional<QPoint>>& places);
 
     QString programFolder_;
     DataControl data8_;

@@ -53,6 +53,10 @@ public:
     // Throws 3021 when there is no current row, 3167 when it was deleted.
     virtual Bookmark bookmark() const = 0;
     // Throws 3159 for a bookmark of another set, 3167 for a deleted row.
+    // A bookmark names a row id. In a table without an AUTOINCREMENT key
+    // SQLite gives a new row the id of a deleted last row: a bookmark of that
+    // deleted row may then lead to the new row instead of failing. The
+    // tables that several programs write have such a key.
     virtual void setBookmark(const Bookmark& mark) = 0;
 
     // Makes the first matching row current (dropping a pending add or edit)
@@ -111,6 +115,15 @@ public:
     virtual std::unique_ptr<Recordset> openTable(const QString& table,
                                                  const Criteria& criteria = {}) = 0;
 
+    // Groups the stores of every record set of this file, from begin to
+    // commit, into one transaction: all are kept or none. Transactions do not
+    // nest. begin waits, as a store does, while another program writes, and
+    // then throws 3218; a commit that fails rolls back and throws.
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    // Discards every store since begin; nothing when no transaction is open.
+    virtual void rollbackTransaction() noexcept = 0;
+
     // Opens an existing file. Throws 3044 when the folder does not exist, 3024
     // when the file does not, 3049 when it is damaged or not a database (the
     // whole file is checked, so damage shows here rather than later), 3051
@@ -124,6 +137,29 @@ public:
     // the file as it was when nothing can be read: not a database, or no
     // table in it.
     static bool repair(const QString& path, QString* keptCopy = nullptr);
+};
+
+// A transaction of a database that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& database) : database_(database) { database_.beginTransaction(); }
+    ~Transaction()
+    {
+        if (open_)
+            database_.rollbackTransaction();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit()
+    {
+        database_.commitTransaction();
+        open_ = false;
+    }
+
+private:
+    Database& database_;
+    bool open_ = true;
 };
 
 // The path of an existing file whose name matches `path`'s without regard to

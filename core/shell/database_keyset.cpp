@@ -59,7 +59,7 @@ bool Keyset::moveFirst(const RowExists& exists)
 {
     const int index = scan(0, +1, exists);
     if (index >= afterLast())
-        return false;
+        return becomeEmpty();
     position_ = index;
     return true;
 }
@@ -68,9 +68,17 @@ bool Keyset::moveLast(const RowExists& exists)
 {
     const int index = scan(afterLast() - 1, -1, exists);
     if (index < 0)
-        return false;
+        return becomeEmpty();
     position_ = index;
     return true;
+}
+
+bool Keyset::becomeEmpty()
+{
+    // The scan found every row gone: nothing is current any more, so the set
+    // is both before its first row and after its last.
+    position_ = -1;
+    return false;
 }
 
 bool Keyset::moveNext(const RowExists& exists)

@@ -29,8 +29,8 @@ public:
     qint64 currentKey() const;
     int liveCount() const { return live_; }
 
-    // Each returns whether it landed on a row. moveFirst and moveLast stay
-    // where they are when there is no row left.
+    // Each returns whether it landed on a row. moveFirst and moveLast leave
+    // the set empty (BOF and EOF) when there is no row left.
     bool moveFirst(const RowExists& exists);
     bool moveLast(const RowExists& exists);
     bool moveNext(const RowExists& exists);
@@ -56,6 +56,8 @@ private:
     // The first index from `from` in direction `step` (+1/-1) of a live row,
     // or the edge (-1 or size()) when there is none.
     int scan(int from, int step, const RowExists& exists);
+    // Leaves no row current; returns false, as a move that found none.
+    bool becomeEmpty();
 
     std::vector<qint64> keys_;
     std::vector<bool> deleted_;

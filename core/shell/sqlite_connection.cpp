@@ -226,7 +226,15 @@ QString SqliteStatement::text(int index) const
     return QString::fromUtf8(utf8, sqlite3_column_bytes(statement_, index));
 }
 
-SqliteSavepoint::SqliteSavepoint(const SqliteConnection& connection) : connection_(connection)
+void rollBackOpenTransaction(const SqliteConnection& connection) noexcept
+{
+    // SQLite may have ended the transaction itself (on a full disk, say).
+    if (!sqlite3_get_autocommit(connection.handle()))
+        sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+SqliteSavepoint::SqliteSavepoint(const SqliteConnection& connection)
+    : connection_(connection), outermost_(sqlite3_get_autocommit(connection.handle()) != 0)
 {
     connection_.execute(QStringLiteral("SAVEPOINT store"));
 }
@@ -234,6 +242,16 @@ SqliteSavepoint::SqliteSavepoint(const SqliteConnection& connection) : connectio
 SqliteSavepoint::~SqliteSavepoint()
 {
     if (open_)
+        rollBack();
+}
+
+void SqliteSavepoint::rollBack() noexcept
+{
+    // Releasing an outermost savepoint commits, and that is what may have
+    // failed: only a plain ROLLBACK surely ends the transaction.
+    if (outermost_)
+        rollBackOpenTransaction(connection_);
+    else
         sqlite3_exec(connection_.handle(), "ROLLBACK TO store; RELEASE store", nullptr, nullptr,
                      nullptr);
 }

@@ -79,6 +79,9 @@ private:
 };
 
 // A transaction that rolls back unless committed; nests inside another.
+// When it is the outermost one and its commit fails (the other program still
+// reads the file), the whole transaction is rolled back: the connection never
+// stays inside a transaction that nothing will commit.
 class SqliteSavepoint {
 public:
     explicit SqliteSavepoint(const SqliteConnection& connection);
@@ -86,12 +89,19 @@ public:
     SqliteSavepoint(const SqliteSavepoint&) = delete;
     SqliteSavepoint& operator=(const SqliteSavepoint&) = delete;
 
+    // Throws DbError; the savepoint is then rolled back when it goes.
     void commit();
 
 private:
+    void rollBack() noexcept;
+
     const SqliteConnection& connection_;
+    bool outermost_;
     bool open_ = true;
 };
+
+// Ends a transaction the connection is still inside, discarding its changes.
+void rollBackOpenTransaction(const SqliteConnection& connection) noexcept;
 
 // `name` as an SQL identifier: in double quotes, inner quotes doubled.
 QString quoteIdentifier(const QString& name);

@@ -88,4 +88,26 @@ std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const
     return std::make_unique<SqliteRecordset>(connection_, std::move(*found), std::move(keys));
 }
 
+void SqliteDatabase::beginTransaction()
+{
+    // IMMEDIATE takes the write lock now: no store inside waits for it, and
+    // the record sets' own savepoints nest inside.
+    connection_->execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteDatabase::commitTransaction()
+{
+    try {
+        connection_->execute(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        rollBackOpenTransaction(*connection_);
+        throw;
+    }
+}
+
+void SqliteDatabase::rollbackTransaction() noexcept
+{
+    rollBackOpenTransaction(*connection_);
+}
+
 } // namespace formdesk

@@ -19,6 +19,9 @@ public:
     QStringList tableNames() const override;
     std::unique_ptr<Recordset> openTable(const QString& table,
                                          const Criteria& criteria = {}) override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() noexcept override;
 
 private:
     explicit SqliteDatabase(std::shared_ptr<SqliteConnection> connection);

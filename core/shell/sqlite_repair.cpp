@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <unistd.h>
 
 namespace formdesk {
 
@@ -184,6 +186,54 @@ void executeIgnoringFailure(const SqliteConnection& target, const QString& sql)
     }
 }
 
+bool hasSequenceTable(const SqliteConnection& target)
+{
+    SqliteStatement lookup(target, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                                  "'table' AND name = 'sqlite_sequence'"));
+    return lookup.next();
+}
+
+// Raises the target's last given row id of `table` to `seq`; SQLite made the
+// table sqlite_sequence itself with the first AUTOINCREMENT table.
+void raiseSequence(const SqliteConnection& target, const QVariant& table, const QVariant& seq)
+{
+    SqliteStatement raise(target, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) "
+                                                 "WHERE name = ?1"));
+    raise.bind(1, table);
+    raise.bind(2, seq);
+    raise.run();
+    if (target.changedRows() != 0)
+        return;
+    SqliteStatement add(target,
+                        QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
+                                       "WHERE EXISTS (SELECT 1 FROM sqlite_master WHERE type = "
+                                       "'table' AND name = ?1)"));
+    add.bind(1, table);
+    add.bind(2, seq);
+    add.run();
+}
+
+// The row ids AUTOINCREMENT tables gave out: without them a rebuilt table
+// whose last rows were deleted would give their ids out again.
+void copySequences(const SqliteConnection& source, const SqliteConnection& target)
+{
+    try {
+        if (!hasSequenceTable(target))
+            return;
+        RowSalvage salvage(source, QStringLiteral("sqlite_sequence"),
+                           QStringLiteral("rowid, name, seq"));
+        salvage.readAll([&target](const std::vector<QVariant>& row) {
+            try {
+                raiseSequence(target, row[1], row[2]);
+            } catch (const DbError&) {
+                // A value the target refuses: the copied rows set this one.
+            }
+        });
+    } catch (const DbError&) {
+        // Unreadable: the copied rows set the sequences as far as they go.
+    }
+}
+
 void copyUserVersion(const SqliteConnection& source, const SqliteConnection& target)
 {
     try {
@@ -213,6 +263,7 @@ void rebuild(const SqliteConnection& source, const SqliteConnection& target,
     for (const SchemaEntry& entry : schema)
         if (entry.type != QLatin1String("table") && !isInternal(entry) && !entry.sql.isEmpty())
             executeIgnoringFailure(target, entry.sql);
+    copySequences(source, target);
     copyUserVersion(source, target);
     target.execute(QStringLiteral("COMMIT"));
 }
@@ -227,8 +278,6 @@ QString keepDamagedCopy(const QString& path)
     return QFile::copy(path, copy) ? copy : QString();
 }
 
-// A journal left beside the damaged file belongs to its old content: put on
-// the rebuilt file it would be played back into it.
 // A journal left beside the damaged file belongs to its old content: beside
 // the rebuilt file it would be played back into it. It goes with the copy.
 constexpr const char* kJournalSuffixes[] = {"-journal", "-wal"};
@@ -238,6 +287,29 @@ void moveJournals(const QString& from, const QString& to)
     for (const char* suffix : kJournalSuffixes)
         if (QFileInfo::exists(from + QLatin1String(suffix)))
             QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix));
+}
+
+// Flushes a file, or a folder's entries, to the disk.
+bool syncToDisk(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// The kept copy is on the disk, under its name, before the damaged file may
+// be replaced: a power loss then loses neither.
+bool keepOnDisk(const QString& copy)
+{
+    return syncToDisk(copy) && syncToDisk(folderOf(copy));
 }
 
 bool replaceFile(const QString& rebuilt, const QString& path)
@@ -281,6 +353,10 @@ bool repairSqliteFile(const QString& path, QString* keptCopy)
     const QString copy = keepDamagedCopy(path);
     if (copy.isEmpty())
         return false;
+    if (!keepOnDisk(copy)) {
+        QFile::remove(copy);
+        return false;
+    }
     QString rebuilt;
     try {
         rebuilt = buildRepairedFile(path, copy);
@@ -298,6 +374,8 @@ bool repairSqliteFile(const QString& path, QString* keptCopy)
         return false;
     }
     QFile::remove(path + QStringLiteral("-shm"));
+    // The rename is lost on a power loss until the folder is on the disk.
+    syncToDisk(folderOf(path));
     if (keptCopy)
         *keptCopy = copy;
     return true;

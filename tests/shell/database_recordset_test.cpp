@@ -393,6 +393,37 @@ TEST_F(DatabaseRecordset, DeletingTheOnlyRowLeavesAnEmptySetAfterTheNextMove)
     EXPECT_EQ(errorOf([&] { rs->moveFirst(); }), dberr::NoCurrentRecord);
 }
 
+TEST_F(DatabaseRecordset, MoveFirstOrLastFindingEveryRowGoneLeavesAnEmptySet)
+{
+    const std::map<std::string, std::function<void(Recordset&)>> deleters = {
+        // The last row deleted stays current.
+        {"through the set",
+         [](Recordset& rs) {
+             rs.deleteCurrent();
+             rs.moveNext();
+             rs.deleteCurrent();
+         }},
+        {"by another program",
+         [this](Recordset&) { test::OtherConnection(path).execute("DELETE FROM \"People\""); }},
+    };
+    const std::map<std::string, std::function<void(Recordset&)>> moves = {
+        {"first", [](Recordset& rs) { rs.moveFirst(); }},
+        {"last", [](Recordset& rs) { rs.moveLast(); }},
+    };
+    for (const auto& [deleted, deleteAll] : deleters) {
+        for (const auto& [move, apply] : moves) {
+            SCOPED_TRACE(deleted + ", move " + move);
+            test::OtherConnection(path).execute(
+                "DELETE FROM \"People\"; INSERT INTO \"People\" (\"Name\") VALUES ('A'), ('B')");
+            const auto rs = open(QStringLiteral("People"));
+            deleteAll(*rs);
+            EXPECT_EQ(errorOf([&] { apply(*rs); }), dberr::NoCurrentRecord);
+            EXPECT_EQ(position(*rs), QStringLiteral("BOF+EOF"));
+            EXPECT_EQ(rs->recordCount(), 0);
+        }
+    }
+}
+
 // SQLite gives a new row the row id of a deleted last row.
 TEST_F(DatabaseRecordset, RowAddedAfterDeletingTheLastIsANewRow)
 {

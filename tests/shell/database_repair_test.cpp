@@ -131,6 +131,39 @@ TEST(DatabaseRepair, RebuildsTheSchemaAndEveryReadableRowAndKeepsTheDamagedBytes
     }
 }
 
+// The last 10 rows were deleted: their row ids must not be given out again.
+const QString kAutoincrementSchema = QString::fromUtf8(R"sql(
+    CREATE TABLE "Activity" ("RowKey" INTEGER PRIMARY KEY AUTOINCREMENT, "Examiner" TEXT);
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
+        INSERT INTO "Activity" ("Examiner") SELECT printf('Examiner %060d', i) FROM n;
+    DELETE FROM "Activity" WHERE "RowKey" > 290;
+)sql");
+
+TEST(DatabaseRepair, RowIdsAnAutoincrementTableGaveOutStayGivenOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("8060Sum.MDB"));
+    test::createDatabase(path, kAutoincrementSchema);
+    const Rows schema = schemaOf(path);
+    const QString sequences = QStringLiteral("SELECT name, seq FROM sqlite_sequence");
+    const Rows givenOut = test::OtherConnection(path).rows(sequences);
+    ASSERT_EQ(givenOut, (Rows{{QStringLiteral("Activity"), qlonglong(300)}}));
+    test::damageLeafPageOf(path, QStringLiteral("Activity"));
+
+    ASSERT_TRUE(Database::repair(path));
+
+    EXPECT_EQ(schemaOf(path), schema);
+    EXPECT_EQ(test::OtherConnection(path).rows(sequences), givenOut);
+    EXPECT_EQ(test::OtherConnection(path).column(QStringLiteral("PRAGMA integrity_check")),
+              QStringList{"ok"});
+    const auto rs = Database::open(path)->openTable(QStringLiteral("Activity"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("Examiner"), QStringLiteral("New"));
+    rs->update();
+    rs->setBookmark(rs->lastModified());
+    EXPECT_EQ(rs->value(QStringLiteral("RowKey")), QVariant(qlonglong(301)));
+}
+
 TEST(DatabaseRepair, LeavesAFileWithNothingReadableAsItWas)
 {
     const Damage damages[] = {

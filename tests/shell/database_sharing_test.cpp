@@ -1,0 +1,133 @@
+// Two programs on one file: the activity log and the forms databases are
+// written by both programs, or by two instances of one.
+#include "core/shell/database.h"
+#include "core/shell/sqlite_connection.h"
+#include "core/shell/sqlite_recordset.h"
+#include "core/shell/sqlite_table.h"
+#include "support/program_folder.h"
+#include "support/sqlite_fixture.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace formdesk {
+namespace {
+
+int errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DbError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+// Short, so that a store the other program blocks fails quickly.
+constexpr int kTestBusyTimeoutMs = 100;
+
+// A record set over the whole table on a connection of its own that waits
+// only kTestBusyTimeoutMs for the other program.
+struct ImpatientSet {
+    explicit ImpatientSet(const QString& path, const QString& table)
+        : connection(SqliteConnection::open(path, SqliteConnection::Access::ReadWrite))
+    {
+        sqlite3_busy_timeout(connection->handle(), kTestBusyTimeoutMs);
+        std::optional<SqliteTable> found = SqliteTable::find(*connection, table);
+        std::vector<qint64> keys;
+        SqliteStatement select(
+            *connection,
+            QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoteIdentifier(table)));
+        while (select.next())
+            keys.push_back(select.integer(0));
+        rs = std::make_unique<SqliteRecordset>(connection, std::move(*found), std::move(keys));
+    }
+
+    std::shared_ptr<SqliteConnection> connection;
+    std::unique_ptr<SqliteRecordset> rs;
+};
+
+void storeAge(Recordset& rs, int age)
+{
+    rs.edit();
+    rs.setValue(QStringLiteral("Age"), age);
+    rs.update();
+}
+
+TEST(DatabaseSharing, StoreThatCannotCommitLeavesNoTransactionBehind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("People.MDB"));
+    test::createDatabase(path, QStringLiteral("CREATE TABLE \"People\" (\"Name\" TEXT, \"Age\" "
+                                              "INTEGER);"
+                                              "INSERT INTO \"People\" VALUES ('Ann', 1), ('Bob', "
+                                              "2);"));
+    ImpatientSet mine(path, QStringLiteral("People"));
+    test::OtherConnection other(path);
+
+    // The other program reads in a transaction: no write can commit meanwhile.
+    other.execute(QStringLiteral("BEGIN; SELECT count(*) FROM \"People\""));
+    EXPECT_EQ(errorOf([&] { storeAge(*mine.rs, 10); }), dberr::Locked);
+    mine.rs->cancelUpdate();
+    other.execute(QStringLiteral("COMMIT"));
+
+    EXPECT_EQ(errorOf([&] { storeAge(*mine.rs, 20); }), 0);
+    EXPECT_EQ(test::OtherConnection(path).column(
+                  QStringLiteral("SELECT \"Age\" FROM \"People\" ORDER BY rowid")),
+              (QStringList{"20", "2"}));
+    other.execute(QStringLiteral("UPDATE \"People\" SET \"Age\" = 3 WHERE \"Name\" = 'Bob'"));
+    EXPECT_EQ(test::OtherConnection(path).column(
+                  QStringLiteral("SELECT \"Age\" FROM \"People\" ORDER BY rowid")),
+              (QStringList{"20", "3"}));
+}
+
+// Program A holds the last row; program B deletes it and adds one. A's row is
+// gone: its edit must not land on B's new row.
+TEST(DatabaseSharing, RowAddedByAnotherProgramNeverTakesTheKeyOfADeletedRow)
+{
+    const struct {
+        const char* file;
+        const char* table;
+        const char* column;
+    } cases[] = {
+        {"8060Sum.MDB", "Activity", "Examiner"},
+        {"Varnick.MDB", "Certificates", "AppName"},
+        {"Solbray.MDB", "Certificates", "AppName"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const test::ProgramFolder folder;
+        const QString path = folder.file(c.file);
+        const QString table = QString::fromLatin1(c.table);
+        const QString column = QString::fromLatin1(c.column);
+        folder.exec(c.file, QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ('first'), ('A')")
+                                .arg(table, column));
+        const auto db = Database::open(path);
+        const auto rs = db->openTable(table);
+        rs->moveLast();
+
+        folder.exec(c.file, QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = 'A';"
+                                           "INSERT INTO \"%1\" (\"%2\") VALUES ('B')")
+                                .arg(table, column));
+
+        EXPECT_EQ(errorOf([&] {
+                      rs->edit();
+                      rs->setValue(column, QStringLiteral("A edited"));
+                      rs->update();
+                  }),
+                  dberr::RecordDeleted);
+        EXPECT_EQ(rs->recordCount(), 1);
+        rs->moveFirst();
+        rs->moveNext();
+        EXPECT_TRUE(rs->eof());
+        EXPECT_EQ(
+            test::OtherConnection(path).column(
+                QStringLiteral("SELECT \"%2\" FROM \"%1\" ORDER BY rowid").arg(table, column)),
+            (QStringList{"first", "B"}));
+    }
+}
+
+} // namespace
+} // namespace formdesk
