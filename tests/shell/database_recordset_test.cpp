@@ -13,6 +13,7 @@ namespace formdesk {
 namespace {
 
 using Op = Condition::Op;
+using test::errorOf;
 
 const QString kObrien = QStringLiteral("O'Brien \"Bob\"");
 const QString kEmile = QStringLiteral("Émile");
@@ -30,17 +31,6 @@ const QString kSchema = QString::fromUtf8(R"sql(
     CREATE TABLE "Strict" ("Name" TEXT NOT NULL CHECK (length("Name") <= 5), "Code" TEXT UNIQUE);
     INSERT INTO "Strict" VALUES ('Ann', 'X');
 )sql");
-
-// The error number an action throws, or 0.
-int errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 // Where the set stands: "BOF", "EOF", both, or the current row's name.
 QString position(const Recordset& rs)

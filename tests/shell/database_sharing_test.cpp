@@ -15,15 +15,7 @@
 namespace formdesk {
 namespace {
 
-int errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& error) {
-        return error.number();
-    }
-    return 0;
-}
+using test::errorOf;
 
 // Short, so that a store the other program blocks fails quickly.
 constexpr int kTestBusyTimeoutMs = 100;

@@ -1,5 +1,7 @@
 #include "support/sqlite_fixture.h"
 
+#include "core/shell/db_error.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -148,6 +150,16 @@ int damageLeafPageOf(const QString& path, const QString& table)
     bytes[kChangeCounterOffset + 3] = static_cast<char>(bytes[kChangeCounterOffset + 3] + 1);
     writeBytes(path, bytes);
     return page;
+}
+
+int errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DbError& error) {
+        return error.number();
+    }
+    return 0;
 }
 
 } // namespace formdesk::test

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// The number of the engine error an action throws, or 0.
+int errorOf(const std::function<void()>& action);
 
 // Builds a database file from SQL text.
 void createDatabase(const QString& path, const QString& sql);
