@@ -1,5 +1,6 @@
 #include "core/import/certificate_picker.h"
 
+#include "core/platform/fonts.h"
 #include "core/sheet/sheet.h"
 #include "core/shell/record_store.h"
 #include "forms/definition/form_definition.h"
@@ -11,16 +12,13 @@
 namespace formdesk {
 
 CertificatePicker::CertificatePicker(const FormDefinition& form, Sheet& sheet)
-    : QObject(&sheet), form_(form), sheet_(sheet), combo_(new QComboBox(sheet.picture()))
+    : QObject(&sheet), sheet_(sheet), combo_(new QComboBox(sheet.picture()))
 {
     combo_->setObjectName(QStringLiteral("Combo1"));
     combo_->setAccessibleName(QStringLiteral("Certificate picker"));
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setBold(true);
-    font.setPointSizeF(form.windowFontPoints);
-    combo_->setFont(font);
+    combo_->setFont(formFont(form.windowFontPoints));
     sheet.setPicker(combo_);
 }
 

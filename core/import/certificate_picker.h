@@ -27,7 +27,6 @@ public:
     static QString prompt() { return QStringLiteral("Enter certificate # or select name"); }
 
 private:
-    const FormDefinition& form_;
     Sheet& sheet_;
     QComboBox* combo_;
 };

@@ -10,4 +10,12 @@ void pinFontSubstitutions()
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 }
 
+QFont formFont(double points)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setBold(true);
+    font.setPointSizeF(points);
+    return font;
+}
+
 } // namespace formdesk

@@ -1,5 +1,6 @@
 #include "core/sheet/sheet.h"
 
+#include "core/platform/fonts.h"
 #include "core/platform/units.h"
 #include "forms/definition/form_definition.h"
 
@@ -14,10 +15,7 @@ const QColor kEntryBlue(0, 0, 255);
 
 QFont boxFont(const FormDefinition& form, const EntryBoxDef& def)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setBold(true);
-    font.setPointSizeF(def.fontPoints > 0 ? def.fontPoints : form.windowFontPoints);
-    return font;
+    return formFont(def.fontPoints > 0 ? def.fontPoints : form.windowFontPoints);
 }
 
 } // namespace

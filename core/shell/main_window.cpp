@@ -1,6 +1,7 @@
 #include "core/shell/main_window.h"
 
 #include "core/import/certificate_picker.h"
+#include "core/platform/fonts.h"
 #include "core/platform/units.h"
 #include "core/sheet/entry_rules.h"
 #include "core/sheet/face_picture.h"
@@ -36,10 +37,7 @@ void MainWindow::buildWindow()
     setWindowTitle(form_.caption);
     // No control box: no close, minimize or restore button. Exit is the way out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setBold(true);
-    font.setPointSizeF(form_.windowFontPoints);
-    setFont(font);
+    setFont(formFont(form_.windowFontPoints));
 
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("SheetArea"));
@@ -165,8 +163,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::showRecord()
 {
     if (store_.forms)
-        formdesk::showRecord(form_, *sheet_, *picker_->combo(), *store_.forms,
-                             layout_->capsFlag());
+        formdesk::showRecord(form_, *sheet_, *picker_->combo(), *store_.forms, layout_->capsFlag());
 }
 
 bool MainWindow::confirmExit()
