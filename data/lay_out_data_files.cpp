@@ -1,7 +1,7 @@
 // Lays out the delivered database files in the program folder, leaving every
 // file that already exists untouched.
 #include "data/datafiles.h"
-#include "forms/forms.h"
+#include "data/delivered_positions.h"
 
 #include <QCoreApplication>
 #include <cstdio>

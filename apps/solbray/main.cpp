@@ -1,4 +1,4 @@
-#include "core/app/start.h"
+#include "core/splash/program_start.h"
 #include "forms/forms.h"
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 #include "core/platform/fonts.h"
 #include "core/sheet/sheet.h"
 #include "core/shell/record_store.h"
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "core/setup/config_store.h"
 
 #include "core/setup/folders.h"
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 namespace formdesk {
 
@@ -37,7 +37,7 @@ template <typename Step> auto ConfigStore::onSetupRow(Step step)
     }
 }
 
-ConfigStore::ConfigStore(const FormDefinition& form, QString programFolder)
+ConfigStore::ConfigStore(const FormDefinition& form, ProgramFolder programFolder)
     : form_(form), programFolder_(std::move(programFolder))
 {
     data7_.setRecordSource(QStringLiteral("Setup"));
@@ -45,7 +45,7 @@ ConfigStore::ConfigStore(const FormDefinition& form, QString programFolder)
 
 void ConfigStore::openSetupTable()
 {
-    data7_.setDatabaseName(inProgramFolder(programFolder_, QStringLiteral("SETUPTAC.MDB")));
+    data7_.setDatabaseName(programFolder_.setupDatabase());
     data7_.refresh();
 }
 
@@ -76,7 +76,7 @@ void ConfigStore::storeProgramFolderAsDataFolder(bool newRow)
             rs.addNew();
         else
             rs.edit();
-        rs.setValue(QStringLiteral("DataPath"), programFolderAsDataFolder(programFolder_));
+        rs.setValue(QStringLiteral("DataPath"), programFolder_.asDataFolder());
         rs.update();
         if (newRow)
             rs.moveLast();
@@ -87,7 +87,7 @@ QString ConfigStore::dataFolder()
 {
     const QString stored =
         onSetupRow([](Recordset& rs) { return rs.text(QStringLiteral("DataPath")); });
-    const QString folder = storedFolderToNative(stored, programFolder_);
+    const QString folder = storedFolderToNative(stored, programFolder_, form_.standardInstallFolder);
     if (folder.isEmpty())
         throw DbError(dberr::InvalidPath, QStringLiteral("'' is not a valid path."));
     return folder;
@@ -119,7 +119,7 @@ QString ConfigStore::path8710()
     try {
         const QString stored =
             firstRowValue(path8710Source(), QStringLiteral("Path8710")).toString();
-        return storedFolderToNative(stored, programFolder_);
+        return storedFolderToNative(stored, programFolder_, form_.standardInstallFolder);
     } catch (const DbError&) {
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/shell/database.h"
+#include "core/db/database.h"
+#include "core/platform/program_folder.h"
 
 #include <QString>
 #include <memory>
@@ -16,9 +17,9 @@ struct FormDefinition;
 // the SETUPTAC.MDB of its data folder. Each table is used through its first row.
 class ConfigStore {
 public:
-    ConfigStore(const FormDefinition& form, QString programFolder);
+    ConfigStore(const FormDefinition& form, ProgramFolder programFolder);
 
-    const QString& programFolder() const { return programFolder_; }
+    const ProgramFolder& programFolder() const { return programFolder_; }
 
     // The set-up table. Each step throws the engine's numbered errors.
     DataControl& data7() { return data7_; }
@@ -54,7 +55,7 @@ private:
     bool companyFlag(const QString& column);
 
     const FormDefinition& form_;
-    QString programFolder_;
+    ProgramFolder programFolder_;
     DataControl data7_;
     std::unique_ptr<Recordset> company_;
     std::unique_ptr<Recordset> dataFolderSetup_;

@@ -4,35 +4,37 @@
 
 namespace formdesk {
 
-QString inProgramFolder(const QString& programFolder, const QString& fileName)
-{
-    return programFolder + QLatin1Char('/') + fileName;
-}
+namespace {
 
-QString programFolderAsDataFolder(const QString& programFolder)
+// Drops a drive letter, turns backslashes into "/" and ends the folder in "/".
+QString withoutDrive(QString folder, bool* hadDrive)
 {
-    return programFolder.endsWith(QLatin1Char('/')) ? programFolder
-                                                    : programFolder + QLatin1Char('/');
-}
-
-QString storedFolderToNative(const QString& stored, const QString& programFolder)
-{
-    QString folder = stored.trimmed();
-    if (folder.isEmpty())
-        return {};
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:"));
-    if (driveLetter.match(folder).hasMatch()) {
+    *hadDrive = driveLetter.match(folder).hasMatch();
+    if (*hadDrive)
         folder = folder.mid(2);
-        QString rest = folder;
-        rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (rest.compare(QStringLiteral("/Varnick/"), Qt::CaseInsensitive) == 0 ||
-            rest.compare(QStringLiteral("/Varnick"), Qt::CaseInsensitive) == 0)
-            return programFolderAsDataFolder(programFolder);
-    }
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+} // namespace
+
+QString storedFolderToNative(const QString& stored, const ProgramFolder& program,
+                             const QString& standardInstallFolder)
+{
+    const QString folder = stored.trimmed();
+    if (folder.isEmpty())
+        return {};
+    bool hadDrive = false;
+    const QString native = withoutDrive(folder, &hadDrive);
+    bool standardHasDrive = false;
+    const QString standard = withoutDrive(standardInstallFolder, &standardHasDrive);
+    if (hadDrive && !standardInstallFolder.isEmpty() &&
+        native.compare(standard, Qt::CaseInsensitive) == 0)
+        return program.asDataFolder();
+    return native;
 }
 
 } // namespace formdesk

@@ -7,7 +7,7 @@
 #include "core/sheet/entry_box.h"
 #include "core/sheet/sheet.h"
 #include "core/shell/record_store.h"
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 #include <QApplication>
 #include <QCheckBox>

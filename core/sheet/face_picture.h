@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,6 +1,5 @@
 #include "core/sheet/position_table.h"
 
-#include "core/setup/folders.h"
 
 #include <cmath>
 
@@ -15,7 +14,7 @@ int twipsOf(const QVariant& value)
 
 } // namespace
 
-PositionTable::PositionTable(QString programFolder, QString table, int entries)
+PositionTable::PositionTable(ProgramFolder programFolder, QString table, int entries)
     : programFolder_(std::move(programFolder)), places_(static_cast<size_t>(entries))
 {
     data8_.setRecordSource(std::move(table));
@@ -23,7 +22,7 @@ PositionTable::PositionTable(QString programFolder, QString table, int entries)
 
 void PositionTable::open()
 {
-    data8_.setDatabaseName(inProgramFolder(programFolder_, QStringLiteral("FormPos.MDB")));
+    data8_.setDatabaseName(programFolder_.positionDatabase());
     data8_.refresh();
 }
 

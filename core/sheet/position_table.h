@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/shell/database.h"
+#include "core/db/database.h"
+#include "core/platform/program_folder.h"
 
 #include <QPoint>
 #include <QString>
@@ -14,7 +15,7 @@ namespace formdesk {
 // back when the program ends. Rows carry no key: row n is entry n.
 class PositionTable {
 public:
-    PositionTable(QString programFolder, QString table, int entries);
+    PositionTable(ProgramFolder programFolder, QString table, int entries);
 
     int entries() const { return static_cast<int>(places_.size()); }
     int left(int entry) const { return places_.at(static_cast<size_t>(entry)).x(); }
@@ -38,7 +39,7 @@ private:
     void open();
     static void storeRows(Recordset& rows, const std::vector<std::optional<QPoint>>& places);
 
-    QString programFolder_;
+    ProgramFolder programFolder_;
     DataControl data8_;
     std::vector<QPoint> places_;
 };

@@ -2,7 +2,7 @@
 
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
 #include "core/sheet/sheet.h"
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "core/shell/load_steps.h"
 
 #include "core/setup/config_store.h"
-#include "core/shell/database.h"
+#include "core/db/database.h"
 
 namespace formdesk {
 

@@ -11,7 +11,7 @@
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
 #include "core/shell/record_display.h"
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,7 +42,7 @@ void MainWindow::buildWindow()
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("SheetArea"));
     setCentralWidget(area);
-    sheet_ = new Sheet(form_, loadFacePicture(form_.front, seams_.programFolder), area);
+    sheet_ = new Sheet(form_, loadFacePicture(form_.front, seams_.programFolder.path()), area);
     picker_ = new CertificatePicker(form_, *sheet_);
     positions_ = std::make_unique<PositionTable>(seams_.programFolder, form_.positionTable,
                                                  form_.positionEntries);
@@ -94,7 +94,7 @@ void MainWindow::openDatabases(LoadSteps& steps)
     steps.run(
         [this] { officeDatabase_ = Database::open(config_.inDataFolder(form_.officeDatabase)); });
     steps.run([this] {
-        dataFolderSetup_ = Database::open(config_.inDataFolder(QStringLiteral("SETUPTAC.MDB")));
+        dataFolderSetup_ = Database::open(config_.inDataFolder(datafile::setup));
     });
     steps.run([this] {
         if (officeDatabase_)

@@ -1,6 +1,6 @@
 #include "core/shell/menus.h"
 
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,8 +3,8 @@
 #include "core/platform/numbers.h"
 #include "core/platform/texts.h"
 #include "core/sheet/sheet.h"
-#include "core/shell/database.h"
-#include "forms/definition/form_definition.h"
+#include "core/db/database.h"
+#include "core/definition/form_definition.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "core/platform/message_box.h"
+#include "core/platform/program_folder.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@ namespace formdesk {
 struct Seams {
     MessageBoxes& messages;
     const Clock& clock;
-    QString programFolder; // the folder of the program file, without a trailing "/"
+    ProgramFolder programFolder; // the folder of the program file
 };
 
 } // namespace formdesk

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/definition/form_definition.h"
+#include "core/definition/form_definition.h"
 
 // Small helpers that keep the form definitions readable as tables.
 namespace formdesk::defs {

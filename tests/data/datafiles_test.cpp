@@ -1,4 +1,5 @@
 #include "data/datafiles.h"
+#include "data/delivered_positions.h"
 #include "forms/forms.h"
 #include "support/sqlite_fixture.h"
 

@@ -12,7 +12,7 @@ struct FolderCase {
 
 TEST(StoredFolder, ReadsAsAFolderOfThisSystemEndingInTheSeparator)
 {
-    const QString program = "/opt/varnick";
+    const ProgramFolder program("/opt/varnick");
     const std::vector<FolderCase> cases = {
         {"C:\\Varnick\\", "/opt/varnick/"},    // the standard installation folder
         {"c:\\VARNICK", "/opt/varnick/"},      // any case, separator or not
@@ -24,14 +24,16 @@ TEST(StoredFolder, ReadsAsAFolderOfThisSystemEndingInTheSeparator)
         {"   ", ""},
     };
     for (const FolderCase& c : cases)
-        EXPECT_EQ(storedFolderToNative(c.stored, program).toStdString(), c.native.toStdString())
+        EXPECT_EQ(storedFolderToNative(c.stored, program, "C:\\Varnick\\").toStdString(), c.native.toStdString())
             << c.stored.toStdString();
 }
 
 TEST(ProgramFolder, FileNamesAreAppendedWithASeparator)
 {
-    EXPECT_EQ(inProgramFolder("/opt/varnick", "SETUPTAC.MDB"), "/opt/varnick/SETUPTAC.MDB");
-    EXPECT_EQ(programFolderAsDataFolder("/opt/varnick"), "/opt/varnick/");
+    const ProgramFolder program("/opt/varnick/");
+    EXPECT_EQ(program.path(), "/opt/varnick");
+    EXPECT_EQ(program.setupDatabase(), "/opt/varnick/SETUPTAC.MDB");
+    EXPECT_EQ(program.asDataFolder(), "/opt/varnick/");
 }
 
 } // namespace

@@ -366,7 +366,7 @@ TEST(EntryRulesFills, DoubleClickElsewhereFillsNothing)
     EXPECT_EQ(w.editedFlag(), 0);
 }
 
-void insertCertificate(const ProgramFolder& folder, const QString& values)
+void insertCertificate(const TemporaryProgramFolder& folder, const QString& values)
 {
     folder.exec("Varnick.MDB", "INSERT INTO Certificates (AppName, Examiner, Designation, "
                                "Expires) VALUES (" +

@@ -11,7 +11,7 @@ using Rows = std::vector<std::vector<QVariant>>;
 const QString kFile = QStringLiteral("FORMPOS.MDB");
 const QString kTable = QStringLiteral("Form1");
 
-Rows storedRows(const ProgramFolder& folder)
+Rows storedRows(const TemporaryProgramFolder& folder)
 {
     return folder.query(
         kFile, QStringLiteral("SELECT rowid, inileft, initop FROM %1 ORDER BY rowid").arg(kTable));
@@ -41,12 +41,12 @@ TEST(PositionTable, SaveStoresEveryRowOrNone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramFolder folder;
+        const TemporaryProgramFolder folder;
         const Rows before = storedRows(folder);
         ASSERT_GT(before.size(), 5u);
         const int entries = static_cast<int>(before.size()) + c.extraEntries;
         folder.exec(kFile, QStringLiteral("CREATE TRIGGER Refuse %1").arg(c.trigger));
-        PositionTable positions(folder.path(), kTable, entries);
+        PositionTable positions(ProgramFolder(folder.path()), kTable, entries);
         positions.load();
 
         EXPECT_THROW(positions.save(newPlaces(entries)), DbError);

@@ -20,7 +20,7 @@ namespace {
 constexpr int kWidth = 14000;
 constexpr int kHeight = 11000;
 
-std::vector<QPoint> storedPlaces(const ProgramFolder& folder, const QString& table)
+std::vector<QPoint> storedPlaces(const TemporaryProgramFolder& folder, const QString& table)
 {
     std::vector<QPoint> places;
     for (const auto& row : folder.query(
@@ -29,7 +29,7 @@ std::vector<QPoint> storedPlaces(const ProgramFolder& folder, const QString& tab
     return places;
 }
 
-void setStoredPlace(const ProgramFolder& folder, const QString& table, int entry, QPoint place)
+void setStoredPlace(const TemporaryProgramFolder& folder, const QString& table, int entry, QPoint place)
 {
     folder.exec("FORMPOS.MDB", QString("UPDATE %1 SET inileft = %2, initop = %3 WHERE rowid = "
                                        "(SELECT rowid FROM %1 ORDER BY rowid LIMIT 1 OFFSET %4)")
@@ -264,7 +264,7 @@ TEST_P(SheetLayoutBoth, ArrowKeysMoveABoxInAdjustmentModeAndTheSavedPlaceSurvive
     EXPECT_EQ(storedPlaces(f.folder, form.positionTable).at(3), start + QPoint(10, 0));
 
     ScriptedMessages again;
-    MainWindow restarted(form, Seams{again, f.clock, f.folder.path()});
+    MainWindow restarted(form, Seams{again, f.clock, ProgramFolder(f.folder.path())});
     restarted.load();
     restarted.sheetLayout().layOut(kWidth, kHeight);
     EXPECT_EQ(QPoint(restarted.sheet().box(3).left(), restarted.sheet().box(3).top()),

@@ -1,4 +1,4 @@
-#include "core/shell/db_error.h"
+#include "core/db/db_error.h"
 #include "core/shell/load_steps.h"
 
 #include <gtest/gtest.h>

@@ -14,12 +14,12 @@
 namespace formdesk::test {
 namespace {
 
-QString setupDataPath(const ProgramFolder& folder)
+QString setupDataPath(const TemporaryProgramFolder& folder)
 {
     return folder.scalar("SETUPTAC.MDB", "SELECT DataPath FROM Setup").toString();
 }
 
-qint64 setupRows(const ProgramFolder& folder)
+qint64 setupRows(const TemporaryProgramFolder& folder)
 {
     return folder.scalar("SETUPTAC.MDB", "SELECT count(*) FROM Setup").toLongLong();
 }

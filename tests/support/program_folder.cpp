@@ -3,14 +3,14 @@
 #include "support/sqlite_fixture.h"
 
 #include "data/datafiles.h"
-#include "forms/forms.h"
+#include "data/delivered_positions.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
 
-ProgramFolder::ProgramFolder()
+TemporaryProgramFolder::TemporaryProgramFolder()
 {
     QString error;
     const bool laidOut = layOutDataFiles(QStringLiteral(FORMDESK_DATA_DIR), dir_.path(),
@@ -18,27 +18,27 @@ ProgramFolder::ProgramFolder()
     EXPECT_TRUE(laidOut) << error.toStdString();
 }
 
-QString ProgramFolder::path() const
+QString TemporaryProgramFolder::path() const
 {
     return QDir(dir_.path()).canonicalPath();
 }
-QString ProgramFolder::file(const QString& name) const
+QString TemporaryProgramFolder::file(const QString& name) const
 {
     return path() + QLatin1Char('/') + name;
 }
 
-void ProgramFolder::exec(const QString& fileName, const QString& sql) const
+void TemporaryProgramFolder::exec(const QString& fileName, const QString& sql) const
 {
     OtherConnection(file(fileName)).execute(sql);
 }
 
-std::vector<std::vector<QVariant>> ProgramFolder::query(const QString& fileName,
+std::vector<std::vector<QVariant>> TemporaryProgramFolder::query(const QString& fileName,
                                                         const QString& sql) const
 {
     return OtherConnection(file(fileName)).rows(sql);
 }
 
-QVariant ProgramFolder::scalar(const QString& fileName, const QString& sql) const
+QVariant TemporaryProgramFolder::scalar(const QString& fileName, const QString& sql) const
 {
     const auto rows = query(fileName, sql);
     return rows.empty() || rows.front().empty() ? QVariant() : rows.front().front();

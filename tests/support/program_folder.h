@@ -8,9 +8,9 @@
 namespace formdesk::test {
 
 // A temporary program folder laid out from the delivered database files.
-class ProgramFolder {
+class TemporaryProgramFolder {
 public:
-    ProgramFolder();
+    TemporaryProgramFolder();
 
     // The folder, without a trailing separator.
     QString path() const;

@@ -1,6 +1,6 @@
 #include "support/sqlite_fixture.h"
 
-#include "core/shell/db_error.h"
+#include "core/db/db_error.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

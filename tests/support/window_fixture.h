@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/platform/clock.h"
 #include "core/shell/main_window.h"
+#include "support/fixed_clock.h"
 #include "support/program_folder.h"
 #include "support/scripted_messages.h"
 
@@ -21,7 +21,7 @@ struct WindowFixture {
     MainWindow& start();
 
     const FormDefinition& form;
-    ProgramFolder folder;
+    TemporaryProgramFolder folder;
     ScriptedMessages messages;
     FixedClock clock{QDate(2026, 12, 12)};
     std::unique_ptr<MainWindow> window;

@@ -1,4 +1,4 @@
-#include "core/shell/database_keyset.h"
+#include "core/db/database_keyset.h"
 
 namespace formdesk {
 

@@ -1,4 +1,4 @@
-#include "core/app/start.h"
+#include "core/splash/program_start.h"
 
 #include "core/platform/clock.h"
 #include "core/platform/fonts.h"
@@ -16,7 +16,7 @@ int runProgram(int argc, char** argv, const FormDefinition& form)
     pinFontSubstitutions();
     SystemClock clock;
     QtMessageBoxes messages;
-    MainWindow window(form, Seams{messages, clock, QCoreApplication::applicationDirPath()});
+    MainWindow window(form, Seams{messages, clock, ProgramFolder(QCoreApplication::applicationDirPath())});
     messages.setParent(&window);
     QObject::connect(&window, &MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -1,8 +1,8 @@
-#include "core/shell/sqlite_database.h"
+#include "core/db/sqlite_database.h"
 
-#include "core/shell/sqlite_connection.h"
-#include "core/shell/sqlite_recordset.h"
-#include "core/shell/sqlite_table.h"
+#include "core/db/sqlite_connection.h"
+#include "core/db/sqlite_recordset.h"
+#include "core/db/sqlite_table.h"
 
 #include <QDir>
 #include <QFileInfo>

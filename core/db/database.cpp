@@ -1,7 +1,7 @@
-#include "core/shell/database.h"
+#include "core/db/database.h"
 
-#include "core/shell/sqlite_database.h"
-#include "core/shell/sqlite_repair.h"
+#include "core/db/sqlite_database.h"
+#include "core/db/sqlite_repair.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/shell/database.h"
+#include "core/db/database.h"
 #include "support/sqlite_fixture.h"
 
 #include <QDir>

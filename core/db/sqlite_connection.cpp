@@ -1,6 +1,6 @@
-#include "core/shell/sqlite_connection.h"
+#include "core/db/sqlite_connection.h"
 
-#include "core/shell/sqlite_values.h"
+#include "core/db/sqlite_values.h"
 
 #include <QFileInfo>
 #include <QStringView>

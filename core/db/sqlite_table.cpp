@@ -1,6 +1,6 @@
-#include "core/shell/sqlite_table.h"
+#include "core/db/sqlite_table.h"
 
-#include "core/shell/sqlite_connection.h"
+#include "core/db/sqlite_connection.h"
 
 namespace formdesk {
 

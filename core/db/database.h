@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db_error.h"
+#include "core/db/db_error.h"
 
 #include <QString>
 #include <QStringList>

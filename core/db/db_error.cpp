@@ -1,4 +1,4 @@
-#include "core/shell/db_error.h"
+#include "core/db/db_error.h"
 
 namespace formdesk {
 

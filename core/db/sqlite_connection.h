@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell/db_error.h"
+#include "core/db/db_error.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/shell/database.h"
-#include "core/shell/database_keyset.h"
-#include "core/shell/sqlite_table.h"
+#include "core/db/database.h"
+#include "core/db/database_keyset.h"
+#include "core/db/sqlite_table.h"
 
 #include <memory>
 #include <optional>

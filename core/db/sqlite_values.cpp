@@ -1,4 +1,4 @@
-#include "core/shell/sqlite_values.h"
+#include "core/db/sqlite_values.h"
 
 #include <QDate>
 #include <QDateTime>

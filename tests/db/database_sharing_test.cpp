@@ -1,9 +1,9 @@
 // Two programs on one file: the activity log and the forms databases are
 // written by both programs, or by two instances of one.
-#include "core/shell/database.h"
-#include "core/shell/sqlite_connection.h"
-#include "core/shell/sqlite_recordset.h"
-#include "core/shell/sqlite_table.h"
+#include "core/db/database.h"
+#include "core/db/sqlite_connection.h"
+#include "core/db/sqlite_recordset.h"
+#include "core/db/sqlite_table.h"
 #include "support/program_folder.h"
 #include "support/sqlite_fixture.h"
 
@@ -90,7 +90,7 @@ TEST(DatabaseSharing, RowAddedByAnotherProgramNeverTakesTheKeyOfADeletedRow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const test::ProgramFolder folder;
+        const test::TemporaryProgramFolder folder;
         const QString path = folder.file(c.file);
         const QString table = QString::fromLatin1(c.table);
         const QString column = QString::fromLatin1(c.column);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/shell/database.h"
-#include "core/shell/sqlite_values.h"
+#include "core/db/database.h"
+#include "core/db/sqlite_values.h"
 
 #include <optional>
 #include <vector>

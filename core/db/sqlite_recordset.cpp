@@ -1,6 +1,6 @@
-#include "core/shell/sqlite_recordset.h"
+#include "core/db/sqlite_recordset.h"
 
-#include "core/shell/sqlite_connection.h"
+#include "core/db/sqlite_connection.h"
 
 namespace formdesk {
 

@@ -1,7 +1,7 @@
-#include "core/shell/sqlite_repair.h"
+#include "core/db/sqlite_repair.h"
 
-#include "core/shell/sqlite_connection.h"
-#include "core/shell/sqlite_table.h"
+#include "core/db/sqlite_connection.h"
+#include "core/db/sqlite_table.h"
 
 #include <QDateTime>
 #include <QFile>

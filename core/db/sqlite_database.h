@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell/database.h"
+#include "core/db/database.h"
 
 #include <memory>
 

@@ -195,6 +195,9 @@ struct FormDefinition {
     bool hasSetupOffsets = false;
     bool sharesOfficeConfiguration = false; // CompanyInfo of Varnick.MDB, data-folder Setup
     QString officeDatabase;                 // file that holds CompanyInfo
+    // A data folder stored as this drive-letter folder means the program
+    // folder: the standard installation kept its data beside the program.
+    QString standardInstallFolder = QStringLiteral("C:\\Varnick\\");
 
     // The box with this index, or nullptr when the form has none.
     QString accessibleNameOf(const EntryBoxDef& b) const
