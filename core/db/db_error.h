@@ -23,6 +23,7 @@ inline constexpr int CannotOpen = 3051;        // the file exists but cannot be 
 inline constexpr int InvalidBookmark = 3159;   // the bookmark is not one of the set's rows
 inline constexpr int Locked = 3218;            // another program holds the file too long
 inline constexpr int FieldRequired = 3314;     // Null stored in a column that needs a value
+inline constexpr int UnrecognizedFormat = 3343; // an Access file, not one of the engine's own
 inline constexpr int ValidationRule = 3317;    // a stored value breaks a rule of the table
 inline constexpr int General = 3000;           // any other engine failure
 } // namespace dberr

@@ -1,9 +1,9 @@
 #include "core/import/certificate_picker.h"
 
+#include "core/db/forms_table.h"
+#include "core/definition/form_definition.h"
 #include "core/platform/fonts.h"
 #include "core/sheet/sheet.h"
-#include "core/shell/record_store.h"
-#include "core/definition/form_definition.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,24 +14,151 @@ namespace formdesk {
 CertificatePicker::CertificatePicker(const FormDefinition& form, Sheet& sheet)
     : QObject(&sheet), sheet_(sheet), combo_(new QComboBox(sheet.picture()))
 {
+    setObjectName(QStringLiteral("CertificatePicker"));
     combo_->setObjectName(QStringLiteral("Combo1"));
     combo_->setAccessibleName(QStringLiteral("Certificate picker"));
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setFont(formFont(form.windowFontPoints));
-    sheet.setPicker(combo_);
+    // A line counts as chosen when the user picks it, not when the program
+    // or the typed text changes the current line.
+    connect(combo_, &QComboBox::activated, this, &CertificatePicker::lineChosen);
+    sheet.setPicker(*this);
+    sheet.listen(*this);
 }
 
-void CertificatePicker::loadCertificateList(RecordStore& store)
+void CertificatePicker::keyReleased(const Control& control, const QKeyEvent&)
+{
+    if (control.isPicker())
+        emit keyUp();
+}
+
+QString CertificatePicker::text() const
+{
+    return combo_->currentText();
+}
+
+void CertificatePicker::setText(const QString& text)
+{
+    combo_->setEditText(text);
+}
+
+void CertificatePicker::clearList()
+{
+    combo_->clear();
+}
+
+void CertificatePicker::addLine(const QString& text, qint32 itemNumber)
+{
+    int at = 0;
+    while (at < combo_->count() &&
+           QString::compare(combo_->itemText(at), text, Qt::CaseInsensitive) <= 0)
+        ++at;
+    const QString typed = combo_->currentText();
+    combo_->insertItem(at, text, itemNumber);
+    // Adding a line leaves the text the user sees as it was.
+    combo_->setEditText(typed);
+}
+
+int CertificatePicker::lineCount() const
+{
+    return combo_->count();
+}
+
+QString CertificatePicker::lineText(int line) const
+{
+    return combo_->itemText(line);
+}
+
+qint32 CertificatePicker::itemNumber(int line) const
+{
+    return combo_->itemData(line).value<qint32>();
+}
+
+int CertificatePicker::selectedLine() const
+{
+    return combo_->currentIndex();
+}
+
+void CertificatePicker::selectLine(int line)
+{
+    combo_->setCurrentIndex(line);
+}
+
+void CertificatePicker::resizeBookmarks(int entries)
+{
+    listBookmarks_.assign(static_cast<size_t>(std::max(entries, 0)), Bookmark{});
+}
+
+void CertificatePicker::setBookmark(qint32 itemNumber, const Bookmark& mark)
+{
+    if (itemNumber >= 0 && static_cast<size_t>(itemNumber) < listBookmarks_.size())
+        listBookmarks_[static_cast<size_t>(itemNumber)] = mark;
+}
+
+const Bookmark* CertificatePicker::bookmark(qint32 itemNumber) const
+{
+    if (itemNumber < 0 || static_cast<size_t>(itemNumber) >= listBookmarks_.size())
+        return nullptr;
+    return &listBookmarks_[static_cast<size_t>(itemNumber)];
+}
+
+void CertificatePicker::loadCertificateList(FormsTable& forms)
 {
     try {
-        store.reopenForms();
+        forms.reopen();
     } catch (const DbError&) {
-        store.forms.reset(); // a failing step is skipped; the boxes are still emptied
+        // a failing step is passed over; the boxes are still emptied
     }
-    combo_->clear();
-    combo_->setEditText(prompt());
+    clearList();
+    setText(prompt());
     sheet_.emptyBoxes();
+}
+
+QWidget* CertificatePicker::widget() const
+{
+    return combo_;
+}
+
+QWidget* CertificatePicker::textBox() const
+{
+    return combo_->lineEdit();
+}
+
+bool CertificatePicker::isShown() const
+{
+    return !combo_->isHidden();
+}
+
+void CertificatePicker::setShown(bool shown)
+{
+    combo_->setVisible(shown);
+}
+
+void CertificatePicker::setEnabled(bool enabled)
+{
+    combo_->setEnabled(enabled);
+}
+
+bool CertificatePicker::isEnabled() const
+{
+    return combo_->isEnabled();
+}
+
+void CertificatePicker::takeFocus()
+{
+    combo_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CertificatePicker::hasFocus() const
+{
+    return combo_->hasFocus();
+}
+
+void CertificatePicker::selectText()
+{
+    if (QLineEdit* line = combo_->lineEdit())
+        line->selectAll();
 }
 
 } // namespace formdesk

@@ -1,34 +1,79 @@
 #pragma once
 
+#include "core/db/database.h"
+#include "core/sheet/control_events.h"
+#include "core/sheet/sheet_picker.h"
+
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class QComboBox;
-class QWidget;
 
 namespace formdesk {
 
+class FormsTable;
 class Sheet;
-struct RecordStore;
 struct FormDefinition;
 
-// The certificate picker `Combo1` on the sheet, and the filling of its list.
-class CertificatePicker : public QObject {
+// The certificate picker `Combo1` on the sheet: an editable text with a
+// drop-down list that keeps its lines in alphabetical order without regard
+// to case. Each line carries a 32-bit item number; `ListBookmarks` holds the
+// bookmark of the row that item number k stands for.
+class CertificatePicker : public QObject, public SheetPicker, public ControlListener {
     Q_OBJECT
 public:
     CertificatePicker(const FormDefinition& form, Sheet& sheet);
 
-    QComboBox* combo() const { return combo_; }
-
-    // Opens the forms record set anew, refills the list and empties the boxes.
-    // Without a forms database there is no record set; the boxes are emptied.
-    void loadCertificateList(RecordStore& store);
-
     static QString prompt() { return QStringLiteral("Enter certificate # or select name"); }
 
+    // The picker's text: what the user typed, the prompt or the chosen line.
+    QString text() const;
+    void setText(const QString& text);
+
+    // The list. A line is added at its alphabetical place.
+    void clearList();
+    void addLine(const QString& text, qint32 itemNumber);
+    int lineCount() const;
+    QString lineText(int line) const;
+    qint32 itemNumber(int line) const;
+    int selectedLine() const; // -1: none
+    void selectLine(int line);
+
+    // `ListBookmarks`: re-sized (and so emptied) when the list is filled.
+    void resizeBookmarks(int entries);
+    void setBookmark(qint32 itemNumber, const Bookmark& mark);
+    // The bookmark item number k stands for; nullptr when there is none.
+    const Bookmark* bookmark(qint32 itemNumber) const;
+
+    // `LoadCertificateList`: opens the forms record set anew, empties the
+    // list, shows the prompt and empties the entry boxes. A step that fails
+    // is passed over; the boxes are emptied all the same.
+    void loadCertificateList(FormsTable& forms);
+
+    // SheetPicker
+    QWidget* widget() const override;
+    QWidget* textBox() const override;
+    bool isShown() const override;
+    void setShown(bool shown) override;
+    void setEnabled(bool enabled) override;
+    bool isEnabled() const;
+    void takeFocus() override;
+    bool hasFocus() const;
+    void selectText() override;
+
+signals:
+    // The user chose a line of the list (with the mouse or the keys).
+    void lineChosen(int line);
+    // A key was released in the picker (its text may have changed).
+    void keyUp();
+
 private:
+    void keyReleased(const Control& control, const QKeyEvent& key) override;
+
     Sheet& sheet_;
     QComboBox* combo_;
+    std::vector<Bookmark> listBookmarks_;
 };
 
 } // namespace formdesk

@@ -37,9 +37,11 @@ template <typename Step> auto ConfigStore::onSetupRow(Step step)
     }
 }
 
-ConfigStore::ConfigStore(const FormDefinition& form, ProgramFolder programFolder)
-    : form_(form), programFolder_(std::move(programFolder))
+ConfigStore::ConfigStore(const FormDefinition& form, ProgramFolder programFolder,
+                         QObject* parent)
+    : QObject(parent), form_(form), programFolder_(std::move(programFolder))
 {
+    setObjectName(QStringLiteral("ConfigStore"));
     data7_.setRecordSource(QStringLiteral("Setup"));
 }
 

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/platform/program_folder.h"
 
+#include <QObject>
 #include <QString>
 #include <memory>
 
@@ -15,9 +16,10 @@ struct FormDefinition;
 // and the office configuration `CompanyInfo` of the office database. A form
 // that shares the office configuration also reads the Form 8710-1 folder from
 // the SETUPTAC.MDB of its data folder. Each table is used through its first row.
-class ConfigStore {
+class ConfigStore : public QObject {
+    Q_OBJECT
 public:
-    ConfigStore(const FormDefinition& form, ProgramFolder programFolder);
+    ConfigStore(const FormDefinition& form, ProgramFolder programFolder, QObject* parent = nullptr);
 
     const ProgramFolder& programFolder() const { return programFolder_; }
 

@@ -1,17 +1,17 @@
 #include "core/sheet/entry_rules.h"
 
+#include "core/db/forms_table.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
 #include "core/sheet/date_check.h"
 #include "core/sheet/entry_box.h"
 #include "core/sheet/sheet.h"
-#include "core/shell/record_store.h"
+#include "core/sheet/sheet_picker.h"
 #include "core/definition/form_definition.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,11 +20,6 @@
 namespace formdesk {
 
 namespace {
-
-// Enter in the certificate picker goes on to the applicant's name.
-constexpr int kBoxAfterPicker = 1;
-
-const QString kFormsTable = QStringLiteral("Certificates");
 
 bool isEnter(const QKeyEvent& key)
 {
@@ -75,30 +70,13 @@ bool hasUserEdits(const QPlainTextEdit& lines)
 
 } // namespace
 
-EntryRules::EntryRules(const FormDefinition& form, Sheet& sheet, QComboBox& picker,
-                       RecordStore& store, const Clock& clock, MessageBoxes& messages)
-    : QObject(&picker), form_(form), sheet_(sheet), picker_(picker), store_(store), clock_(clock),
+EntryRules::EntryRules(const FormDefinition& form, Sheet& sheet, FormsTable& forms,
+                       const Clock& clock, MessageBoxes& messages)
+    : QObject(&sheet), form_(form), sheet_(sheet), forms_(forms), clock_(clock),
       messages_(messages)
 {
-    watchControls();
-}
-
-void EntryRules::watchControls()
-{
-    for (EntryBox* box : sheet_.boxes()) {
-        box->widget()->installEventFilter(this);
-        // The mouse of a multi-line box acts on its viewport.
-        if (QPlainTextEdit* lines = box->textEdit())
-            lines->viewport()->installEventFilter(this);
+    for (EntryBox* box : sheet_.boxes())
         watchTextChanges(*box);
-    }
-    for (int which = 0; which < sheet_.checkBoxCount(); ++which)
-        sheet_.checkBox(which)->installEventFilter(this);
-    // The combo takes the keys while it has the focus; its line edit gets them
-    // when they are sent to it directly.
-    picker_.installEventFilter(this);
-    if (QLineEdit* line = picker_.lineEdit())
-        line->installEventFilter(this);
 }
 
 // Text changed without a key (paste or cut from the context menu, drag and
@@ -118,63 +96,37 @@ void EntryRules::watchTextChanges(EntryBox& box)
     });
 }
 
-EntryBox* EntryRules::entryBoxOf(const QObject* watched) const
-{
-    for (EntryBox* box : sheet_.boxes()) {
-        if (watched == box->widget())
-            return box;
-        if (box->textEdit() && watched == box->textEdit()->viewport())
-            return box;
-    }
-    return nullptr;
-}
-
-int EntryRules::checkBoxOf(const QObject* watched) const
-{
-    for (int which = 0; which < sheet_.checkBoxCount(); ++which)
-        if (watched == sheet_.checkBox(which))
-            return which;
-    return -1;
-}
-
-bool EntryRules::isPicker(const QObject* watched) const
-{
-    return watched == &picker_ || (picker_.lineEdit() && watched == picker_.lineEdit());
-}
-
-bool EntryRules::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress: return keyPressed(watched, *static_cast<QKeyEvent*>(event));
-    case QEvent::MouseButtonDblClick:
-        if (EntryBox* box = entryBoxOf(watched))
-            doubleClicked(*box);
-        return false;
-    case QEvent::FocusIn: showCheckBoxFocus(); return false;
-    case QEvent::FocusOut:
-        if (const int which = checkBoxOf(watched); which >= 0)
-            checkBoxLostFocus(*sheet_.checkBox(which), *event);
-        return false;
-    default: return false;
-    }
-}
-
 // Returns true when the key is used up here.
-bool EntryRules::keyPressed(QObject* watched, const QKeyEvent& key)
+bool EntryRules::keyPressed(const Control& control, const QKeyEvent& key)
 {
-    if (EntryBox* box = entryBoxOf(watched))
-        return keyInBox(*box, key);
+    if (control.kind == Control::Kind::EntryBox)
+        return keyInBox(sheet_.box(control.index), key);
     if (!isEnter(key))
         return false;
-    if (const int which = checkBoxOf(watched); which >= 0) {
-        follow(form_.checkBoxes.at(static_cast<size_t>(which)).enter);
+    if (control.kind == Control::Kind::CheckBox) {
+        follow(form_.checkBoxes.at(static_cast<size_t>(control.index)).enter);
         return true;
     }
-    if (isPicker(watched)) {
-        focusBox(kBoxAfterPicker);
-        return true;
-    }
-    return false;
+    // Enter in the certificate picker goes on to the applicant's name.
+    focusBox(form_.nameBox);
+    return true;
+}
+
+void EntryRules::focusIn(const Control&, const QFocusEvent&)
+{
+    showCheckBoxFocus();
+}
+
+// A menu or another window taking the focus leaves a check box black: it
+// still holds the focus within the form.
+void EntryRules::focusOut(const Control& control, const QFocusEvent& focus)
+{
+    if (control.kind != Control::Kind::CheckBox)
+        return;
+    const auto reason = focus.reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    paintCheckBox(*sheet_.checkBox(control.index), false);
 }
 
 bool EntryRules::keyInBox(EntryBox& box, const QKeyEvent& key)
@@ -226,10 +178,11 @@ void EntryRules::keepMark(EntryBox& box)
 
 // Rewrites the box's date as "MM-DD-YYYY". An invalid date is reported, the
 // box emptied and the focus kept in it. An empty box has no date to check:
-// many date boxes are optional, and Enter must still lead past them.
+// many date boxes are optional, and Enter must still lead past them. Blanks
+// are no date, and would be stored as one: they are checked.
 bool EntryRules::passesDateCheck(EntryBox& box)
 {
-    if (box.text().trimmed().isEmpty())
+    if (box.text().isEmpty())
         return true;
     if (const auto date = checkDateText(box.text(), clock_.today())) {
         box.setText(*date);
@@ -267,14 +220,18 @@ void EntryRules::focusBox(int index)
 // box stands in its place.
 void EntryRules::focusPicker()
 {
-    if (!picker_.isHidden())
-        picker_.setFocus(Qt::OtherFocusReason);
+    SheetPicker* picker = sheet_.picker();
+    if (picker && picker->isShown())
+        picker->takeFocus();
     else if (form_.hasCertificateBox)
         focusBox(form_.pickerEntry);
 }
 
-void EntryRules::doubleClicked(EntryBox& box)
+void EntryRules::doubleClicked(const Control& control)
 {
+    if (control.kind != Control::Kind::EntryBox)
+        return;
+    EntryBox& box = sheet_.box(control.index);
     const std::vector<QString> before = boxTexts();
     switch (form_.box(box.index())->doubleClick) {
     case DoubleClickFill::None: return;
@@ -301,12 +258,10 @@ void EntryRules::toggleMark(EntryBox& box)
 // form or when the table cannot be read.
 void EntryRules::fillFromLastRecord()
 {
-    if (!store_.formsDatabase)
-        return;
     std::vector<QString> texts;
     try {
-        const std::unique_ptr<Recordset> records = store_.formsDatabase->openTable(kFormsTable);
-        if (records->bof() && records->eof())
+        const std::unique_ptr<Recordset> records = forms_.openSeparately();
+        if (!records || (records->bof() && records->eof()))
             return;
         records->moveLast();
         for (int index : form_.lastRecordFillBoxes)
@@ -336,16 +291,6 @@ void EntryRules::showCheckBoxFocus()
         QCheckBox* check = sheet_.checkBox(which);
         paintCheckBox(*check, check->hasFocus());
     }
-}
-
-// A menu or another window taking the focus leaves the box black: it still
-// holds the focus within the form.
-void EntryRules::checkBoxLostFocus(QCheckBox& check, const QEvent& event)
-{
-    const auto reason = static_cast<const QFocusEvent&>(event).reason();
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-        return;
-    paintCheckBox(check, false);
 }
 
 void EntryRules::paintCheckBox(QCheckBox& check, bool focused)

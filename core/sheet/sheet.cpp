@@ -3,9 +3,11 @@
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
 #include "core/definition/form_definition.h"
+#include "core/sheet/sheet_picker.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 namespace formdesk {
 
@@ -25,6 +27,7 @@ Sheet::Sheet(const FormDefinition& form, const QPixmap& face, QWidget* window)
       horizontal_(Qt::Horizontal, QStringLiteral("HScroll1"), window),
       vertical_(Qt::Vertical, QStringLiteral("VScroll1"), window)
 {
+    setObjectName(QStringLiteral("Sheet"));
     picture_->setObjectName(QStringLiteral("Picture1"));
     picture_->setAccessibleName(form.caption);
     picture_->setPixmap(face);
@@ -41,7 +44,7 @@ Sheet::Sheet(const FormDefinition& form, const QPixmap& face, QWidget* window)
 // with small and large change at the maximum, one click goes end to end.
 void Sheet::followVertical(int value)
 {
-    const bool snaps = form_.layout == LayoutVariant::Certificate8060_4;
+    const bool snaps = form_.snapsVerticalScroll;
     if (snaps && value >= -1 && value <= 1)
         setTop(-(value * vertical_.maximum()));
     else
@@ -62,6 +65,11 @@ void Sheet::createBoxes()
         box->setMaxLength(def.maxLength);
         box->setVisible(!def.hidden && !def.startsHidden);
         boxes_[def.index] = box;
+        const Control control{Control::Kind::EntryBox, def.index, box->widget()};
+        events_.watch(control, box->widget());
+        // The mouse of a multi-line box acts on its viewport.
+        if (QPlainTextEdit* lines = box->textEdit())
+            events_.watch(control, lines->viewport());
     }
 }
 
@@ -79,6 +87,8 @@ void Sheet::createCheckBoxes()
         palette.setColor(check->backgroundRole(), palette.color(QPalette::Base));
         check->setPalette(palette);
         check->setAutoFillBackground(true);
+        events_.watch({Control::Kind::CheckBox, static_cast<int>(checkBoxes_.size()), check},
+                      check);
         checkBoxes_.push_back(check);
     }
 }
@@ -118,6 +128,15 @@ void Sheet::placeCheckBox(int which, int left, int top)
     check->move(twipsToPixels(left), twipsToPixels(top));
 }
 
+void Sheet::setPicker(SheetPicker& picker)
+{
+    picker_ = &picker;
+    events_.watch({Control::Kind::Picker, -1, picker.widget()}, picker.widget());
+    // An editable picker keeps the focus itself and hands keys to its text box.
+    if (QWidget* text = picker.textBox())
+        events_.watch({Control::Kind::PickerText, -1, text}, text);
+}
+
 void Sheet::placePicker(int left, int top, int width)
 {
     pickerLeft_ = left;
@@ -125,8 +144,8 @@ void Sheet::placePicker(int left, int top, int width)
     pickerWidth_ = width;
     if (!picker_)
         return;
-    picker_->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                         picker_->sizeHint().height());
+    picker_->widget()->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                         picker_->widget()->sizeHint().height());
 }
 
 void Sheet::emptyBoxes()

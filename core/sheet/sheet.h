@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sheet/control_events.h"
 #include "core/sheet/entry_box.h"
 #include "core/sheet/scroll_bar.h"
 
@@ -15,6 +16,7 @@ class QWidget;
 
 namespace formdesk {
 
+class SheetPicker;
 struct FormDefinition;
 
 // The sheet: the picture of the paper form (`Picture1`) with the entry boxes,
@@ -43,9 +45,10 @@ public:
     QCheckBox* checkBox(int which) const { return checkBoxes_.at(static_cast<size_t>(which)); }
     void placeCheckBox(int which, int left, int top);
 
-    // The certificate picker lies on the sheet too; the sheet only places it.
-    void setPicker(QWidget* picker) { picker_ = picker; }
-    QWidget* picker() const { return picker_; }
+    // The certificate picker lies on the sheet too; the sheet places it and
+    // hands its events to the listeners.
+    void setPicker(SheetPicker& picker);
+    SheetPicker* picker() const { return picker_; }
     void placePicker(int left, int top, int width);
     void movePicker(int left, int top) { placePicker(left, top, pickerWidth_); }
     int pickerLeft() const { return pickerLeft_; }
@@ -57,6 +60,9 @@ public:
     // Empties every entry box of the form.
     void emptyBoxes();
 
+    // The parts that handle the events of the sheet's controls.
+    void listen(ControlListener& listener) { events_.listen(listener); }
+
 private:
     void createBoxes();
     void createCheckBoxes();
@@ -66,7 +72,8 @@ private:
     QLabel* picture_;
     std::map<int, EntryBox*> boxes_;
     std::vector<QCheckBox*> checkBoxes_;
-    QWidget* picker_ = nullptr;
+    SheetPicker* picker_ = nullptr;
+    ControlEvents events_;
     int pickerLeft_ = 0;
     int pickerTop_ = 0;
     int pickerWidth_ = 0;

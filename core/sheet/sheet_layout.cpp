@@ -4,12 +4,11 @@
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
 #include "core/sheet/sheet.h"
+#include "core/sheet/sheet_picker.h"
 #include "core/definition/form_definition.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 
 namespace formdesk {
 
@@ -35,13 +34,13 @@ SheetLayout::SheetLayout(const FormDefinition& form, Sheet& sheet, PositionTable
     : QObject(&sheet), form_(form), sheet_(sheet), positions_(positions), clock_(clock),
       messages_(messages), linkOn_(std::move(linkOn))
 {
+    setObjectName(QStringLiteral("SheetLayout"));
     // Until FORMPOS.MDB is read the delivered places stand.
     for (int entry = 0; entry < positions_.entries(); ++entry) {
         const QPoint place = form_.firstPositions.at(static_cast<size_t>(entry));
         positions_.setLeft(entry, place.x());
         positions_.setTop(entry, place.y());
     }
-    watchControls();
 }
 
 int SheetLayout::rightMargin() const
@@ -64,10 +63,9 @@ void SheetLayout::layOut(int windowWidth, int windowHeight)
 
 bool SheetLayout::layOutCertificate(int windowWidth, int windowHeight)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(sheet_.picker())) {
-        if (combo->lineEdit())
-            combo->lineEdit()->selectAll();
-        combo->setEnabled(true);
+    if (SheetPicker* picker = sheet_.picker()) {
+        picker->selectText();
+        picker->setEnabled(true);
     }
     sheet_.box(0).setVisible(false);
     // Laid out for this height already: nothing to do.
@@ -87,9 +85,9 @@ bool SheetLayout::layOutCertificate(int windowWidth, int windowHeight)
     }
     sheet_.placePicker(positions_.left(form_.pickerEntry), positions_.top(form_.pickerEntry),
                        widths.at(static_cast<size_t>(form_.pickerEntry)));
-    if (QWidget* picker = sheet_.picker()) {
-        picker->raise();
-        picker->show();
+    if (SheetPicker* picker = sheet_.picker()) {
+        picker->widget()->raise();
+        picker->setShown(true);
     }
     sheet_.horizontal().setValue(sheet_.horizontal().maximum());
     return true;
@@ -103,14 +101,14 @@ bool SheetLayout::layOutDisapproval(int windowWidth, int windowHeight)
     setScrollRanges(windowWidth, windowHeight, false);
     loadPositions();
     const std::vector<int> widths = computeWidths();
-    if (QWidget* picker = sheet_.picker()) {
+    if (SheetPicker* picker = sheet_.picker()) {
         if (linkOn_ && linkOn_()) {
             sheet_.placePicker(positions_.left(form_.pickerEntry),
                                positions_.top(form_.pickerEntry), form_.pickerWidth);
-            picker->show();
-            picker->raise();
+            picker->setShown(true);
+            picker->widget()->raise();
         } else {
-            picker->hide();
+            picker->setShown(false);
         }
     }
     placeBoxes(widths, true);
@@ -152,10 +150,10 @@ void SheetLayout::loadPositions()
 {
     try {
         positions_.load();
-        positionsUsable_ = true;
+        positionsLoaded_ = true;
     } catch (const DbError& error) {
         // The places already in use stay; they cannot be saved back.
-        positionsUsable_ = false;
+        positionsLoaded_ = false;
         if (toldAboutPositions_)
             return;
         toldAboutPositions_ = true;
@@ -232,69 +230,44 @@ void SheetLayout::bringIntoView(const ViewCorner& corner, bool always)
         v.setValue(corner.vertical == VerticalEnd::Top ? v.minimum() : v.maximum());
 }
 
-void SheetLayout::watchControls()
+bool SheetLayout::keyPressed(const Control& control, const QKeyEvent& key)
 {
-    for (EntryBox* box : sheet_.boxes())
-        box->widget()->installEventFilter(this);
-    for (int which = 0; which < sheet_.checkBoxCount(); ++which)
-        sheet_.checkBox(which)->installEventFilter(this);
-    if (QWidget* picker = sheet_.picker()) {
-        picker->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(picker); combo && combo->lineEdit())
-            combo->lineEdit()->installEventFilter(this);
-    }
+    // The picker hands its keys to its text box itself: they are seen on the
+    // picker, and moving it once is enough.
+    if (adjustmentMode_ && control.kind != Control::Kind::PickerText)
+        adjust(control, key);
+    return false; // the control still handles the key as usual
 }
 
-bool SheetLayout::eventFilter(QObject* watched, QEvent* event)
+void SheetLayout::focusIn(const Control& control, const QFocusEvent& focus)
 {
-    if (event->type() == QEvent::FocusIn && isNewFocus(watched, *event))
-        focusIn(watched);
-    else if (event->type() == QEvent::KeyPress && adjustmentMode_ && !isPickerTextBox(watched))
-        adjust(watched, *static_cast<QKeyEvent*>(event));
-    return false; // the control still handles the event as usual
+    if (!isNewFocus(control, focus))
+        return;
+    switch (control.kind) {
+    case Control::Kind::Picker:
+    case Control::Kind::PickerText:
+        bringIntoView(form_.pickerViewCorner, form_.pickerCornerAlways);
+        return;
+    case Control::Kind::CheckBox: bringIntoView(form_.checkBoxViewCorner, true); return;
+    case Control::Kind::EntryBox:
+        bringIntoView(form_.box(control.index)->viewCorner, false);
+        return;
+    }
 }
 
 // Coming back to the window, or out of a menu, returns the focus to where it
 // was: that is no new focus, and the user's scrolling stays. A focus given
 // while a message box was open arrives only then, and is new.
-bool SheetLayout::isNewFocus(QObject* watched, const QEvent& event)
+bool SheetLayout::isNewFocus(const Control& control, const QFocusEvent& focus)
 {
-    const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
+    const Qt::FocusReason reason = focus.reason();
     const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    const bool same = watched == lastFocused_;
-    lastFocused_ = watched;
+    const bool same = control.widget == lastFocused_;
+    lastFocused_ = control.widget;
     return !(returning && same);
 }
 
-// An editable picker keeps the focus itself and hands keys to its text box
-// directly: its keys are seen on the picker, not on the text box.
-bool SheetLayout::isPickerTextBox(QObject* watched) const
-{
-    auto* combo = qobject_cast<QComboBox*>(sheet_.picker());
-    return combo && watched == combo->lineEdit();
-}
-
-void SheetLayout::focusIn(QObject* watched)
-{
-    QWidget* picker = sheet_.picker();
-    auto* combo = qobject_cast<QComboBox*>(picker);
-    if (watched == picker || (combo && watched == combo->lineEdit())) {
-        bringIntoView(form_.pickerViewCorner, form_.pickerCornerAlways);
-        return;
-    }
-    for (int which = 0; which < sheet_.checkBoxCount(); ++which)
-        if (watched == sheet_.checkBox(which)) {
-            bringIntoView(form_.checkBoxViewCorner, true);
-            return;
-        }
-    for (EntryBox* box : sheet_.boxes())
-        if (watched == box->widget()) {
-            bringIntoView(form_.box(box->index())->viewCorner, false);
-            return;
-        }
-}
-
-void SheetLayout::adjust(QObject* watched, const QKeyEvent& key)
+void SheetLayout::adjust(const Control& control, const QKeyEvent& key)
 {
     int dx = 0;
     int dy = 0;
@@ -305,19 +278,17 @@ void SheetLayout::adjust(QObject* watched, const QKeyEvent& key)
     case Qt::Key_Right: dx = kAdjustStep; break;
     default: return;
     }
-    QWidget* picker = sheet_.picker();
-    if (picker && watched == picker) {
+    if (control.kind == Control::Kind::Picker) {
         sheet_.movePicker(sheet_.pickerLeft() + dx, sheet_.pickerTop() + dy);
         // The certificate-number box always holds the picker's place.
         if (form_.hasCertificateBox)
             sheet_.box(form_.pickerEntry).move(sheet_.pickerLeft(), sheet_.pickerTop());
         return;
     }
-    for (EntryBox* box : sheet_.boxes())
-        if (watched == box->widget()) {
-            box->move(box->left() + dx, box->top() + dy);
-            return;
-        }
+    if (control.kind == Control::Kind::EntryBox) {
+        EntryBox& box = sheet_.box(control.index);
+        box.move(box.left() + dx, box.top() + dy);
+    }
 }
 
 bool SheetLayout::askToSave()
@@ -329,12 +300,13 @@ bool SheetLayout::askToSave()
 
 bool SheetLayout::savePositionsAtEnd()
 {
-    // The certificate form saves without asking unless places were being
-    // adjusted; the disapproval form saves only adjusted places.
-    const bool saveWhenNotAdjusting = form_.layout == LayoutVariant::Certificate8060_4;
-    if (adjustmentMode_ ? !askToSave() : !saveWhenNotAdjusting)
+    // One form saves without asking unless places were being adjusted; the
+    // other saves only adjusted places.
+    // Places that were never read from the file are not the office's: writing
+    // them would put the delivered places over its adjusted ones.
+    if (!positionsLoaded_)
         return false;
-    if (!positionsUsable_)
+    if (adjustmentMode_ ? !askToSave() : !form_.savesPositionsUnasked)
         return false;
     try {
         positions_.save(rowsToSave());
@@ -357,9 +329,9 @@ std::vector<std::optional<QPoint>> SheetLayout::rowsToSave() const
     for (EntryBox* box : sheet_.boxes())
         rows.at(static_cast<size_t>(box->index())) = QPoint(box->left(), box->top());
     if (!form_.hasCertificateBox) {
-        QWidget* picker = sheet_.picker();
+        const SheetPicker* picker = sheet_.picker();
         rows.at(static_cast<size_t>(form_.pickerEntry)) =
-            picker && !picker->isHidden()
+            picker && picker->isShown()
                 ? std::optional<QPoint>(QPoint(sheet_.pickerLeft(), sheet_.pickerTop()))
                 : std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sheet/control_events.h"
 #include "core/sheet/position_table.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ struct ViewCorner;
 // maximum lengths by the form's width rules, today's date. Also scrolls a
 // focused control into view, moves controls in position-adjustment mode and
 // saves the places when the program ends.
-class SheetLayout : public QObject {
+class SheetLayout : public QObject, public ControlListener {
     Q_OBJECT
 public:
     SheetLayout(const FormDefinition& form, Sheet& sheet, PositionTable& positions,
@@ -45,8 +46,8 @@ public:
     // writes the places. Returns true when they were written.
     bool savePositionsAtEnd();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool keyPressed(const Control& control, const QKeyEvent& key) override;
+    void focusIn(const Control& control, const QFocusEvent& focus) override;
 
 private:
     bool layOutCertificate(int windowWidth, int windowHeight);
@@ -57,11 +58,8 @@ private:
     std::vector<int> computeWidths() const;
     void placeBoxes(const std::vector<int>& widths, bool cyanBackground);
     void putToday();
-    void watchControls();
-    void focusIn(QObject* watched);
-    bool isNewFocus(QObject* watched, const QEvent& event);
-    bool isPickerTextBox(QObject* watched) const;
-    void adjust(QObject* watched, const QKeyEvent& key);
+    bool isNewFocus(const Control& control, const QFocusEvent& focus);
+    void adjust(const Control& control, const QKeyEvent& key);
     bool askToSave();
     std::vector<std::optional<QPoint>> rowsToSave() const;
 
@@ -72,9 +70,9 @@ private:
     MessageBoxes& messages_;
     std::function<bool()> linkOn_;
     bool adjustmentMode_ = false;
-    bool positionsUsable_ = true;
+    bool positionsLoaded_ = false; // read from the file by a layout pass
     bool toldAboutPositions_ = false;
-    QObject* lastFocused_ = nullptr; // the control that had the focus last
+    const QWidget* lastFocused_ = nullptr; // the control that had the focus last
 };
 
 } // namespace formdesk

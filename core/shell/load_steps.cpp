@@ -14,7 +14,7 @@ QString damagedFilePath(const DbError& error)
     return end < 0 ? QString() : description.mid(1, end + 3 - 1);
 }
 
-void LoadSteps::run(const std::function<void()>& step)
+void LoadSteps::run(const std::function<void()>& step, Need need)
 {
     bool folderReset = false;
     bool repaired = false;
@@ -24,30 +24,31 @@ void LoadSteps::run(const std::function<void()>& step)
             return;
         } catch (const DbError& error) {
             switch (error.number()) {
-            case dberr::NoCurrentRecord: try { config_.addSetupRow();
+            case dberr::NoCurrentRecord:
+                try {
+                    config_.addSetupRow();
                 } catch (const DbError& failure) {
-                    note(failure);
+                    note(failure, need);
                 }
                 return;
             case dberr::InvalidPath:
                 // Tried once with the program folder already: give up the step.
                 if (folderReset) {
-                    note(error);
+                    note(error, need);
                     return;
                 }
                 folderReset = true;
                 try {
                     config_.resetDataFolder();
                 } catch (const DbError& failure) {
-                    note(failure);
+                    note(failure, need);
                     return;
                 }
                 continue;
             case dberr::Damaged: {
                 const QString file = damagedFilePath(error);
                 if (repaired || !Database::repair(file)) {
-                    problems_.append(
-                        QStringLiteral("%1 is damaged or is not a database, and could not be "
+                    add(QStringLiteral("%1 is damaged or is not a database, and could not be "
                                        "repaired.")
                             .arg(file));
                     return;
@@ -55,17 +56,30 @@ void LoadSteps::run(const std::function<void()>& step)
                 repaired = true;
                 continue;
             }
-            default: note(error); return;
+            case dberr::UnrecognizedFormat:
+                add(QStringLiteral("%1 is a Microsoft Access database file. This program keeps "
+                                   "its data in files of its own format and cannot use it; the "
+                                   "file was left as it is.")
+                        .arg(error.path().isEmpty() ? error.description() : error.path()));
+                return;
+            default: note(error, need); return;
             }
         }
     }
 }
 
-void LoadSteps::note(const DbError& error)
+void LoadSteps::note(const DbError& error, Need need)
 {
+    if (need == Need::Optional)
+        return;
     QString problem = error.description();
     if (!error.path().isEmpty() && !problem.contains(error.path()))
         problem = QStringLiteral("%1: %2").arg(error.path(), problem);
+    add(problem);
+}
+
+void LoadSteps::add(const QString& problem)
+{
     if (!problems_.contains(problem))
         problems_.append(problem);
 }

@@ -14,18 +14,25 @@ class DbError;
 // missing data folder is replaced by the program folder and the step is tried
 // again; a damaged file is repaired and the step is tried again; any other
 // error skips the step. What could not be mended is collected so the user can
-// be told once.
+// be told once. An Access file where a data file is expected is never
+// repaired: it is named, and the step is skipped.
 class LoadSteps {
 public:
+    // An optional step opens what the program can do without: its failure is
+    // not told, unless the user must act on it (a file that could not be
+    // repaired, an Access file in a data file's place).
+    enum class Need { Required, Optional };
+
     explicit LoadSteps(ConfigStore& config) : config_(config) {}
 
-    void run(const std::function<void()>& step);
+    void run(const std::function<void()>& step, Need need = Need::Required);
 
     // One line per problem that start-up went on without.
     const QStringList& problems() const { return problems_; }
 
 private:
-    void note(const DbError& error);
+    void note(const DbError& error, Need need);
+    void add(const QString& problem);
 
     ConfigStore& config_;
     QStringList problems_;

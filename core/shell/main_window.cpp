@@ -1,8 +1,10 @@
 #include "core/shell/main_window.h"
 
+#include "core/definition/form_definition.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
+#include "core/setup/config_store.h"
 #include "core/sheet/entry_rules.h"
 #include "core/sheet/face_picture.h"
 #include "core/sheet/position_table.h"
@@ -10,101 +12,79 @@
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
-#include "core/shell/record_display.h"
-#include "core/definition/form_definition.h"
+#include "core/shell/record_workflow.h"
+#include "core/shell/sheet_area.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QMenuBar>
 #include <QScreen>
 
 namespace formdesk {
 
 MainWindow::MainWindow(const FormDefinition& form, Seams seams, QWidget* parent)
-    : QMainWindow(parent), form_(form), seams_(std::move(seams)),
-      config_(form, seams_.programFolder)
-{
-    buildWindow();
-    wireMenus();
-}
-
-MainWindow::~MainWindow() = default;
-
-void MainWindow::buildWindow()
+    : QMainWindow(parent), form_(form), seams_(std::move(seams))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(form_.caption);
     // No control box: no close, minimize or restore button. Exit is the way out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(formFont(form_.windowFontPoints));
+    buildParts();
+    connectParts();
+}
 
-    auto* area = new QWidget(this);
-    area->setObjectName(QStringLiteral("SheetArea"));
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildParts()
+{
+    auto* area = new SheetArea(this);
     setCentralWidget(area);
+    config_ = new ConfigStore(form_, seams_.programFolder, this);
     sheet_ = new Sheet(form_, loadFacePicture(form_.front, seams_.programFolder.path()), area);
     picker_ = new CertificatePicker(form_, *sheet_);
     positions_ = std::make_unique<PositionTable>(seams_.programFolder, form_.positionTable,
                                                  form_.positionEntries);
     layout_ = new SheetLayout(form_, *sheet_, *positions_, seams_.clock, seams_.messages,
-                              [this] { return config_.linkOn(); });
-    entryRules_ =
-        new EntryRules(form_, *sheet_, *picker_->combo(), store_, seams_.clock, seams_.messages);
-    connect(entryRules_, &EntryRules::edited, this, [this] { editedFlag_ = 1; });
-    area->installEventFilter(this);
+                              [this] { return config_->linkOn(); });
+    workflow_ =
+        new RecordWorkflow(form_, *config_, *sheet_, *picker_, *layout_, seams_.messages, this);
+    entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
 }
 
-void MainWindow::wireMenus()
+void MainWindow::connectParts()
 {
+    // The typing rules see a key before the layout does: a key they use up
+    // (Enter, a mark) moves nothing in adjustment mode.
+    sheet_->listen(*entryRules_);
+    sheet_->listen(*layout_);
+    connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
+    connect(static_cast<SheetArea*>(centralWidget()), &SheetArea::resized, this,
+            &MainWindow::layOutSheet);
     connect(menus_->action(QStringLiteral("ExitProg")), &QAction::triggered, this,
             &MainWindow::exitProgram);
 }
 
-void MainWindow::load()
+// The layout pass reckons with the window's outer size: the client area plus
+// the frame, title and menu around it.
+void MainWindow::layOutSheet()
 {
-    LoadSteps steps(config_);
-    steps.run([this] { config_.openSetupTable(); });
-    steps.run([this] { config_.moveToSetupRow(); });
-    openDatabases(steps);
-    steps.run([this] { picker_->loadCertificateList(store_); });
-    if (!form_.sharesOfficeConfiguration) {
-        move(0, 0);
-        picker_->combo()->setEnabled(false);
-        newFormFlag_ = 1;
-    }
-    tellProblems(steps.problems());
+    const QSize client = centralWidget()->size();
+    layout_->layOut(pixelsToTwips(client.width()) + 100, pixelsToTwips(client.height()) + 690);
 }
 
-// The forms database and the office configuration; a form that shares the
-// office configuration opens it from the Form 8060-4 database of the data
-// folder and also opens that folder's set-up table.
-void MainWindow::openDatabases(LoadSteps& steps)
+void MainWindow::load()
 {
-    steps.run([this] {
-        store_.formsDatabase = Database::open(config_.inDataFolder(form_.formsDatabase));
-    });
-    if (!form_.sharesOfficeConfiguration) {
-        steps.run([this] {
-            if (store_.formsDatabase)
-                config_.openCompany(*store_.formsDatabase);
-        });
-        return;
+    LoadSteps steps(*config_);
+    steps.run([this] { config_->openSetupTable(); });
+    steps.run([this] { config_->moveToSetupRow(); });
+    workflow_->load(steps);
+    if (form_.startsAtTopLeft) {
+        move(0, 0);
+        picker_->setEnabled(false);
     }
-    steps.run(
-        [this] { officeDatabase_ = Database::open(config_.inDataFolder(form_.officeDatabase)); });
-    steps.run([this] {
-        dataFolderSetup_ = Database::open(config_.inDataFolder(datafile::setup));
-    });
-    steps.run([this] {
-        if (officeDatabase_)
-            config_.openCompany(*officeDatabase_);
-    });
-    steps.run([this] {
-        if (dataFolderSetup_)
-            config_.openDataFolderSetup(*dataFolderSetup_);
-    });
-    newFormFlag_ = 1;
+    tellProblems(steps.problems());
 }
 
 void MainWindow::tellProblems(const QStringList& problems)
@@ -113,7 +93,7 @@ void MainWindow::tellProblems(const QStringList& problems)
         return;
     QString text = QStringLiteral("Some of the program's data could not be opened:\n\n");
     text += problems.join(QLatin1Char('\n'));
-    if (!store_.formsDatabase)
+    if (!workflow_->formsDatabase())
         text += QStringLiteral("\n\nWithout the forms database %1 no form can be shown or saved.")
                     .arg(form_.formsDatabase);
     seams_.messages.ask(text, form_.caption, Buttons::Ok, Icon::Warning);
@@ -135,40 +115,23 @@ bool MainWindow::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-// The window's size as the layout pass reckons it: the client area plus the
-// frame, title and menu around it.
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == centralWidget() && event->type() == QEvent::Resize) {
-        const QSize client = centralWidget()->size();
-        layout_->layOut(pixelsToTwips(client.width()) + 100, pixelsToTwips(client.height()) + 690);
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 // A request to close from outside (the desktop, a logout) is answered as the
 // Exit command: asked when work would be lost.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!ended_) {
-        if (!confirmExit()) {
+        if (!confirmExit() || setupDialogHoldsUnload()) {
             event->ignore();
             return;
         }
-        end();
+        endProgram(Positions::Save);
     }
     event->accept();
 }
 
-void MainWindow::showRecord()
-{
-    if (store_.forms)
-        formdesk::showRecord(form_, *sheet_, *picker_->combo(), *store_.forms, layout_->capsFlag());
-}
-
 bool MainWindow::confirmExit()
 {
-    if (newFormFlag_ != 1 && editedFlag_ != 1)
+    if (!workflow_->hasUnsavedWork())
         return true;
     return seams_.messages.ask(QStringLiteral("OK to exit program?         "),
                                QStringLiteral("Unsaved data will be lost      "), Buttons::YesNo,
@@ -181,18 +144,29 @@ void MainWindow::exitProgram()
         unload();
 }
 
-void MainWindow::unload()
+bool MainWindow::setupDialogHoldsUnload() const
 {
-    end();
-    close();
+    return form_.unloadWaitsForSetupDialog && setupDialog_ && setupDialog_->isVisible();
 }
 
-// The positions are saved, then the program ends; nothing of the form is kept.
-void MainWindow::end()
+void MainWindow::unload()
 {
-    layout_->savePositionsAtEnd();
+    if (setupDialogHoldsUnload())
+        return;
+    endProgram(Positions::Save);
+}
+
+// The positions are saved as the layout decides (or not at all), then the
+// program ends; nothing of the form is kept.
+void MainWindow::endProgram(Positions positions)
+{
+    if (ended_)
+        return;
+    if (positions == Positions::Save)
+        layout_->savePositionsAtEnd();
     ended_ = true;
     emit programEnded();
+    close();
 }
 
 } // namespace formdesk

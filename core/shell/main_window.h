@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/setup/config_store.h"
-#include "core/shell/record_store.h"
 #include "core/shell/seams.h"
 
 #include <QMainWindow>
@@ -10,16 +8,18 @@
 namespace formdesk {
 
 class CertificatePicker;
+class ConfigStore;
 class EntryRules;
 class Menus;
 class PositionTable;
+class RecordWorkflow;
 class Sheet;
 class SheetLayout;
 struct FormDefinition;
 
-// The working window `Form1`: the sheet with its boxes, the certificate
-// picker, the menus, and the open databases of the record workflow. It
-// composes one object per part and wires their events.
+// The working window `Form1`. It composes one object per part (the sheet and
+// its layout and typing rules, the certificate picker, the record workflow,
+// the configuration, the menus) and connects their events.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -30,31 +30,25 @@ public:
     // configuration, fills the certificate list and enters the new-form state.
     void load();
 
-    const FormDefinition& form() const { return form_; }
-    ConfigStore& config() { return config_; }
-    RecordStore& store() { return store_; }
-    Sheet& sheet() { return *sheet_; }
-    SheetLayout& sheetLayout() { return *layout_; }
-    PositionTable& positions() { return *positions_; }
-    CertificatePicker& picker() { return *picker_; }
-    Menus& menus() { return *menus_; }
-
-    // A new form not yet stored; a key typed since the last save (1 or 0).
-    qint16 newFormFlag() const { return newFormFlag_; }
-    qint16 editedFlag() const { return editedFlag_; }
-    void setNewFormFlag(qint16 value) { newFormFlag_ = value; }
-    void setEditedFlag(qint16 value) { editedFlag_ = value; }
-
     // The window always stands maximized.
     void maximize();
 
-    // Shows the current record of the forms record set in the boxes.
-    void showRecord();
-
-    // The Exit command: asks when a new or edited form would be lost.
+    // The Exit command: asks when a new or edited form would be lost, then
+    // unloads.
     void exitProgram();
-    // Unload: ends the program (the windows close, the databases are released).
+    // Unload: the positions are saved as the sheet's layout decides, then the
+    // program ends. Nothing happens while the set-up dialog is showing, where
+    // the form asks for that.
     void unload();
+
+    // Ends the program without the exit question, saving the positions of
+    // the entry boxes or not, as the caller (the set-up dialog) decides.
+    enum class Positions { Save, Discard };
+    void endProgram(Positions positions);
+
+    // The set-up dialog, once it exists: Unload waits while it is showing.
+    void setSetupDialog(QWidget* dialog) { setupDialog_ = dialog; }
+
     bool hasEnded() const { return ended_; }
 
 signals:
@@ -62,31 +56,27 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildWindow();
-    void wireMenus();
-    void openDatabases(class LoadSteps& steps);
+    void buildParts();
+    void connectParts();
+    void layOutSheet();
     void tellProblems(const QStringList& problems);
     bool confirmExit();
-    void end();
+    bool setupDialogHoldsUnload() const;
 
     const FormDefinition& form_;
     Seams seams_;
-    ConfigStore config_;
-    RecordStore store_;
-    std::unique_ptr<Database> officeDatabase_;  // when it is not the forms database
-    std::unique_ptr<Database> dataFolderSetup_; // forms that share the office configuration
+    ConfigStore* config_ = nullptr;
     Sheet* sheet_ = nullptr;
     CertificatePicker* picker_ = nullptr;
     std::unique_ptr<PositionTable> positions_;
     SheetLayout* layout_ = nullptr;
     EntryRules* entryRules_ = nullptr;
+    RecordWorkflow* workflow_ = nullptr;
     std::unique_ptr<Menus> menus_;
-    qint16 newFormFlag_ = 0;
-    qint16 editedFlag_ = 0;
+    QWidget* setupDialog_ = nullptr;
     bool ended_ = false;
 };
 

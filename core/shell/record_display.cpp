@@ -1,71 +1,73 @@
 #include "core/shell/record_display.h"
 
+#include "core/db/database.h"
+#include "core/definition/form_definition.h"
+#include "core/import/certificate_picker.h"
 #include "core/platform/numbers.h"
 #include "core/platform/texts.h"
 #include "core/sheet/sheet.h"
-#include "core/db/database.h"
-#include "core/definition/form_definition.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 
 namespace formdesk {
 
-namespace {
-
-void showColumns(const FormDefinition& form, Sheet& sheet, const Recordset& forms, bool capitals)
+ShownForm readShownForm(const FormDefinition& form, const Recordset& forms, bool capitals)
 {
+    ShownForm shown;
     for (const EntryBoxDef& def : form.boxes) {
         if (def.column.isEmpty())
             continue;
         const QVariant value = forms.value(def.column);
         const QString text = value.isNull() ? QString() : value.toString();
-        sheet.box(def.index).setText(capitals ? toCapitals(text) : text);
+        shown.boxes.emplace_back(def.index, capitals ? toCapitals(text) : text);
     }
-}
-
-// A check box column holds 1 or 0 (or their texts); anything else, Null
-// included, leaves the box unticked.
-void showCheckBoxes(const FormDefinition& form, Sheet& sheet, const Recordset& forms)
-{
-    for (size_t which = 0; which < form.checkBoxes.size(); ++which) {
-        const QVariant value = forms.value(form.checkBoxes[which].column);
-        const bool ticked = !value.isNull() && numericValue(value.toString()) == 1;
-        sheet.checkBox(static_cast<int>(which))->setChecked(ticked);
+    // A check box column holds 1 or 0 (or their texts); anything else, Null
+    // included, leaves the box unticked.
+    for (const CheckBoxDef& check : form.checkBoxes) {
+        const QVariant value = forms.value(check.column);
+        shown.checkBoxes.push_back(!value.isNull() && numericValue(value.toString()) == 1);
     }
+    return shown;
 }
 
-void showCertificate(const FormDefinition& form, Sheet& sheet, QComboBox& picker,
-                     const Recordset& forms, int capsFlag)
+bool showsCapitals(const FormDefinition& form, int capsFlag)
 {
-    showColumns(form, sheet, forms, capsFlag == 1);
-    showCheckBoxes(form, sheet, forms);
-    picker.hide();
-    sheet.box(form.pickerEntry).setVisible(true);
-    sheet.box(1).setFocus();
+    switch (form.display) {
+    case DisplayVariant::Certificate8060_4: return capsFlag == 1;
+    case DisplayVariant::Disapproval8060_5: return true;
+    }
+    return false;
 }
 
-void showDisapproval(const FormDefinition& form, Sheet& sheet, QComboBox& picker,
-                     const Recordset& forms)
+namespace {
+
+void fillBoxes(Sheet& sheet, const ShownForm& shown)
 {
-    showColumns(form, sheet, forms, true);
-    // A hidden picker cannot take the focus: the name box takes it then.
-    if (picker.currentText().isEmpty() && !picker.isHidden())
-        picker.setFocus(Qt::OtherFocusReason);
-    else
-        sheet.box(1).setFocus();
+    for (const auto& [index, text] : shown.boxes)
+        sheet.box(index).setText(text);
+    for (size_t which = 0; which < shown.checkBoxes.size(); ++which)
+        sheet.checkBox(static_cast<int>(which))->setChecked(shown.checkBoxes[which]);
 }
 
 } // namespace
 
-void showRecord(const FormDefinition& form, Sheet& sheet, QComboBox& picker, const Recordset& forms,
-                int capsFlag)
+void showForm(const FormDefinition& form, Sheet& sheet, CertificatePicker& picker,
+              const ShownForm& shown)
 {
+    fillBoxes(sheet, shown);
     switch (form.display) {
     case DisplayVariant::Certificate8060_4:
-        showCertificate(form, sheet, picker, forms, capsFlag);
+        picker.setShown(false);
+        sheet.box(form.pickerEntry).setVisible(true);
+        sheet.box(form.nameBox).setFocus();
         break;
-    case DisplayVariant::Disapproval8060_5: showDisapproval(form, sheet, picker, forms); break;
+    case DisplayVariant::Disapproval8060_5:
+        // A hidden picker cannot take the focus: the name box takes it then.
+        if (picker.text().isEmpty() && picker.isShown())
+            picker.takeFocus();
+        else
+            sheet.box(form.nameBox).setFocus();
+        break;
     }
 }
 

@@ -1,19 +1,36 @@
 #pragma once
 
-class QComboBox;
+#include <QString>
+#include <utility>
+#include <vector>
 
 namespace formdesk {
 
+class CertificatePicker;
 class Recordset;
 class Sheet;
 struct FormDefinition;
 
-// Shows the current record of the forms record set in the entry boxes (the
-// caller makes sure there is one). A Null column empties its box. The
-// certificate form shows capitals when the CAPS flag is 1, hides the picker
-// and shows the certificate-number box; the disapproval form always shows
-// capitals and leaves the picker as it is.
-void showRecord(const FormDefinition& form, Sheet& sheet, QComboBox& picker, const Recordset& forms,
-                int capsFlag);
+// A stored form as the boxes will show it, read whole before any box changes.
+struct ShownForm {
+    std::vector<std::pair<int, QString>> boxes; // box index, text
+    std::vector<bool> checkBoxes;               // ticked, check box by check box
+};
+
+// Reads the current record of the forms record set. A Null column reads as
+// the empty text; capitals when the form shows them. Throws the engine's
+// errors (no current record, a missing column, a row deleted meanwhile).
+ShownForm readShownForm(const FormDefinition& form, const Recordset& forms, bool capitals);
+
+// Whether the form shows stored texts in capitals: the certificate form when
+// its CAPS flag is 1, the disapproval form always.
+bool showsCapitals(const FormDefinition& form, int capsFlag);
+
+// Puts a form that was read into the boxes. The certificate form hides the
+// picker and shows the certificate-number box; the disapproval form leaves
+// the picker as it is. The focus goes to the name box, or to a shown picker
+// that the disapproval form has left empty.
+void showForm(const FormDefinition& form, Sheet& sheet, CertificatePicker& picker,
+              const ShownForm& shown);
 
 } // namespace formdesk

@@ -156,6 +156,11 @@ FormDefinition build8060_4()
     d.lastRecordFillBoxes = {17, 18, 19};
     d.detailsDefaults = {-1, 12, 16, true};
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
+    d.nameBox = 1;
+    d.snapsVerticalScroll = true;
+    d.savesPositionsUnasked = true;
+    d.startsAtTopLeft = true;
+    d.unloadWaitsForSetupDialog = true;
     d.hasCertificateBox = true;
     d.hasCapsFlag = true;
     d.hasSetupOffsets = true;

@@ -125,6 +125,7 @@ FormDefinition build8060_5()
     d.alwaysOneBlankColumns = {QStringLiteral("AppSSN")};
     d.detailsDefaults = {8, 12, 14, false};
     d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
+    d.nameBox = 1;
     d.sharesOfficeConfiguration = true;
     return d;
 }

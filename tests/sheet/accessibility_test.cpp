@@ -1,6 +1,7 @@
 #include "core/sheet/sheet.h"
 #include "support/both_forms.h"
 #include "support/window_fixture.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,8 +51,8 @@ TEST(AccessibilityCertificate, CertificateNumberBoxIsNamed)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
-    EXPECT_EQ(w.sheet().box(0).widget()->accessibleName(), "Certificate No.");
-    EXPECT_EQ(w.sheet().box(1).widget()->accessibleName(), "Applic. Name");
+    EXPECT_EQ(sheetOf(w).box(0).widget()->accessibleName(), "Certificate No.");
+    EXPECT_EQ(sheetOf(w).box(1).widget()->accessibleName(), "Applic. Name");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/sheet/sheet_layout.h"
 #include "forms/forms.h"
 #include "support/window_fixture.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,11 +75,11 @@ TEST(EntryBoxLimitInTheWindow, StoredTextsLongerThanTheTypingLimitAreShownWhole)
         WindowFixture f(*c.form);
         f.folder.exec(c.form->formsDatabase, c.insert);
         MainWindow& w = f.start();
-        w.store().reopenForms();
-        w.store().forms->moveFirst();
-        w.showRecord();
-        w.sheetLayout().layOut(14000, 11000);
-        EXPECT_EQ(w.sheet().box(c.box).text().toUpper(), c.text.toUpper());
+        workflowOf(w).reopen();
+        workflowOf(w).forms()->moveFirst();
+        workflowOf(w).showRecord();
+        layoutOf(w).layOut(14000, 11000);
+        EXPECT_EQ(sheetOf(w).box(c.box).text().toUpper(), c.text.toUpper());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "core/sheet/sheet_layout.h"
 #include "support/both_forms.h"
 #include "support/window_fixture.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,7 +106,7 @@ TEST(EntryRulesWalk, CertificateFormFollowsItsWalk)
     MainWindow& w = startActive(f);
     // The date boxes hold dates so that their check lets the walk go on.
     for (int date : {5, 15, 16, 19})
-        w.sheet().box(date).setText("01-02-2003");
+        sheetOf(w).box(date).setText("01-02-2003");
     walk(w, {{"Text1_1", "Text1_2"},   {"Text1_2", "Text1_3"},   {"Text1_3", "Text1_4"},
              {"Text1_4", "Text1_5"},   {"Text1_5", "Text1_6"},   {"Text1_6", "Text1_7"},
              {"Text1_7", "Text1_8"},   {"Text1_8", "Text1_9"},   {"Text1_9", "Text1_10"},
@@ -152,10 +153,10 @@ TEST(EntryRulesWalk, WithAStoredFormShownTheCertificateNumberTakesThePickersPlac
     MainWindow& w = startActive(f);
     // What showing a stored form does to the picker and box 0.
     w.findChild<QComboBox*>("Combo1")->hide();
-    w.sheet().box(0).setVisible(true);
-    w.sheet().box(19).setText("12-31-2027");
+    sheetOf(w).box(0).setVisible(true);
+    sheetOf(w).box(19).setText("12-31-2027");
     walk(w, {{"Text1_19", "Text1_0"}, {"Text1_0", "Text1_0"}});
-    EXPECT_EQ(w.sheet().box(0).text(), "");
+    EXPECT_EQ(sheetOf(w).box(0).text(), "");
 }
 
 TEST(EntryRulesWalk, EnterInAMultiLineBoxStartsANewLineAndStays)
@@ -168,11 +169,11 @@ TEST(EntryRulesWalk, EnterInAMultiLineBoxStartsANewLineAndStays)
                           Case{&form8060_5(), 13}}) {
         WindowFixture f(*c.form);
         MainWindow& w = startActive(f);
-        focus(w.sheet().box(c.box).widget());
+        focus(sheetOf(w).box(c.box).widget());
         typeText("ab");
         type(Qt::Key_Return);
         typeText("cd");
-        EXPECT_EQ(w.sheet().box(c.box).text(), "ab\ncd") << "box " << c.box;
+        EXPECT_EQ(sheetOf(w).box(c.box).text(), "ab\ncd") << "box " << c.box;
         EXPECT_EQ(focusedName(w), boxName(c.box));
     }
 }
@@ -196,11 +197,11 @@ TEST(EntryRulesDates, EnterRewritesATypedDateAndMovesOn)
         {16, "12-12-2026", "12-12-2026", "Text1_17"}, {19, "7-4-28", "07-04-2028", "Combo1"},
     };
     for (const DateCase& c : cases) {
-        w.sheet().box(c.box).setText(QString());
-        focus(w.sheet().box(c.box).widget());
+        sheetOf(w).box(c.box).setText(QString());
+        focus(sheetOf(w).box(c.box).widget());
         typeText(c.typed);
         type(Qt::Key_Return);
-        EXPECT_EQ(w.sheet().box(c.box).text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(sheetOf(w).box(c.box).text(), c.shown) << c.typed.toStdString();
         EXPECT_EQ(focusedName(w), c.focus) << c.typed.toStdString();
     }
 }
@@ -212,11 +213,11 @@ TEST(EntryRulesDates, InvalidDateIsReportedEmptiedAndKeepsTheFocus)
     for (const auto& [box, typed] :
          std::vector<std::pair<int, QString>>{{5, "13-45-99"}, {19, "99-99-99"}, {15, "soon"}}) {
         f.messages.expect(kInvalidDate);
-        focus(w.sheet().box(box).widget());
+        focus(sheetOf(w).box(box).widget());
         typeText(typed);
         type(Qt::Key_Return);
         EXPECT_TRUE(f.messages.scriptDone()) << typed.toStdString();
-        EXPECT_EQ(w.sheet().box(box).text(), "") << typed.toStdString();
+        EXPECT_EQ(sheetOf(w).box(box).text(), "") << typed.toStdString();
         EXPECT_EQ(focusedName(w), boxName(box)) << typed.toStdString();
     }
 }
@@ -225,10 +226,25 @@ TEST(EntryRulesDates, EmptyDateBoxLetsEnterMoveOnWithoutAMessage)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startActive(f);
-    for (const QString& text : {QString(), QString(" ")}) {
-        w.sheet().box(15).setText(text);
-        walk(w, {{"Text1_15", "Text1_16"}});
-        EXPECT_EQ(w.sheet().box(15).text(), text);
+    sheetOf(w).box(15).setText(QString());
+    walk(w, {{"Text1_15", "Text1_16"}});
+    EXPECT_EQ(sheetOf(w).box(15).text(), "");
+}
+
+// Blanks are no date: left unchecked they would be stored as the date.
+TEST(EntryRulesDates, DateBoxOfBlanksIsCheckedLikeAnyText)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = startActive(f);
+    for (const auto& [box, blanks] :
+         std::vector<std::pair<int, QString>>{{15, " "}, {5, "   "}, {19, "  "}}) {
+        sheetOf(w).box(box).setText(blanks);
+        f.messages.expect(kInvalidDate);
+        focus(sheetOf(w).box(box).widget());
+        type(Qt::Key_Return);
+        EXPECT_TRUE(f.messages.scriptDone()) << box;
+        EXPECT_EQ(sheetOf(w).box(box).text(), "") << box;
+        EXPECT_EQ(focusedName(w), boxName(box)) << box;
     }
 }
 
@@ -236,14 +252,14 @@ TEST(EntryRulesDates, LeavingADateBoxWithoutEnterDoesNotCheckIt)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startActive(f);
-    EntryBox& box = w.sheet().box(15);
+    EntryBox& box = sheetOf(w).box(15);
     focus(box.widget());
     typeText("12303");
     type(Qt::Key_Tab);
     EXPECT_NE(focusedName(w), boxName(15));
     focus(box.widget());
     typeText("x");
-    QTest::mouseClick(w.sheet().box(16).widget(), Qt::LeftButton);
+    QTest::mouseClick(sheetOf(w).box(16).widget(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(focusedName(w), boxName(16));
     EXPECT_EQ(box.text(), "12303x");
@@ -271,7 +287,7 @@ TEST(EntryRulesMarks, AKeyInAMarkBoxMarksItAndMovesOn)
         {5, "X", Qt::Key_Left, "X", "Text1_5"},   {5, "", Qt::Key_Shift, "", "Text1_5"},
     };
     for (const MarkCase& c : cases) {
-        EntryBox& box = w.sheet().box(c.box);
+        EntryBox& box = sheetOf(w).box(c.box);
         box.setText(c.before);
         focus(box.widget());
         type(c.key);
@@ -285,21 +301,21 @@ TEST(EntryRulesMarks, DeleteEmptiesTheBoxAndStays)
 {
     WindowFixture f(form8060_5());
     MainWindow& w = startActive(f);
-    EntryBox& box = w.sheet().box(6);
+    EntryBox& box = sheetOf(w).box(6);
     box.setText("X");
     focus(box.widget());
     type(Qt::Key_Home);
     type(Qt::Key_Delete);
     EXPECT_EQ(box.text(), "");
     EXPECT_EQ(focusedName(w), boxName(6));
-    EXPECT_EQ(w.editedFlag(), 1);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
 }
 
 TEST(EntryRulesMarks, PastedTextMarksTheBoxAndMovesOn)
 {
     WindowFixture f(form8060_5());
     MainWindow& w = startActive(f);
-    EntryBox& box = w.sheet().box(5);
+    EntryBox& box = sheetOf(w).box(5);
     for (const auto& [pasted, shown] :
          std::vector<std::pair<QString, QString>>{{"failed", "X"}, {"   ", " "}}) {
         box.setText("");
@@ -315,8 +331,8 @@ TEST(EntryRulesMarks, ArrowKeysStillMoveAMarkBoxInAdjustmentMode)
 {
     WindowFixture f(form8060_5());
     MainWindow& w = startActive(f);
-    w.sheetLayout().setAdjustmentMode(true);
-    EntryBox& box = w.sheet().box(6);
+    layoutOf(w).setAdjustmentMode(true);
+    EntryBox& box = sheetOf(w).box(6);
     const int left = box.left();
     focus(box.widget());
     type(Qt::Key_Right);
@@ -329,7 +345,7 @@ TEST(EntryRulesMarks, DoubleClickTogglesTheMark)
 {
     WindowFixture f(form8060_5());
     MainWindow& w = startActive(f);
-    EntryBox& box = w.sheet().box(7);
+    EntryBox& box = sheetOf(w).box(7);
     for (const auto& [before, after] :
          std::vector<std::pair<QString, QString>>{{"", "X"}, {"X", ""}, {" ", ""}}) {
         box.setText(before);
@@ -346,11 +362,11 @@ TEST(EntryRulesFills, DoubleClickOnTheDateOfTheFormPutsToday)
              {&form8060_4(), 16}, {&form8060_5(), 14}}) {
         WindowFixture f(*form);
         MainWindow& w = startActive(f);
-        EntryBox& box = w.sheet().box(index);
+        EntryBox& box = sheetOf(w).box(index);
         box.setText("01-01-1999");
         doubleClick(box);
         EXPECT_EQ(box.text(), "12-12-2026") << form->programName.toStdString();
-        EXPECT_EQ(w.editedFlag(), 1);
+        EXPECT_EQ(workflowOf(w).editedFlag(), 1);
     }
 }
 
@@ -359,11 +375,11 @@ TEST(EntryRulesFills, DoubleClickElsewhereFillsNothing)
     WindowFixture f(form8060_4());
     MainWindow& w = startActive(f);
     for (int index : {1, 5, 13, 18, 19}) {
-        w.sheet().box(index).setText("kept");
-        doubleClick(w.sheet().box(index));
-        EXPECT_EQ(w.sheet().box(index).text(), "kept") << "box " << index;
+        sheetOf(w).box(index).setText("kept");
+        doubleClick(sheetOf(w).box(index));
+        EXPECT_EQ(sheetOf(w).box(index).text(), "kept") << "box " << index;
     }
-    EXPECT_EQ(w.editedFlag(), 0);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
 }
 
 void insertCertificate(const TemporaryProgramFolder& folder, const QString& values)
@@ -379,20 +395,20 @@ TEST(EntryRulesFills, ExaminerComesFromTheLastStoredFormWithoutMovingTheShownOne
     insertCertificate(f.folder, "'First', 'A. Adams', 'D-1', '01-31-2027'");
     insertCertificate(f.folder, "'Second', 'B. Brown', 'D-2', '02-28-2027'");
     MainWindow& w = startActive(f);
-    ASSERT_NE(w.store().forms, nullptr);
-    const Bookmark shown = w.store().forms->bookmark();
+    ASSERT_NE(workflowOf(w).forms(), nullptr);
+    const Bookmark shown = workflowOf(w).forms()->bookmark();
     // Stored after the window opened its record set: the fill must still see it.
     insertCertificate(f.folder, "'Third', 'c. carter ', 'D-3', NULL");
-    w.sheet().box(19).setText("stale");
+    sheetOf(w).box(19).setText("stale");
 
-    doubleClick(w.sheet().box(17));
+    doubleClick(sheetOf(w).box(17));
 
-    EXPECT_EQ(w.sheet().box(17).text(), "c. carter ");
-    EXPECT_EQ(w.sheet().box(18).text(), "D-3");
-    EXPECT_EQ(w.sheet().box(19).text(), "");
-    EXPECT_EQ(w.store().forms->bookmark(), shown);
-    EXPECT_EQ(w.store().forms->text("AppName"), "First");
-    EXPECT_EQ(w.editedFlag(), 1);
+    EXPECT_EQ(sheetOf(w).box(17).text(), "c. carter ");
+    EXPECT_EQ(sheetOf(w).box(18).text(), "D-3");
+    EXPECT_EQ(sheetOf(w).box(19).text(), "");
+    EXPECT_EQ(workflowOf(w).forms()->bookmark(), shown);
+    EXPECT_EQ(workflowOf(w).forms()->text("AppName"), "First");
+    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
 }
 
 TEST(EntryRulesFills, ExaminerFillWithNoStoredFormChangesNothing)
@@ -400,11 +416,11 @@ TEST(EntryRulesFills, ExaminerFillWithNoStoredFormChangesNothing)
     WindowFixture f(form8060_4());
     MainWindow& w = startActive(f);
     for (int index : {17, 18, 19})
-        w.sheet().box(index).setText(QString("kept %1").arg(index));
-    doubleClick(w.sheet().box(17));
+        sheetOf(w).box(index).setText(QString("kept %1").arg(index));
+    doubleClick(sheetOf(w).box(17));
     for (int index : {17, 18, 19})
-        EXPECT_EQ(w.sheet().box(index).text(), QString("kept %1").arg(index));
-    EXPECT_EQ(w.editedFlag(), 0);
+        EXPECT_EQ(sheetOf(w).box(index).text(), QString("kept %1").arg(index));
+    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
 }
 
 // --- The edited mark -------------------------------------------------------------
@@ -449,10 +465,10 @@ TEST_P(EntryRulesEdited, TypedKeysSetTheMarkAndMovingKeysDoNot)
     };
     for (int index : {1, multiLineBox()}) {
         for (const KeyCase& c : cases) {
-            w.setEditedFlag(0);
-            focus(w.sheet().box(index).widget());
+            workflowOf(w).setEditedFlag(0);
+            focus(sheetOf(w).box(index).widget());
             type(c.key, c.modifiers);
-            EXPECT_EQ(w.editedFlag(), c.sets ? 1 : 0) << "box " << index << " key " << c.key;
+            EXPECT_EQ(workflowOf(w).editedFlag(), c.sets ? 1 : 0) << "box " << index << " key " << c.key;
         }
     }
 }
@@ -462,13 +478,13 @@ TEST_P(EntryRulesEdited, TextSetByTheProgramDoesNotSetTheMark)
     WindowFixture f(*GetParam());
     MainWindow& w = startActive(f);
     for (int index : {1, multiLineBox()}) {
-        EntryBox& box = w.sheet().box(index);
+        EntryBox& box = sheetOf(w).box(index);
         focus(box.widget());
         typeText("typed");
-        w.setEditedFlag(0);
+        workflowOf(w).setEditedFlag(0);
         box.setText("from the program");
         box.setText(QString());
-        EXPECT_EQ(w.editedFlag(), 0) << "box " << index;
+        EXPECT_EQ(workflowOf(w).editedFlag(), 0) << "box " << index;
     }
 }
 
@@ -477,19 +493,19 @@ TEST_P(EntryRulesEdited, PasteAndCutWithoutKeysSetTheMark)
     WindowFixture f(*GetParam());
     MainWindow& w = startActive(f);
     for (int index : {1, multiLineBox()}) {
-        EntryBox& box = w.sheet().box(index);
+        EntryBox& box = sheetOf(w).box(index);
         QApplication::clipboard()->setText("pasted");
         box.setText("some text");
-        w.setEditedFlag(0);
+        workflowOf(w).setEditedFlag(0);
         if (box.lineEdit())
             box.lineEdit()->paste();
         else
             box.textEdit()->paste();
-        EXPECT_EQ(w.editedFlag(), 1) << "paste into box " << index;
+        EXPECT_EQ(workflowOf(w).editedFlag(), 1) << "paste into box " << index;
         EXPECT_TRUE(box.text().contains("pasted"));
 
         box.setText("some text");
-        w.setEditedFlag(0);
+        workflowOf(w).setEditedFlag(0);
         if (box.lineEdit()) {
             box.lineEdit()->selectAll();
             box.lineEdit()->cut();
@@ -497,7 +513,7 @@ TEST_P(EntryRulesEdited, PasteAndCutWithoutKeysSetTheMark)
             box.textEdit()->selectAll();
             box.textEdit()->cut();
         }
-        EXPECT_EQ(w.editedFlag(), 1) << "cut from box " << index;
+        EXPECT_EQ(workflowOf(w).editedFlag(), 1) << "cut from box " << index;
         EXPECT_EQ(box.text(), "");
     }
 }
@@ -515,7 +531,7 @@ TEST(EntryRulesEditedPicker, KeysInThePickerAndCheckBoxesDoNotSetTheMark)
     type(Qt::Key_Return);
     focus(control(w, "Check1"));
     type(Qt::Key_Space);
-    EXPECT_EQ(w.editedFlag(), 0);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
 }
 
 // --- Check boxes -------------------------------------------------------------------
@@ -529,8 +545,8 @@ TEST(EntryRulesCheckBoxes, FocusedCheckBoxTurnsBlackAndBackToTheWindowColour)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startActive(f);
-    QCheckBox* check1 = w.sheet().checkBox(0);
-    QCheckBox* check2 = w.sheet().checkBox(1);
+    QCheckBox* check1 = sheetOf(w).checkBox(0);
+    QCheckBox* check2 = sheetOf(w).checkBox(1);
     const QColor window = QApplication::palette().color(QPalette::Base);
     ASSERT_NE(window, QColor(Qt::black));
     ASSERT_TRUE(check1->autoFillBackground());
@@ -541,7 +557,7 @@ TEST(EntryRulesCheckBoxes, FocusedCheckBoxTurnsBlackAndBackToTheWindowColour)
     type(Qt::Key_Return);
     EXPECT_EQ(background(*check1), window);
     EXPECT_EQ(background(*check2), QColor(Qt::black));
-    focus(w.sheet().box(15).widget());
+    focus(sheetOf(w).box(15).widget());
     EXPECT_EQ(background(*check2), window);
 }
 
@@ -549,7 +565,7 @@ TEST(EntryRulesCheckBoxes, FocusMovedWhileAMessageIsOpenStillResetsTheColour)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startActive(f);
-    QCheckBox* check = w.sheet().checkBox(0);
+    QCheckBox* check = sheetOf(w).checkBox(0);
     focus(check);
     ASSERT_EQ(background(*check), QColor(Qt::black));
     // The window loses its activation to a message box; meanwhile the focus
@@ -557,9 +573,9 @@ TEST(EntryRulesCheckBoxes, FocusMovedWhileAMessageIsOpenStillResetsTheColour)
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(check, &away);
     EXPECT_EQ(background(*check), QColor(Qt::black));
-    w.sheet().box(15).setFocus();
+    sheetOf(w).box(15).setFocus();
     QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(w.sheet().box(15).widget(), &back);
+    QApplication::sendEvent(sheetOf(w).box(15).widget(), &back);
     EXPECT_EQ(background(*check), QApplication::palette().color(QPalette::Base));
 }
 
@@ -567,7 +583,7 @@ TEST(EntryRulesCheckBoxes, SpaceBarStillTicksAndClears)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startActive(f);
-    QCheckBox* check = w.sheet().checkBox(1);
+    QCheckBox* check = sheetOf(w).checkBox(1);
     focus(check);
     type(Qt::Key_Space);
     EXPECT_TRUE(check->isChecked());

@@ -5,6 +5,7 @@
 #include "core/sheet/sheet_layout.h"
 #include "support/both_forms.h"
 #include "support/window_fixture.h"
+#include "support/window_parts.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -42,7 +43,7 @@ void setStoredPlace(const TemporaryProgramFolder& folder, const QString& table, 
 MainWindow& startAt(WindowFixture& f, int width = kWidth, int height = kHeight)
 {
     MainWindow& w = f.start();
-    w.sheetLayout().layOut(width, height);
+    layoutOf(w).layOut(width, height);
     return w;
 }
 
@@ -80,8 +81,8 @@ TEST(SheetLayoutCertificate, WidthsAndLengthsFollowTheRulesFromTheStoredPlaces)
         {19, 16380 - 11025 - 800, 15},
     };
     for (const WidthCase& c : cases) {
-        EXPECT_EQ(w.sheet().box(c.box).width(), c.width) << "box " << c.box;
-        EXPECT_EQ(w.sheet().box(c.box).maxLength(), c.maxLength) << "box " << c.box;
+        EXPECT_EQ(sheetOf(w).box(c.box).width(), c.width) << "box " << c.box;
+        EXPECT_EQ(sheetOf(w).box(c.box).maxLength(), c.maxLength) << "box " << c.box;
     }
 }
 
@@ -105,8 +106,8 @@ TEST(SheetLayoutDisapproval, WidthsAndLengthsFollowTheRulesFromTheStoredPlaces)
         {16, 3000, 20},
     };
     for (const WidthCase& c : cases) {
-        EXPECT_EQ(w.sheet().box(c.box).width(), c.width) << "box " << c.box;
-        EXPECT_EQ(w.sheet().box(c.box).maxLength(), c.maxLength) << "box " << c.box;
+        EXPECT_EQ(sheetOf(w).box(c.box).width(), c.width) << "box " << c.box;
+        EXPECT_EQ(sheetOf(w).box(c.box).maxLength(), c.maxLength) << "box " << c.box;
     }
 }
 
@@ -120,7 +121,7 @@ TEST_P(SheetLayoutBoth, BoxesStandAtThePlacesOfThePositionFile)
     for (const EntryBoxDef& def : GetParam()->boxes) {
         const QPoint expected =
             def.index == 5 ? QPoint(1005, 2010) : GetParam()->firstPositions.at(def.index);
-        EXPECT_EQ(QPoint(w.sheet().box(def.index).left(), w.sheet().box(def.index).top()), expected)
+        EXPECT_EQ(QPoint(sheetOf(w).box(def.index).left(), sheetOf(w).box(def.index).top()), expected)
             << "box " << def.index;
     }
 }
@@ -129,7 +130,7 @@ TEST_P(SheetLayoutBoth, TodaysDateGoesIntoTheDateOfTheForm)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = startAt(f);
-    EXPECT_EQ(w.sheet().box(GetParam()->todayBox).text(), "12-12-2026");
+    EXPECT_EQ(sheetOf(w).box(GetParam()->todayBox).text(), "12-12-2026");
 }
 
 TEST_P(SheetLayoutBoth, DeliveredPlacesPutEveryBoxOnItsPaperArea)
@@ -139,7 +140,7 @@ TEST_P(SheetLayoutBoth, DeliveredPlacesPutEveryBoxOnItsPaperArea)
     for (const EntryBoxDef& def : GetParam()->boxes) {
         if (def.hidden || def.area.rect.isEmpty())
             continue;
-        const EntryBox& box = w.sheet().box(def.index);
+        const EntryBox& box = sheetOf(w).box(def.index);
         const QPoint topLeft(box.left() / 15, box.top() / 15);
         EXPECT_TRUE(def.area.rect.contains(topLeft))
             << "box " << def.index << " at " << topLeft.x() << "," << topLeft.y();
@@ -150,7 +151,7 @@ TEST_P(SheetLayoutBoth, ScrollBarsMoveTheSheet)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = startAt(f);
-    Sheet& sheet = w.sheet();
+    Sheet& sheet = sheetOf(w);
     sheet.horizontal().setValue(0);
     EXPECT_EQ(sheet.left(), 0);
     sheet.horizontal().setValue(sheet.horizontal().maximum());
@@ -165,8 +166,8 @@ TEST_P(SheetLayoutBoth, NarrowWindowGivesOneClickEndToEndScrolling)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = startAt(f);
-    ScrollBar& h = w.sheet().horizontal();
-    ScrollBar& v = w.sheet().vertical();
+    ScrollBar& h = sheetOf(w).horizontal();
+    ScrollBar& v = sheetOf(w).vertical();
     EXPECT_EQ(h.minimum(), 0);
     EXPECT_EQ(h.maximum(), 16380 - kWidth);
     EXPECT_EQ(v.maximum(), 12705 - kHeight);
@@ -180,13 +181,13 @@ TEST_P(SheetLayoutBoth, FocusBringsTheBoxIntoViewByItsCorner)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = startAt(f);
-    ScrollBar& h = w.sheet().horizontal();
-    ScrollBar& v = w.sheet().vertical();
+    ScrollBar& h = sheetOf(w).horizontal();
+    ScrollBar& v = sheetOf(w).vertical();
     for (const EntryBoxDef& def : GetParam()->boxes) {
         if (def.hidden || def.startsHidden)
             continue;
-        w.sheet().box(def.index).widget()->clearFocus();
-        w.sheet().box(def.index).setFocus();
+        sheetOf(w).box(def.index).widget()->clearFocus();
+        sheetOf(w).box(def.index).setFocus();
         QApplication::processEvents();
         const int expectH = def.viewCorner.horizontal == HorizontalEnd::Left ? 0 : h.maximum();
         const int expectV = def.viewCorner.vertical == VerticalEnd::Top ? 0 : v.maximum();
@@ -202,8 +203,8 @@ TEST_P(SheetLayoutBoth, FocusComingBackToTheWindowKeepsTheUsersScrolling)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = startAt(f);
-    ScrollBar& h = w.sheet().horizontal();
-    QWidget* name = w.sheet().box(1).widget();
+    ScrollBar& h = sheetOf(w).horizontal();
+    QWidget* name = sheetOf(w).box(1).widget();
     for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
         h.setValue(h.maximum());
         QFocusEvent back(QEvent::FocusIn, reason);
@@ -219,16 +220,16 @@ TEST_P(SheetLayoutBoth, FocusGivenWhileAMessageWasOpenBringsTheNewBoxIntoView)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = startAt(f);
-    ScrollBar& h = w.sheet().horizontal();
-    ScrollBar& v = w.sheet().vertical();
+    ScrollBar& h = sheetOf(w).horizontal();
+    ScrollBar& v = sheetOf(w).vertical();
     QFocusEvent first(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(w.sheet().box(16).widget(), &first);
+    QApplication::sendEvent(sheetOf(w).box(16).widget(), &first);
     h.setValue(h.maximum());
     v.setValue(v.maximum());
     // Box 1 was focused while a message box held the activation: its focus
     // arrives when the window is active again.
     QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(w.sheet().box(1).widget(), &back);
+    QApplication::sendEvent(sheetOf(w).box(1).widget(), &back);
     EXPECT_EQ(h.value(), 0);
     EXPECT_EQ(v.value(), 0);
 }
@@ -237,10 +238,10 @@ TEST_P(SheetLayoutBoth, WithoutHorizontalPlayFocusMovesNothing)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = startAt(f, 16380 + 2000, kHeight);
-    ScrollBar& v = w.sheet().vertical();
+    ScrollBar& v = sheetOf(w).vertical();
     v.setValue(v.maximum() / 2);
     const int before = v.value();
-    w.sheet().box(13).setFocus();
+    sheetOf(w).box(13).setFocus();
     QApplication::processEvents();
     EXPECT_EQ(v.value(), before);
 }
@@ -250,8 +251,8 @@ TEST_P(SheetLayoutBoth, ArrowKeysMoveABoxInAdjustmentModeAndTheSavedPlaceSurvive
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = startAt(f);
-    w.sheetLayout().setAdjustmentMode(true);
-    EntryBox& box = w.sheet().box(3);
+    layoutOf(w).setAdjustmentMode(true);
+    EntryBox& box = sheetOf(w).box(3);
     const QPoint start(box.left(), box.top());
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down})
         QTest::keyClick(box.widget(), key);
@@ -266,8 +267,8 @@ TEST_P(SheetLayoutBoth, ArrowKeysMoveABoxInAdjustmentModeAndTheSavedPlaceSurvive
     ScriptedMessages again;
     MainWindow restarted(form, Seams{again, f.clock, ProgramFolder(f.folder.path())});
     restarted.load();
-    restarted.sheetLayout().layOut(kWidth, kHeight);
-    EXPECT_EQ(QPoint(restarted.sheet().box(3).left(), restarted.sheet().box(3).top()),
+    layoutOf(restarted).layOut(kWidth, kHeight);
+    EXPECT_EQ(QPoint(sheetOf(restarted).box(3).left(), sheetOf(restarted).box(3).top()),
               start + QPoint(10, 0));
 }
 
@@ -275,7 +276,7 @@ TEST_P(SheetLayoutBoth, ArrowKeysOutsideAdjustmentModeMoveNothing)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = startAt(f);
-    EntryBox& box = w.sheet().box(2);
+    EntryBox& box = sheetOf(w).box(2);
     const QPoint start(box.left(), box.top());
     QTest::keyClick(box.widget(), Qt::Key_Right);
     QTest::keyClick(box.widget(), Qt::Key_Down);
@@ -288,8 +289,8 @@ TEST_P(SheetLayoutBoth, AnsweringNoKeepsTheStoredPlaces)
     WindowFixture f(form);
     MainWindow& w = startAt(f);
     const auto before = storedPlaces(f.folder, form.positionTable);
-    w.sheetLayout().setAdjustmentMode(true);
-    QTest::keyClick(w.sheet().box(1).widget(), Qt::Key_Left);
+    layoutOf(w).setAdjustmentMode(true);
+    QTest::keyClick(sheetOf(w).box(1).widget(), Qt::Key_Left);
     f.messages.expect({"Do you want to save Text position?", "Text Position", Buttons::YesNo,
                        Icon::None, Answer::No});
     w.unload();
@@ -304,16 +305,30 @@ TEST_P(SheetLayoutBoth, MissingPositionFileIsToldOnceAndTheDeliveredPlacesStand)
     ASSERT_TRUE(QFile::remove(f.folder.file("FORMPOS.MDB")));
     f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = startAt(f);
-    w.sheetLayout().layOut(kWidth + 300, kHeight + 300);
+    layoutOf(w).layOut(kWidth + 300, kHeight + 300);
     EXPECT_TRUE(f.messages.asked().front().text.contains("FORMPOS.MDB"));
-    EXPECT_EQ(w.sheet().box(1).left(), form.firstPositions.at(1).x());
-    EXPECT_EQ(w.sheet().box(1).top(), form.firstPositions.at(1).y());
-    w.sheetLayout().setAdjustmentMode(true);
-    f.messages.expect({"Do you want to save Text position?", "Text Position", Buttons::YesNo,
-                       Icon::None, Answer::Yes});
+    EXPECT_EQ(sheetOf(w).box(1).left(), form.firstPositions.at(1).x());
+    EXPECT_EQ(sheetOf(w).box(1).top(), form.firstPositions.at(1).y());
+    // Places that were never read cannot be saved: the end asks nothing.
+    layoutOf(w).setAdjustmentMode(true);
     w.unload();
     EXPECT_TRUE(w.hasEnded());
     EXPECT_FALSE(QFile::exists(f.folder.file("FORMPOS.MDB")));
+}
+
+// An end before the window was ever laid out (a start-up that ends at once)
+// must not write the delivered places over the office's adjusted ones.
+TEST_P(SheetLayoutBoth, EndingBeforeAnyLayoutKeepsTheStoredPlaces)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    setStoredPlace(f.folder, form.positionTable, 2, QPoint(1234, 2345));
+    const auto before = storedPlaces(f.folder, form.positionTable);
+    MainWindow& w = f.create();
+    w.load();
+    w.unload();
+    EXPECT_TRUE(w.hasEnded());
+    EXPECT_EQ(storedPlaces(f.folder, form.positionTable), before);
 }
 
 TEST_P(SheetLayoutBoth, ShortPositionTableLosesNoRowAndGetsTheMissingOnes)
@@ -325,9 +340,9 @@ TEST_P(SheetLayoutBoth, ShortPositionTableLosesNoRowAndGetsTheMissingOnes)
                                      .arg(form.positionTable));
     MainWindow& w = startAt(f);
     // Entries without a row put their boxes at the sheet's top left corner.
-    EXPECT_EQ(QPoint(w.sheet().box(12).left(), w.sheet().box(12).top()), QPoint(0, 0));
-    EXPECT_EQ(w.sheet().box(9).left(), form.firstPositions.at(9).x());
-    w.sheetLayout().setAdjustmentMode(true);
+    EXPECT_EQ(QPoint(sheetOf(w).box(12).left(), sheetOf(w).box(12).top()), QPoint(0, 0));
+    EXPECT_EQ(sheetOf(w).box(9).left(), form.firstPositions.at(9).x());
+    layoutOf(w).setAdjustmentMode(true);
     f.messages.expect({"Do you want to save Text position?", "Text Position", Buttons::YesNo,
                        Icon::None, Answer::Yes});
     w.unload();
@@ -343,10 +358,10 @@ TEST(SheetLayoutCertificate, ResizeAtTheSameHeightDoesNotReadThePositionsAgain)
     WindowFixture f(form8060_4());
     MainWindow& w = startAt(f);
     setStoredPlace(f.folder, "Form1", 2, QPoint(3000, 3000));
-    w.sheetLayout().layOut(kWidth + 600, kHeight);
-    EXPECT_EQ(w.sheet().box(2).left(), 5205);
-    w.sheetLayout().layOut(kWidth, kHeight + 15);
-    EXPECT_EQ(w.sheet().box(2).left(), 3000);
+    layoutOf(w).layOut(kWidth + 600, kHeight);
+    EXPECT_EQ(sheetOf(w).box(2).left(), 5205);
+    layoutOf(w).layOut(kWidth, kHeight + 15);
+    EXPECT_EQ(sheetOf(w).box(2).left(), 3000);
 }
 
 TEST(SheetLayoutDisapproval, EveryResizeReadsThePositionsUnlessTheWindowIsTooLow)
@@ -354,50 +369,50 @@ TEST(SheetLayoutDisapproval, EveryResizeReadsThePositionsUnlessTheWindowIsTooLow
     WindowFixture f(form8060_5());
     MainWindow& w = startAt(f);
     setStoredPlace(f.folder, "Form2", 2, QPoint(3000, 3000));
-    w.sheetLayout().layOut(kWidth, 699);
-    EXPECT_EQ(w.sheet().box(2).left(), 2115);
-    w.sheetLayout().layOut(kWidth, kHeight);
-    EXPECT_EQ(w.sheet().box(2).left(), 3000);
+    layoutOf(w).layOut(kWidth, 699);
+    EXPECT_EQ(sheetOf(w).box(2).left(), 2115);
+    layoutOf(w).layOut(kWidth, kHeight);
+    EXPECT_EQ(sheetOf(w).box(2).left(), 3000);
 }
 
 TEST(SheetLayoutCertificate, WindowWiderThan15000HasNoHorizontalPlay)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startAt(f, 16000, kHeight);
-    ScrollBar& h = w.sheet().horizontal();
+    ScrollBar& h = sheetOf(w).horizontal();
     EXPECT_EQ(h.minimum(), 380);
     EXPECT_EQ(h.maximum(), 380);
     EXPECT_EQ(h.value(), 380);
-    w.sheet().box(1).setFocus();
+    sheetOf(w).box(1).setFocus();
     QApplication::processEvents();
     EXPECT_EQ(h.value(), 380);
-    EXPECT_EQ(w.sheet().left(), -380);
+    EXPECT_EQ(sheetOf(w).left(), -380);
 }
 
 TEST(SheetLayoutCertificate, LayoutShowsThePickerAtEntryZeroAndScrollsRight)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startAt(f);
-    QComboBox* picker = w.picker().combo();
+    QComboBox* picker = comboOf(w);
     EXPECT_TRUE(picker->isEnabled());
     EXPECT_FALSE(picker->isHidden());
-    EXPECT_TRUE(w.sheet().box(0).widget()->isHidden());
-    EXPECT_EQ(w.sheet().pickerLeft(), 11565);
+    EXPECT_TRUE(sheetOf(w).box(0).widget()->isHidden());
+    EXPECT_EQ(sheetOf(w).pickerLeft(), 11565);
     EXPECT_EQ(picker->width(), twipsToPixels(16380 - 11565 - 800));
-    EXPECT_EQ(w.sheet().horizontal().value(), w.sheet().horizontal().maximum());
+    EXPECT_EQ(sheetOf(w).horizontal().value(), sheetOf(w).horizontal().maximum());
 }
 
 TEST(SheetLayoutCertificate, VerticalValuesZeroOneAndMinusOneSnapToAnEnd)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startAt(f);
-    ScrollBar& v = w.sheet().vertical();
+    ScrollBar& v = sheetOf(w).vertical();
     v.setValue(1);
-    EXPECT_EQ(w.sheet().top(), -v.maximum());
+    EXPECT_EQ(sheetOf(w).top(), -v.maximum());
     v.setValue(0);
-    EXPECT_EQ(w.sheet().top(), 0);
+    EXPECT_EQ(sheetOf(w).top(), 0);
     v.setValue(2);
-    EXPECT_EQ(w.sheet().top(), -2);
+    EXPECT_EQ(sheetOf(w).top(), -2);
 }
 
 TEST(SheetLayoutCertificate, ClosingWithoutAdjustmentWritesAll23RowsAndAddsRow22)
@@ -405,8 +420,8 @@ TEST(SheetLayoutCertificate, ClosingWithoutAdjustmentWritesAll23RowsAndAddsRow22
     WindowFixture f(form8060_4());
     f.folder.exec("FORMPOS.MDB", "DELETE FROM Form1 WHERE rowid = (SELECT max(rowid) FROM Form1)");
     MainWindow& w = startAt(f);
-    EXPECT_EQ(w.sheetLayout().rightMargin(), 5000);
-    w.sheet().box(4).move(1700, 2950); // as if moved while adjusting
+    EXPECT_EQ(layoutOf(w).rightMargin(), 5000);
+    sheetOf(w).box(4).move(1700, 2950); // as if moved while adjusting
     w.unload();                        // no question: adjustment mode is off
     const auto stored = storedPlaces(f.folder, "Form1");
     ASSERT_EQ(stored.size(), 23u);
@@ -430,14 +445,14 @@ TEST(SheetLayoutCertificate, PickerMovedWhileScrolledIsStoredAtItsSheetPlaceWith
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startAt(f);
-    w.sheet().horizontal().setValue(w.sheet().horizontal().maximum());
-    w.sheet().vertical().setValue(700);
-    w.sheetLayout().setAdjustmentMode(true);
-    QComboBox* picker = w.picker().combo();
+    sheetOf(w).horizontal().setValue(sheetOf(w).horizontal().maximum());
+    sheetOf(w).vertical().setValue(700);
+    layoutOf(w).setAdjustmentMode(true);
+    QComboBox* picker = comboOf(w);
     QTest::keyClick(picker, Qt::Key_Down);
     QTest::keyClick(picker, Qt::Key_Left);
-    EXPECT_EQ(w.sheet().box(0).left(), 11560);
-    EXPECT_EQ(w.sheet().box(0).top(), 965);
+    EXPECT_EQ(sheetOf(w).box(0).left(), 11560);
+    EXPECT_EQ(sheetOf(w).box(0).top(), 965);
     f.messages.expect({"Do you want to save Text position?", "Text Position", Buttons::YesNo,
                        Icon::None, Answer::Yes});
     w.unload();
@@ -449,7 +464,7 @@ TEST(SheetLayoutDisapproval, ClosingWithoutAdjustmentWritesNothing)
     WindowFixture f(form8060_5());
     MainWindow& w = startAt(f);
     const auto before = storedPlaces(f.folder, "Form2");
-    w.sheet().box(4).move(100, 100);
+    sheetOf(w).box(4).move(100, 100);
     w.unload();
     EXPECT_EQ(storedPlaces(f.folder, "Form2"), before);
 }
@@ -458,7 +473,7 @@ TEST(SheetLayoutDisapproval, PickerShowsOnlyWithTheForm8710Link)
 {
     WindowFixture f(form8060_5());
     MainWindow& w = startAt(f);
-    EXPECT_TRUE(w.picker().combo()->isHidden());
+    EXPECT_TRUE(comboOf(w)->isHidden());
 
     WindowFixture linked(form8060_5());
     linked.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
@@ -466,9 +481,9 @@ TEST(SheetLayoutDisapproval, PickerShowsOnlyWithTheForm8710Link)
                        QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '/srv/8710/')")
                            .arg(linked.folder.asDataFolder()));
     MainWindow& lw = startAt(linked);
-    EXPECT_FALSE(lw.picker().combo()->isHidden());
-    EXPECT_EQ(lw.sheet().pickerLeft(), form8060_5().firstPositions.at(0).x());
-    EXPECT_EQ(lw.picker().combo()->width(), twipsToPixels(5000));
+    EXPECT_FALSE(comboOf(lw)->isHidden());
+    EXPECT_EQ(sheetOf(lw).pickerLeft(), form8060_5().firstPositions.at(0).x());
+    EXPECT_EQ(comboOf(lw)->width(), twipsToPixels(5000));
 }
 
 } // namespace

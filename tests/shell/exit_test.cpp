@@ -2,6 +2,7 @@
 #include "forms/forms.h"
 #include "support/both_forms.h"
 #include "support/window_fixture.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST_P(ExitCommand, RightAfterStartAsksAndYesEnds)
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
     f.messages.expect(exitQuestion(Answer::Yes));
-    w.menus().action("ExitProg")->trigger();
+    actionOf(w, "ExitProg")->trigger();
     EXPECT_TRUE(w.hasEnded());
     EXPECT_FALSE(w.isVisible());
 }
@@ -31,13 +32,13 @@ TEST_P(ExitCommand, NoLeavesFormFlagsAndWindowAsTheyWere)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
-    w.setEditedFlag(1);
+    workflowOf(w).setEditedFlag(1);
     f.messages.expect(exitQuestion(Answer::No));
-    w.menus().action("ExitProg")->trigger();
+    actionOf(w, "ExitProg")->trigger();
     EXPECT_FALSE(w.hasEnded());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.newFormFlag(), 1);
-    EXPECT_EQ(w.editedFlag(), 1);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
 }
 
 TEST_P(ExitCommand, AsksWhileEitherFlagIsSetAndNotAfterASave)
@@ -50,8 +51,8 @@ TEST_P(ExitCommand, AsksWhileEitherFlagIsSetAndNotAfterASave)
     for (const Case c : {Case{1, 0, true}, Case{0, 1, true}, Case{1, 1, true}, Case{0, 0, false}}) {
         WindowFixture f(*GetParam());
         MainWindow& w = f.start();
-        w.setNewFormFlag(c.newForm);
-        w.setEditedFlag(c.edited);
+        workflowOf(w).setNewFormFlag(c.newForm);
+        workflowOf(w).setEditedFlag(c.edited);
         if (c.asks)
             f.messages.expect(exitQuestion(Answer::Yes));
         w.exitProgram();

@@ -2,6 +2,7 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/window_fixture.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,10 +27,10 @@ MainWindow& startWithRecord(WindowFixture& f, const QString& insert, int capsFla
         f.folder.exec("FORMPOS.MDB",
                       "UPDATE Form1 SET initop = 1 WHERE rowid = (SELECT max(rowid) FROM Form1)");
     MainWindow& w = f.start();
-    w.store().reopenForms();
-    w.store().forms->moveFirst();
+    workflowOf(w).reopen();
+    workflowOf(w).forms()->moveFirst();
     w.activateWindow();
-    w.showRecord();
+    workflowOf(w).showRecord();
     QApplication::processEvents();
     return w;
 }
@@ -38,7 +39,7 @@ TEST(ShowRecordCertificate, ShowsEachColumnAsStoredWithNullAsEmptyAndBlankAsBlan
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startWithRecord(f, kCertificate);
-    Sheet& s = w.sheet();
+    Sheet& s = sheetOf(w);
     const std::vector<std::pair<int, QString>> expected = {
         {0, "2468013"},      {1, "Smith, Anna"}, {3, "Dayton OH 45402"}, {4, ""},
         {5, "03-04-1998"},   {11, "United States"},
@@ -56,20 +57,20 @@ TEST(ShowRecordCertificate, HidesThePickerShowsTheCertificateNumberAndFocusesThe
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startWithRecord(f, kCertificate);
-    EXPECT_TRUE(w.picker().combo()->isHidden());
-    EXPECT_FALSE(w.sheet().box(0).widget()->isHidden());
-    EXPECT_TRUE(w.sheet().box(1).hasFocus());
-    EXPECT_EQ(w.newFormFlag(), 1);
-    EXPECT_EQ(w.editedFlag(), 0);
+    EXPECT_TRUE(comboOf(w)->isHidden());
+    EXPECT_FALSE(sheetOf(w).box(0).widget()->isHidden());
+    EXPECT_TRUE(sheetOf(w).box(1).hasFocus());
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
 }
 
 TEST(ShowRecordCertificate, CapsFlagShowsCapitals)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startWithRecord(f, kCertificate, 1);
-    EXPECT_EQ(w.sheet().box(1).text(), "SMITH, ANNA");
-    EXPECT_EQ(w.sheet().box(17).text(), "J. DOE");
-    EXPECT_EQ(w.sheet().box(14).text(), " ");
+    EXPECT_EQ(sheetOf(w).box(1).text(), "SMITH, ANNA");
+    EXPECT_EQ(sheetOf(w).box(17).text(), "J. DOE");
+    EXPECT_EQ(sheetOf(w).box(14).text(), " ");
 }
 
 TEST(ShowRecordCertificate, TickOnlyForOne)
@@ -81,8 +82,8 @@ TEST(ShowRecordCertificate, TickOnlyForOne)
         MainWindow& w = startWithRecord(
             f, QString("INSERT INTO Certificates (\"Txt(1)\", Original, Reissue) VALUES ('1', %1, %1)")
                    .arg(original));
-        EXPECT_EQ(w.sheet().checkBox(0)->isChecked(), ticked) << original.toStdString();
-        EXPECT_EQ(w.sheet().checkBox(1)->isChecked(), ticked) << original.toStdString();
+        EXPECT_EQ(sheetOf(w).checkBox(0)->isChecked(), ticked) << original.toStdString();
+        EXPECT_EQ(sheetOf(w).checkBox(1)->isChecked(), ticked) << original.toStdString();
     }
 }
 
@@ -97,16 +98,16 @@ TEST(ShowRecordDisapproval, ShowsCapitalsAndLeavesTheHiddenBoxAlone)
     WindowFixture f(form8060_5());
     f.folder.exec("Solbray.MDB", kNotice);
     MainWindow& w = f.start();
-    w.sheet().box(4).setText("keep");
-    w.store().reopenForms();
-    w.store().forms->moveFirst();
-    w.showRecord();
+    sheetOf(w).box(4).setText("keep");
+    workflowOf(w).reopen();
+    workflowOf(w).forms()->moveFirst();
+    workflowOf(w).showRecord();
     const std::vector<std::pair<int, QString>> expected = {
         {1, "BROWN, TOM"}, {5, "X"},        {6, " "},  {7, ""},     {8, "CESSNA 172"},
         {13, "STEEP TURNS"}, {14, "12-02-2026"}, {15, "J. DOE"}, {16, "ABC"}, {4, "keep"},
     };
     for (const auto& [box, text] : expected)
-        EXPECT_EQ(w.sheet().box(box).text().toStdString(), text.toStdString()) << "box " << box;
+        EXPECT_EQ(sheetOf(w).box(box).text().toStdString(), text.toStdString()) << "box " << box;
 }
 
 TEST(ShowRecordDisapproval, FocusGoesToAShownPickerWhileItsTextIsEmpty)
@@ -128,15 +129,52 @@ TEST(ShowRecordDisapproval, FocusGoesToAShownPickerWhileItsTextIsEmpty)
         }
         MainWindow& w = f.start();
         w.activateWindow();
-        w.picker().combo()->setEditText(c.emptyPicker ? "" : "Smith");
-        const bool pickerWasHidden = w.picker().combo()->isHidden();
-        w.store().reopenForms();
-        w.store().forms->moveFirst();
-        w.showRecord();
+        comboOf(w)->setEditText(c.emptyPicker ? "" : "Smith");
+        const bool pickerWasHidden = comboOf(w)->isHidden();
+        workflowOf(w).reopen();
+        workflowOf(w).forms()->moveFirst();
+        workflowOf(w).showRecord();
         QApplication::processEvents();
-        EXPECT_EQ(w.picker().combo()->isHidden(), pickerWasHidden);
-        EXPECT_EQ(w.picker().combo()->hasFocus(), c.pickerFocused) << c.linked << c.emptyPicker;
-        EXPECT_EQ(w.sheet().box(1).hasFocus(), !c.pickerFocused) << c.linked << c.emptyPicker;
+        EXPECT_EQ(comboOf(w)->isHidden(), pickerWasHidden);
+        EXPECT_EQ(comboOf(w)->hasFocus(), c.pickerFocused) << c.linked << c.emptyPicker;
+        EXPECT_EQ(sheetOf(w).box(1).hasFocus(), !c.pickerFocused) << c.linked << c.emptyPicker;
+    }
+}
+
+// A record that cannot be read whole (deleted by the other program, or
+// stored without a column this program reads) changes no box: the form on
+// screen is never half one record and half another.
+TEST(ShowRecordBothForms, UnreadableRecordLeavesTheBoxesAsTheyWereAndIsToldOnce)
+{
+    struct Case {
+        const char* what;
+        const char* change;
+        bool reopen; // the record set is opened after the change
+    };
+    const std::vector<Case> cases = {
+        {"deleted behind the program's back", "DELETE FROM Certificates", false},
+        {"stored without a column", "ALTER TABLE Certificates DROP COLUMN AppEyes", true},
+    };
+    for (const Case& c : cases) {
+        WindowFixture f(form8060_4());
+        MainWindow& w = startWithRecord(f, kCertificate);
+        Sheet& s = sheetOf(w);
+        s.box(1).setText("Typed name");
+        s.box(9).setText("Typed eyes");
+        f.folder.exec("Varnick.MDB", c.change);
+        if (c.reopen) {
+            workflowOf(w).reopen();
+            workflowOf(w).forms()->moveFirst();
+        }
+
+        f.messages.expect({{}, "Form 8060-4", Buttons::Ok, Icon::Warning, Answer::Ok, false});
+        EXPECT_FALSE(workflowOf(w).showRecord()) << c.what;
+        EXPECT_TRUE(f.messages.scriptDone()) << c.what;
+        ASSERT_EQ(f.messages.asked().size(), 1u) << c.what;
+        EXPECT_TRUE(f.messages.asked().front().text.contains("Varnick.MDB")) << c.what;
+        EXPECT_EQ(s.box(1).text(), "Typed name") << c.what;
+        EXPECT_EQ(s.box(9).text(), "Typed eyes") << c.what;
+        EXPECT_EQ(s.box(0).text(), "2468013") << c.what;
     }
 }
 

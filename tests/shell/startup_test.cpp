@@ -4,10 +4,12 @@
 #include "support/both_forms.h"
 #include "support/sqlite_fixture.h"
 #include "support/window_fixture.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -39,10 +41,10 @@ TEST_P(StartUp, EmptySetupTableGetsARowForTheProgramFolder)
 
     EXPECT_EQ(setupRows(f.folder), 1);
     EXPECT_EQ(setupDataPath(f.folder), f.folder.asDataFolder());
-    ASSERT_NE(w.store().formsDatabase, nullptr);
-    EXPECT_NE(w.store().forms, nullptr);
-    EXPECT_EQ(w.newFormFlag(), 1);
-    EXPECT_EQ(w.editedFlag(), 0);
+    ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
+    EXPECT_NE(workflowOf(w).forms(), nullptr);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
     EXPECT_TRUE(f.messages.asked().empty());
 }
 
@@ -55,8 +57,8 @@ TEST_P(StartUp, MissingDataFolderIsReplacedByTheProgramFolderAndStaysSo)
 
     EXPECT_EQ(setupRows(f.folder), 1);
     EXPECT_EQ(setupDataPath(f.folder), f.folder.asDataFolder());
-    ASSERT_NE(w.store().formsDatabase, nullptr);
-    EXPECT_EQ(QDir(w.store().formsDatabase->path()).absolutePath(),
+    ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
+    EXPECT_EQ(QDir(workflowOf(w).formsDatabase()->path()).absolutePath(),
               QDir(f.folder.file(GetParam()->formsDatabase)).absolutePath());
 }
 
@@ -75,8 +77,8 @@ TEST_P(StartUp, StoredDataFolderElsewhereIsUsed)
                   QString("INSERT INTO Setup (DataPath) VALUES ('%1/')").arg(data.path()));
     MainWindow& w = f.start();
 
-    ASSERT_NE(w.store().formsDatabase, nullptr);
-    EXPECT_TRUE(w.store().formsDatabase->path().startsWith(data.path()));
+    ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
+    EXPECT_TRUE(workflowOf(w).formsDatabase()->path().startsWith(data.path()));
     EXPECT_EQ(setupDataPath(f.folder), data.path() + "/");
 }
 
@@ -86,11 +88,11 @@ TEST_P(StartUp, EmptyCompanyTableStillLoadsTheCertificateList)
     f.folder.exec("Varnick.MDB", "DELETE FROM CompanyInfo");
     MainWindow& w = f.start();
 
-    EXPECT_NE(w.store().forms, nullptr);
-    ASSERT_NE(w.config().company(), nullptr);
-    EXPECT_EQ(w.config().company()->recordCount(), 0);
-    EXPECT_FALSE(w.config().kestmore());
-    EXPECT_EQ(w.picker().combo()->currentText(), CertificatePicker::prompt());
+    EXPECT_NE(workflowOf(w).forms(), nullptr);
+    ASSERT_NE(configOf(w).company(), nullptr);
+    EXPECT_EQ(configOf(w).company()->recordCount(), 0);
+    EXPECT_FALSE(configOf(w).kestmore());
+    EXPECT_EQ(comboOf(w)->currentText(), CertificatePicker::prompt());
 }
 
 TEST_P(StartUp, MissingFormsDatabaseIsToldOnceAndTheProgramGoesOn)
@@ -103,9 +105,9 @@ TEST_P(StartUp, MissingFormsDatabaseIsToldOnceAndTheProgramGoesOn)
     ASSERT_EQ(f.messages.asked().size(), 1u);
     const QString text = f.messages.asked().front().text;
     EXPECT_TRUE(text.contains(GetParam()->formsDatabase)) << text.toStdString();
-    EXPECT_EQ(w.store().formsDatabase, nullptr);
-    EXPECT_EQ(w.store().forms, nullptr);
-    EXPECT_EQ(w.newFormFlag(), 1);
+    EXPECT_EQ(workflowOf(w).formsDatabase(), nullptr);
+    EXPECT_EQ(workflowOf(w).forms(), nullptr);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
     EXPECT_FALSE(w.hasEnded());
 }
 
@@ -125,7 +127,7 @@ TEST_P(StartUp, FileThatIsNotADatabaseIsNamedAndKeptUnchanged)
     ASSERT_EQ(f.messages.asked().size(), 1u);
     EXPECT_TRUE(f.messages.asked().front().text.contains(forms))
         << f.messages.asked().front().text.toStdString();
-    EXPECT_EQ(w.store().formsDatabase, nullptr);
+    EXPECT_EQ(workflowOf(w).formsDatabase(), nullptr);
     QFile file(forms);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("these are the office's notes, not a database\n"));
@@ -146,9 +148,9 @@ TEST_P(StartUp, DamagedFormsDatabaseIsRepairedKeepingACopyAndOpened)
     MainWindow& w = f.start();
 
     EXPECT_TRUE(f.messages.asked().empty());
-    ASSERT_NE(w.store().formsDatabase, nullptr);
-    ASSERT_NE(w.store().forms, nullptr);
-    const int kept = w.store().forms->recordCount();
+    ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
+    ASSERT_NE(workflowOf(w).forms(), nullptr);
+    const int kept = workflowOf(w).forms()->recordCount();
     EXPECT_GT(kept, 300);
     EXPECT_LT(kept, 400);
     const QStringList copies =
@@ -188,7 +190,7 @@ TEST(StartUpCertificate, PickerIsDisabledUntilShownAndWindowAtTopLeft)
     WindowFixture f(form8060_4());
     MainWindow& w = f.create();
     w.load();
-    EXPECT_FALSE(w.picker().combo()->isEnabled());
+    EXPECT_FALSE(comboOf(w)->isEnabled());
     EXPECT_EQ(w.pos(), QPoint(0, 0));
 }
 
@@ -201,9 +203,9 @@ TEST(StartUpDisapproval, OfficeConfigurationComesFromTheCertificateDatabase)
                       .arg(f.folder.asDataFolder()));
     MainWindow& w = f.start();
 
-    EXPECT_TRUE(w.config().kestmore());
-    EXPECT_EQ(w.config().path8710(), "/srv/8710/");
-    EXPECT_TRUE(w.config().linkOn());
+    EXPECT_TRUE(configOf(w).kestmore());
+    EXPECT_EQ(configOf(w).path8710(), "/srv/8710/");
+    EXPECT_TRUE(configOf(w).linkOn());
 }
 
 TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup)
@@ -220,20 +222,62 @@ TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup)
                                       .arg(data.path()));
     MainWindow& w = f.start();
 
-    EXPECT_EQ(w.config().path8710(), "/data/8710/");
-    EXPECT_TRUE(w.config().linkOn());
+    EXPECT_EQ(configOf(w).path8710(), "/data/8710/");
+    EXPECT_TRUE(configOf(w).linkOn());
 }
 
-TEST(StartUpDisapproval, WithoutTheCertificateDatabaseThereIsNoOfficeConfiguration)
+// An office that runs only the disapproval program has neither file in its
+// data folder: that is a normal installation, and start-up says nothing.
+TEST(StartUpDisapproval, WithoutTheCertificateFilesThereIsNoOfficeConfigurationAndNoMessage)
+{
+    for (const QStringList& missing :
+         {QStringList{"Varnick.MDB"}, QStringList{"SETUPTAC.MDB"},
+          QStringList{"Varnick.MDB", "SETUPTAC.MDB"}}) {
+        WindowFixture f(form8060_5());
+        // The program folder's set-up table names a data folder of its own.
+        QTemporaryDir data;
+        ASSERT_TRUE(QFile::copy(f.folder.file("Solbray.MDB"), data.filePath("Solbray.MDB")));
+        for (const QString& file : {QString("Varnick.MDB"), QString("SETUPTAC.MDB")}) {
+            if (!missing.contains(file)) {
+                ASSERT_TRUE(QFile::copy(f.folder.file(file), data.filePath(file)));
+            }
+        }
+        f.folder.exec("SETUPTAC.MDB",
+                      QString("INSERT INTO Setup (DataPath) VALUES ('%1/')").arg(data.path()));
+        MainWindow& w = f.start();
+
+        EXPECT_TRUE(f.messages.asked().empty()) << missing.join(", ").toStdString();
+        EXPECT_EQ(configOf(w).company() != nullptr, !missing.contains("Varnick.MDB"));
+        EXPECT_FALSE(configOf(w).linkOn());
+        ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
+    }
+}
+
+// A file the user must act on is still told, even where the program could do
+// without it.
+TEST(StartUpDisapproval, AnAccessFileInPlaceOfTheOfficeDatabaseIsNamedAndLeftAlone)
 {
     WindowFixture f(form8060_5());
-    ASSERT_TRUE(QFile::remove(f.folder.file("Varnick.MDB")));
+    const QString office = f.folder.file("Varnick.MDB");
+    ASSERT_TRUE(QFile::remove(office));
+    QFile access(office);
+    ASSERT_TRUE(access.open(QIODevice::WriteOnly));
+    QByteArray header(2048, '\0');
+    header.replace(4, 15, "Standard Jet DB");
+    access.write(header);
+    access.close();
     f.messages.expect(problemMessage(form8060_5()));
     MainWindow& w = f.start();
 
-    EXPECT_EQ(w.config().company(), nullptr);
-    EXPECT_FALSE(w.config().linkOn());
-    ASSERT_NE(w.store().formsDatabase, nullptr);
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    const QString told = f.messages.asked().front().text;
+    EXPECT_TRUE(told.contains(office)) << told.toStdString();
+    EXPECT_TRUE(told.contains("Access")) << told.toStdString();
+    EXPECT_EQ(configOf(w).company(), nullptr);
+    QFile again(office);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), header);
+    EXPECT_TRUE(QDir(f.folder.path()).entryList({"*.damaged-*"}).isEmpty());
 }
 
 TEST(StartUpCertificate, KestmoreWithoutForm8710FolderLeavesTheLinkOff)
@@ -241,8 +285,8 @@ TEST(StartUpCertificate, KestmoreWithoutForm8710FolderLeavesTheLinkOff)
     WindowFixture f(form8060_4());
     f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
     MainWindow& w = f.start();
-    EXPECT_TRUE(w.config().kestmore());
-    EXPECT_FALSE(w.config().linkOn());
+    EXPECT_TRUE(configOf(w).kestmore());
+    EXPECT_FALSE(configOf(w).linkOn());
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+#include "core/shell/record_workflow.h"
+
+#include "core/definition/form_definition.h"
+#include "core/import/certificate_picker.h"
+#include "core/platform/message_box.h"
+#include "core/platform/program_folder.h"
+#include "core/setup/config_store.h"
+#include "core/sheet/sheet_layout.h"
+#include "core/shell/load_steps.h"
+#include "core/shell/record_display.h"
+
+namespace formdesk {
+
+namespace {
+const QString kFormsTable = QStringLiteral("Certificates");
+}
+
+RecordWorkflow::RecordWorkflow(const FormDefinition& form, ConfigStore& config, Sheet& sheet,
+                               CertificatePicker& picker, SheetLayout& layout,
+                               MessageBoxes& messages, QObject* parent)
+    : QObject(parent), form_(form), config_(config), sheet_(sheet), picker_(picker),
+      layout_(layout), messages_(messages)
+{
+    setObjectName(QStringLiteral("RecordWorkflow"));
+}
+
+RecordWorkflow::~RecordWorkflow() = default;
+
+void RecordWorkflow::load(LoadSteps& steps)
+{
+    steps.run([this] { formsDatabase_ = Database::open(config_.inDataFolder(form_.formsDatabase)); });
+    if (form_.sharesOfficeConfiguration) {
+        openSharedOffice(steps);
+    } else {
+        steps.run([this] {
+            if (formsDatabase_)
+                config_.openCompany(*formsDatabase_);
+        });
+    }
+    steps.run([this] { picker_.loadCertificateList(*this); });
+    newFormFlag_ = 1;
+}
+
+// The office configuration of the certificate program's database, and the
+// data folder's set-up table. An installation of this program alone has
+// neither, and needs neither: their absence is no problem to report.
+void RecordWorkflow::openSharedOffice(LoadSteps& steps)
+{
+    const auto optional = LoadSteps::Need::Optional;
+    steps.run(
+        [this] { officeDatabase_ = Database::open(config_.inDataFolder(form_.officeDatabase)); },
+        optional);
+    steps.run([this] { dataFolderSetup_ = Database::open(config_.inDataFolder(datafile::setup)); },
+              optional);
+    steps.run(
+        [this] {
+            if (officeDatabase_)
+                config_.openCompany(*officeDatabase_);
+        },
+        optional);
+    steps.run(
+        [this] {
+            if (dataFolderSetup_)
+                config_.openDataFolderSetup(*dataFolderSetup_);
+        },
+        optional);
+}
+
+std::unique_ptr<Recordset> RecordWorkflow::openSeparately()
+{
+    return formsDatabase_ ? formsDatabase_->openTable(kFormsTable) : nullptr;
+}
+
+Recordset* RecordWorkflow::reopen()
+{
+    forms_.reset();
+    if (formsDatabase_)
+        forms_ = formsDatabase_->openTable(kFormsTable);
+    return forms_.get();
+}
+
+bool RecordWorkflow::showRecord()
+{
+    if (!forms_)
+        return false;
+    ShownForm shown;
+    try {
+        shown = readShownForm(form_, *forms_, showsCapitals(form_, layout_.capsFlag()));
+    } catch (const DbError& error) {
+        tellUnreadable(error.description());
+        return false;
+    }
+    showForm(form_, sheet_, picker_, shown);
+    return true;
+}
+
+void RecordWorkflow::tellUnreadable(const QString& why)
+{
+    messages_.ask(QStringLiteral("This form could not be read from %1:\n%2\n\nThe boxes still "
+                                 "show what they showed before.")
+                      .arg(form_.formsDatabase, why),
+                  form_.caption, Buttons::Ok, Icon::Warning);
+}
+
+} // namespace formdesk

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/db/forms_table.h"
+
+#include <QObject>
+#include <memory>
+
+namespace formdesk {
+
+class CertificatePicker;
+class ConfigStore;
+class LoadSteps;
+class MessageBoxes;
+class Sheet;
+class SheetLayout;
+struct FormDefinition;
+
+// The record workflow of the window: the forms database and its record set
+// over `Certificates`, the flags `NewFormFlag` and `EditedFlag`, showing the
+// current record, and the databases that start-up opens.
+class RecordWorkflow : public QObject, public FormsTable {
+    Q_OBJECT
+public:
+    RecordWorkflow(const FormDefinition& form, ConfigStore& config, Sheet& sheet,
+                   CertificatePicker& picker, SheetLayout& layout, MessageBoxes& messages,
+                   QObject* parent);
+    ~RecordWorkflow() override;
+
+    // Start-up's database steps: the forms database, the office configuration
+    // (and, for a form that shares it, the data folder's set-up table), then
+    // the certificate list; ends in the new-form state.
+    void load(LoadSteps& steps);
+
+    // The forms database; nullptr when it could not be opened.
+    const Database* formsDatabase() const { return formsDatabase_.get(); }
+    // The forms record set; nullptr when there is none.
+    Recordset* forms() const { return forms_.get(); }
+
+    // A new form not yet stored; a key typed since the last save (1 or 0).
+    qint16 newFormFlag() const { return newFormFlag_; }
+    qint16 editedFlag() const { return editedFlag_; }
+    void setNewFormFlag(qint16 value) { newFormFlag_ = value; }
+    void setEditedFlag(qint16 value) { editedFlag_ = value; }
+    // Whether leaving now would lose a new or edited form.
+    bool hasUnsavedWork() const { return newFormFlag_ == 1 || editedFlag_ == 1; }
+
+    // `ShowRecord`: shows the current record of the forms record set. The
+    // record is read whole first; when it cannot be read the boxes keep what
+    // they show and the user is told. Returns whether it was shown.
+    bool showRecord();
+
+    // FormsTable
+    std::unique_ptr<Recordset> openSeparately() override;
+    Recordset* reopen() override;
+
+private:
+    void openSharedOffice(LoadSteps& steps);
+    void tellUnreadable(const QString& why);
+
+    const FormDefinition& form_;
+    ConfigStore& config_;
+    Sheet& sheet_;
+    CertificatePicker& picker_;
+    SheetLayout& layout_;
+    MessageBoxes& messages_;
+    std::unique_ptr<Database> formsDatabase_;
+    std::unique_ptr<Recordset> forms_;
+    std::unique_ptr<Database> officeDatabase_;  // when it is not the forms database
+    std::unique_ptr<Database> dataFolderSetup_; // forms that share the office configuration
+    qint16 newFormFlag_ = 0;
+    qint16 editedFlag_ = 0;
+};
+
+} // namespace formdesk

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/import/certificate_picker.h"
+#include "core/setup/config_store.h"
+#include "core/sheet/sheet.h"
+#include "core/sheet/sheet_layout.h"
+#include "core/shell/record_workflow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace formdesk::test {
+
+// The parts of a window found by their object names, as a user or a screen
+// reader finds controls by name.
+template <typename Part> Part& partOf(const QObject& window, const char* name)
+{
+    Part* part = window.findChild<Part*>(QString::fromLatin1(name));
+    if (!part)
+        throw std::runtime_error(std::string("no part named ") + name);
+    return *part;
+}
+
+inline Sheet& sheetOf(const QObject& w)
+{
+    return partOf<Sheet>(w, "Sheet");
+}
+inline SheetLayout& layoutOf(const QObject& w)
+{
+    return partOf<SheetLayout>(w, "SheetLayout");
+}
+inline RecordWorkflow& workflowOf(const QObject& w)
+{
+    return partOf<RecordWorkflow>(w, "RecordWorkflow");
+}
+inline ConfigStore& configOf(const QObject& w)
+{
+    return partOf<ConfigStore>(w, "ConfigStore");
+}
+inline CertificatePicker& pickerOf(const QObject& w)
+{
+    return partOf<CertificatePicker>(w, "CertificatePicker");
+}
+inline QComboBox* comboOf(const QObject& w)
+{
+    return &partOf<QComboBox>(w, "Combo1");
+}
+// A menu command by its name (`ExitProg`, `NextForm`).
+inline QAction* actionOf(const QObject& w, const char* name)
+{
+    return &partOf<QAction>(w, name);
+}
+
+} // namespace formdesk::test
