@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/clock.h"
+#include "core/platform/file_choosers.h"
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
 
@@ -13,6 +14,7 @@ struct Seams {
     MessageBoxes& messages;
     const Clock& clock;
     ProgramFolder programFolder; // the folder of the program file
+    FileChoosers& files;         // drive and folder lists, file dialogs
 };
 
 } // namespace formdesk

@@ -16,8 +16,11 @@ int runProgram(int argc, char** argv, const FormDefinition& form)
     pinFontSubstitutions();
     SystemClock clock;
     QtMessageBoxes messages;
-    MainWindow window(form, Seams{messages, clock, ProgramFolder(QCoreApplication::applicationDirPath())});
+    QtFileChoosers files;
+    MainWindow window(form, Seams{messages, clock,
+                                  ProgramFolder(QCoreApplication::applicationDirPath()), files});
     messages.setParent(&window);
+    files.setParent(&window);
     QObject::connect(&window, &MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.load();

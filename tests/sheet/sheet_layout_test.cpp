@@ -265,7 +265,7 @@ TEST_P(SheetLayoutBoth, ArrowKeysMoveABoxInAdjustmentModeAndTheSavedPlaceSurvive
     EXPECT_EQ(storedPlaces(f.folder, form.positionTable).at(3), start + QPoint(10, 0));
 
     ScriptedMessages again;
-    MainWindow restarted(form, Seams{again, f.clock, ProgramFolder(f.folder.path())});
+    MainWindow restarted(form, Seams{again, f.clock, ProgramFolder(f.folder.path()), f.files});
     restarted.load();
     layoutOf(restarted).layOut(kWidth, kHeight);
     EXPECT_EQ(QPoint(sheetOf(restarted).box(3).left(), sheetOf(restarted).box(3).top()),

@@ -9,7 +9,7 @@ WindowFixture::WindowFixture(const FormDefinition& definition) : form(definition
 
 MainWindow& WindowFixture::create()
 {
-    window = std::make_unique<MainWindow>(form, Seams{messages, clock, ProgramFolder(folder.path())});
+    window = std::make_unique<MainWindow>(form, Seams{messages, clock, ProgramFolder(folder.path()), files});
     return *window;
 }
 

@@ -3,6 +3,7 @@
 #include "core/shell/main_window.h"
 #include "support/fixed_clock.h"
 #include "support/program_folder.h"
+#include "support/scripted_choosers.h"
 #include "support/scripted_messages.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ struct WindowFixture {
     TemporaryProgramFolder folder;
     ScriptedMessages messages;
     FixedClock clock{QDate(2026, 12, 12)};
+    ScriptedChoosers files;
     std::unique_ptr<MainWindow> window;
 };
 
