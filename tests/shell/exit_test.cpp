@@ -5,6 +5,8 @@
 #include "support/window_parts.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
@@ -82,6 +84,48 @@ TEST_P(ExitCommand, WindowHasNoControlBox)
     for (const Qt::WindowType hint : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
                                       Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
         EXPECT_FALSE(w.windowFlags() & hint) << hint;
+}
+
+// The set-up dialog ends the program itself, with or without the places of
+// the boxes, and asks nothing.
+TEST_P(ExitCommand, EndWithoutTheQuestionSavesThePlacesOnlyWhenAsked)
+{
+    const FormDefinition& form = *GetParam();
+    for (const auto positions : {MainWindow::Positions::Save, MainWindow::Positions::Discard}) {
+        WindowFixture f(form);
+        MainWindow& w = f.start();
+        const QVariant before = f.folder.scalar(
+            "FORMPOS.MDB", QString("SELECT inileft FROM %1 ORDER BY rowid LIMIT 1 OFFSET 2")
+                               .arg(form.positionTable));
+        layoutOf(w).setAdjustmentMode(true);
+        QTest::keyClick(sheetOf(w).box(2).widget(), Qt::Key_Right);
+        if (positions == MainWindow::Positions::Save)
+            f.messages.expect({"Do you want to save Text position?", "Text Position",
+                               Buttons::YesNo, Icon::None, Answer::Yes});
+        w.endProgram(positions);
+        EXPECT_TRUE(w.hasEnded());
+        EXPECT_FALSE(w.isVisible());
+        const QVariant after = f.folder.scalar(
+            "FORMPOS.MDB", QString("SELECT inileft FROM %1 ORDER BY rowid LIMIT 1 OFFSET 2")
+                               .arg(form.positionTable));
+        EXPECT_EQ(after.toInt() - before.toInt(),
+                  positions == MainWindow::Positions::Save ? 5 : 0);
+    }
+}
+
+TEST_P(ExitCommand, UnloadWaitsWhileTheSetupDialogIsShowingWhereTheFormSaysSo)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    QDialog setup(&w);
+    setup.show();
+    w.setSetupDialog(&setup);
+    w.unload();
+    EXPECT_EQ(w.hasEnded(), !form.unloadWaitsForSetupDialog);
+    setup.hide();
+    w.unload();
+    EXPECT_TRUE(w.hasEnded());
 }
 
 FORMDESK_FOR_BOTH_FORMS(ExitCommand);
