@@ -7,11 +7,11 @@ namespace formdesk {
 // The database files delivered with the programs, by the names the office's
 // installation knows them.
 namespace datafile {
-inline const QString setup = QStringLiteral("SETUPTAC.MDB");     // Setup: data and 8710 folders
-inline const QString positions = QStringLiteral("FORMPOS.MDB");  // Form1/Form2: box places
-inline const QString certificates = QStringLiteral("Varnick.MDB"); // Form 8060-4 records, office
-inline const QString disapprovals = QStringLiteral("Solbray.MDB"); // Form 8060-5 records
-inline const QString activityLog = QStringLiteral("8060Sum.MDB");  // the shared activity log
+inline const QString setup = QStringLiteral("SETUPTAC.MDB");        // Setup: data and 8710 folders
+inline const QString positions = QStringLiteral("FORMPOS.MDB");     // Form1/Form2: box places
+inline const QString certificates = QStringLiteral("Varnick.MDB");  // Form 8060-4 records, office
+inline const QString disapprovals = QStringLiteral("Solbray.MDB");  // Form 8060-5 records
+inline const QString activityLog = QStringLiteral("8060Sum.MDB");   // the shared activity log
 inline const QString applications = QStringLiteral("Kestmore.MDB"); // the Form 8710-1 program's
 } // namespace datafile
 

@@ -1,7 +1,7 @@
 #include "core/setup/config_store.h"
 
-#include "core/setup/folders.h"
 #include "core/definition/form_definition.h"
+#include "core/setup/folders.h"
 
 namespace formdesk {
 
@@ -37,8 +37,7 @@ template <typename Step> auto ConfigStore::onSetupRow(Step step)
     }
 }
 
-ConfigStore::ConfigStore(const FormDefinition& form, ProgramFolder programFolder,
-                         QObject* parent)
+ConfigStore::ConfigStore(const FormDefinition& form, ProgramFolder programFolder, QObject* parent)
     : QObject(parent), form_(form), programFolder_(std::move(programFolder))
 {
     setObjectName(QStringLiteral("ConfigStore"));
@@ -89,7 +88,8 @@ QString ConfigStore::dataFolder()
 {
     const QString stored =
         onSetupRow([](Recordset& rs) { return rs.text(QStringLiteral("DataPath")); });
-    const QString folder = storedFolderToNative(stored, programFolder_, form_.standardInstallFolder);
+    const QString folder =
+        storedFolderToNative(stored, programFolder_, form_.standardInstallFolder);
     if (folder.isEmpty())
         throw DbError(dberr::InvalidPath, QStringLiteral("'' is not a valid path."));
     return folder;

@@ -28,29 +28,25 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        const auto& listeners = events_.listeners_;
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto& key = *static_cast<QKeyEvent*>(event);
-            for (ControlListener* listener : listeners)
+            for (ControlListener* listener : events_.listeners_)
                 if (listener->keyPressed(control_, key))
                     return true;
             return false;
         }
         case QEvent::KeyRelease:
-            for (ControlListener* listener : listeners)
-                listener->keyReleased(control_, *static_cast<QKeyEvent*>(event));
+            tellAll(&ControlListener::keyReleased, *static_cast<QKeyEvent*>(event));
             return false;
         case QEvent::FocusIn:
-            for (ControlListener* listener : listeners)
-                listener->focusIn(control_, *static_cast<QFocusEvent*>(event));
+            tellAll(&ControlListener::focusIn, *static_cast<QFocusEvent*>(event));
             return false;
         case QEvent::FocusOut:
-            for (ControlListener* listener : listeners)
-                listener->focusOut(control_, *static_cast<QFocusEvent*>(event));
+            tellAll(&ControlListener::focusOut, *static_cast<QFocusEvent*>(event));
             return false;
         case QEvent::MouseButtonDblClick:
-            for (ControlListener* listener : listeners)
+            for (ControlListener* listener : events_.listeners_)
                 listener->doubleClicked(control_);
             return false;
         default: return false;
@@ -58,6 +54,13 @@ protected:
     }
 
 private:
+    template <typename Event>
+    void tellAll(void (ControlListener::*handler)(const Control&, const Event&), const Event& event)
+    {
+        for (ControlListener* listener : events_.listeners_)
+            (listener->*handler)(control_, event);
+    }
+
     Control control_;
     const ControlEvents& events_;
 };

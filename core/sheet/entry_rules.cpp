@@ -1,6 +1,7 @@
 #include "core/sheet/entry_rules.h"
 
 #include "core/db/forms_table.h"
+#include "core/definition/form_definition.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
@@ -8,7 +9,6 @@
 #include "core/sheet/entry_box.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_picker.h"
-#include "core/definition/form_definition.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,8 +72,7 @@ bool hasUserEdits(const QPlainTextEdit& lines)
 
 EntryRules::EntryRules(const FormDefinition& form, Sheet& sheet, FormsTable& forms,
                        const Clock& clock, MessageBoxes& messages)
-    : QObject(&sheet), form_(form), sheet_(sheet), forms_(forms), clock_(clock),
-      messages_(messages)
+    : QObject(&sheet), form_(form), sheet_(sheet), forms_(forms), clock_(clock), messages_(messages)
 {
     for (EntryBox* box : sheet_.boxes())
         watchTextChanges(*box);

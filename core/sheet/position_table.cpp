@@ -1,6 +1,5 @@
 #include "core/sheet/position_table.h"
 
-
 #include <cmath>
 
 namespace formdesk {

@@ -1,8 +1,8 @@
 #include "core/sheet/sheet.h"
 
+#include "core/definition/form_definition.h"
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
-#include "core/definition/form_definition.h"
 #include "core/sheet/sheet_picker.h"
 
 #include <QCheckBox>
@@ -145,7 +145,7 @@ void Sheet::placePicker(int left, int top, int width)
     if (!picker_)
         return;
     picker_->widget()->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                         picker_->widget()->sizeHint().height());
+                                   picker_->widget()->sizeHint().height());
 }
 
 void Sheet::emptyBoxes()

@@ -1,11 +1,11 @@
 #include "core/sheet/sheet_layout.h"
 
+#include "core/definition/form_definition.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_picker.h"
-#include "core/definition/form_definition.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

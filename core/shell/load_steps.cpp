@@ -1,7 +1,7 @@
 #include "core/shell/load_steps.h"
 
-#include "core/setup/config_store.h"
 #include "core/db/database.h"
+#include "core/setup/config_store.h"
 
 namespace formdesk {
 
@@ -24,9 +24,7 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
             return;
         } catch (const DbError& error) {
             switch (error.number()) {
-            case dberr::NoCurrentRecord:
-                try {
-                    config_.addSetupRow();
+            case dberr::NoCurrentRecord: try { config_.addSetupRow();
                 } catch (const DbError& failure) {
                     note(failure, need);
                 }

@@ -28,7 +28,8 @@ RecordWorkflow::~RecordWorkflow() = default;
 
 void RecordWorkflow::load(LoadSteps& steps)
 {
-    steps.run([this] { formsDatabase_ = Database::open(config_.inDataFolder(form_.formsDatabase)); });
+    steps.run(
+        [this] { formsDatabase_ = Database::open(config_.inDataFolder(form_.formsDatabase)); });
     if (form_.sharesOfficeConfiguration) {
         openSharedOffice(steps);
     } else {

@@ -17,8 +17,8 @@ int runProgram(int argc, char** argv, const FormDefinition& form)
     SystemClock clock;
     QtMessageBoxes messages;
     QtFileChoosers files;
-    MainWindow window(form, Seams{messages, clock,
-                                  ProgramFolder(QCoreApplication::applicationDirPath()), files});
+    MainWindow window(
+        form, Seams{messages, clock, ProgramFolder(QCoreApplication::applicationDirPath()), files});
     messages.setParent(&window);
     files.setParent(&window);
     QObject::connect(&window, &MainWindow::programEnded, &app, &QCoreApplication::quit,

@@ -24,7 +24,8 @@ TEST(StoredFolder, ReadsAsAFolderOfThisSystemEndingInTheSeparator)
         {"   ", ""},
     };
     for (const FolderCase& c : cases)
-        EXPECT_EQ(storedFolderToNative(c.stored, program, "C:\\Varnick\\").toStdString(), c.native.toStdString())
+        EXPECT_EQ(storedFolderToNative(c.stored, program, "C:\\Varnick\\").toStdString(),
+                  c.native.toStdString())
             << c.stored.toStdString();
 }
 

@@ -468,7 +468,8 @@ TEST_P(EntryRulesEdited, TypedKeysSetTheMarkAndMovingKeysDoNot)
             workflowOf(w).setEditedFlag(0);
             focus(sheetOf(w).box(index).widget());
             type(c.key, c.modifiers);
-            EXPECT_EQ(workflowOf(w).editedFlag(), c.sets ? 1 : 0) << "box " << index << " key " << c.key;
+            EXPECT_EQ(workflowOf(w).editedFlag(), c.sets ? 1 : 0)
+                << "box " << index << " key " << c.key;
         }
     }
 }

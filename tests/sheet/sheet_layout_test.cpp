@@ -30,7 +30,8 @@ std::vector<QPoint> storedPlaces(const TemporaryProgramFolder& folder, const QSt
     return places;
 }
 
-void setStoredPlace(const TemporaryProgramFolder& folder, const QString& table, int entry, QPoint place)
+void setStoredPlace(const TemporaryProgramFolder& folder, const QString& table, int entry,
+                    QPoint place)
 {
     folder.exec("FORMPOS.MDB", QString("UPDATE %1 SET inileft = %2, initop = %3 WHERE rowid = "
                                        "(SELECT rowid FROM %1 ORDER BY rowid LIMIT 1 OFFSET %4)")
@@ -121,7 +122,8 @@ TEST_P(SheetLayoutBoth, BoxesStandAtThePlacesOfThePositionFile)
     for (const EntryBoxDef& def : GetParam()->boxes) {
         const QPoint expected =
             def.index == 5 ? QPoint(1005, 2010) : GetParam()->firstPositions.at(def.index);
-        EXPECT_EQ(QPoint(sheetOf(w).box(def.index).left(), sheetOf(w).box(def.index).top()), expected)
+        EXPECT_EQ(QPoint(sheetOf(w).box(def.index).left(), sheetOf(w).box(def.index).top()),
+                  expected)
             << "box " << def.index;
     }
 }
@@ -422,7 +424,7 @@ TEST(SheetLayoutCertificate, ClosingWithoutAdjustmentWritesAll23RowsAndAddsRow22
     MainWindow& w = startAt(f);
     EXPECT_EQ(layoutOf(w).rightMargin(), 5000);
     sheetOf(w).box(4).move(1700, 2950); // as if moved while adjusting
-    w.unload();                        // no question: adjustment mode is off
+    w.unload();                         // no question: adjustment mode is off
     const auto stored = storedPlaces(f.folder, "Form1");
     ASSERT_EQ(stored.size(), 23u);
     EXPECT_EQ(stored.at(4), QPoint(1700, 2950));

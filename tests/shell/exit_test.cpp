@@ -108,8 +108,7 @@ TEST_P(ExitCommand, EndWithoutTheQuestionSavesThePlacesOnlyWhenAsked)
         const QVariant after = f.folder.scalar(
             "FORMPOS.MDB", QString("SELECT inileft FROM %1 ORDER BY rowid LIMIT 1 OFFSET 2")
                                .arg(form.positionTable));
-        EXPECT_EQ(after.toInt() - before.toInt(),
-                  positions == MainWindow::Positions::Save ? 5 : 0);
+        EXPECT_EQ(after.toInt() - before.toInt(), positions == MainWindow::Positions::Save ? 5 : 0);
     }
 }
 

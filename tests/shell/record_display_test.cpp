@@ -41,10 +41,17 @@ TEST(ShowRecordCertificate, ShowsEachColumnAsStoredWithNullAsEmptyAndBlankAsBlan
     MainWindow& w = startWithRecord(f, kCertificate);
     Sheet& s = sheetOf(w);
     const std::vector<std::pair<int, QString>> expected = {
-        {0, "2468013"},      {1, "Smith, Anna"}, {3, "Dayton OH 45402"}, {4, ""},
-        {5, "03-04-1998"},   {11, "United States"},
+        {0, "2468013"},
+        {1, "Smith, Anna"},
+        {3, "Dayton OH 45402"},
+        {4, ""},
+        {5, "03-04-1998"},
+        {11, "United States"},
         {13, "Airplane single engine land\nInstrument airplane"},
-        {14, " "},           {15, ""},           {16, "12-01-2026"},      {17, "J. Doe"},
+        {14, " "},
+        {15, ""},
+        {16, "12-01-2026"},
+        {17, "J. Doe"},
         {19, "06-30-2027"},
     };
     for (const auto& [box, text] : expected)
@@ -75,13 +82,13 @@ TEST(ShowRecordCertificate, CapsFlagShowsCapitals)
 
 TEST(ShowRecordCertificate, TickOnlyForOne)
 {
-    for (const auto& [original, ticked] :
-         std::vector<std::pair<QString, bool>>{{"1", true}, {"'1'", true}, {"0", false},
-                                               {"NULL", false}, {"2", false}}) {
+    for (const auto& [original, ticked] : std::vector<std::pair<QString, bool>>{
+             {"1", true}, {"'1'", true}, {"0", false}, {"NULL", false}, {"2", false}}) {
         WindowFixture f(form8060_4());
         MainWindow& w = startWithRecord(
-            f, QString("INSERT INTO Certificates (\"Txt(1)\", Original, Reissue) VALUES ('1', %1, %1)")
-                   .arg(original));
+            f,
+            QString("INSERT INTO Certificates (\"Txt(1)\", Original, Reissue) VALUES ('1', %1, %1)")
+                .arg(original));
         EXPECT_EQ(sheetOf(w).checkBox(0)->isChecked(), ticked) << original.toStdString();
         EXPECT_EQ(sheetOf(w).checkBox(1)->isChecked(), ticked) << original.toStdString();
     }
@@ -103,7 +110,7 @@ TEST(ShowRecordDisapproval, ShowsCapitalsAndLeavesTheHiddenBoxAlone)
     workflowOf(w).forms()->moveFirst();
     workflowOf(w).showRecord();
     const std::vector<std::pair<int, QString>> expected = {
-        {1, "BROWN, TOM"}, {5, "X"},        {6, " "},  {7, ""},     {8, "CESSNA 172"},
+        {1, "BROWN, TOM"},   {5, "X"},           {6, " "},       {7, ""},     {8, "CESSNA 172"},
         {13, "STEEP TURNS"}, {14, "12-02-2026"}, {15, "J. DOE"}, {16, "ABC"}, {4, "keep"},
     };
     for (const auto& [box, text] : expected)
@@ -117,8 +124,8 @@ TEST(ShowRecordDisapproval, FocusGoesToAShownPickerWhileItsTextIsEmpty)
         bool emptyPicker;
         bool pickerFocused;
     };
-    for (const Case c : {Case{true, true, true}, Case{true, false, false},
-                         Case{false, true, false}, Case{false, false, false}}) {
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                         Case{false, false, false}}) {
         WindowFixture f(form8060_5());
         f.folder.exec("Solbray.MDB", kNotice);
         if (c.linked) {

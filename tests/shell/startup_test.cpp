@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
@@ -230,9 +230,8 @@ TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup)
 // data folder: that is a normal installation, and start-up says nothing.
 TEST(StartUpDisapproval, WithoutTheCertificateFilesThereIsNoOfficeConfigurationAndNoMessage)
 {
-    for (const QStringList& missing :
-         {QStringList{"Varnick.MDB"}, QStringList{"SETUPTAC.MDB"},
-          QStringList{"Varnick.MDB", "SETUPTAC.MDB"}}) {
+    for (const QStringList& missing : {QStringList{"Varnick.MDB"}, QStringList{"SETUPTAC.MDB"},
+                                       QStringList{"Varnick.MDB", "SETUPTAC.MDB"}}) {
         WindowFixture f(form8060_5());
         // The program folder's set-up table names a data folder of its own.
         QTemporaryDir data;

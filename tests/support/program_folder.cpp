@@ -33,7 +33,7 @@ void TemporaryProgramFolder::exec(const QString& fileName, const QString& sql) c
 }
 
 std::vector<std::vector<QVariant>> TemporaryProgramFolder::query(const QString& fileName,
-                                                        const QString& sql) const
+                                                                 const QString& sql) const
 {
     return OtherConnection(file(fileName)).rows(sql);
 }

@@ -33,8 +33,7 @@ public:
     {
         return next(title);
     }
-    std::optional<QString> chooseFile(const QString& title, const QString&,
-                                      const QString&) override
+    std::optional<QString> chooseFile(const QString& title, const QString&, const QString&) override
     {
         return next(title);
     }

@@ -9,7 +9,8 @@ WindowFixture::WindowFixture(const FormDefinition& definition) : form(definition
 
 MainWindow& WindowFixture::create()
 {
-    window = std::make_unique<MainWindow>(form, Seams{messages, clock, ProgramFolder(folder.path()), files});
+    window = std::make_unique<MainWindow>(
+        form, Seams{messages, clock, ProgramFolder(folder.path()), files});
     return *window;
 }
 
