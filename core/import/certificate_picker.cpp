@@ -12,13 +12,15 @@
 namespace formdesk {
 
 CertificatePicker::CertificatePicker(const FormDefinition& form, Sheet& sheet)
-    : QObject(&sheet), sheet_(sheet), combo_(new QComboBox(sheet.picture()))
+    : QObject(&sheet), sheet_(sheet), lines_(new PickerLines(this)),
+      combo_(new QComboBox(sheet.picture()))
 {
     setObjectName(QStringLiteral("CertificatePicker"));
     combo_->setObjectName(QStringLiteral("Combo1"));
     combo_->setAccessibleName(QStringLiteral("Certificate picker"));
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
+    combo_->setModel(lines_);
     combo_->setFont(formFont(form.windowFontPoints));
     // A line counts as chosen when the user picks it, not when the program
     // or the typed text changes the current line.
@@ -43,36 +45,41 @@ void CertificatePicker::setText(const QString& text)
     combo_->setEditText(text);
 }
 
+// Changing the list leaves the text the user sees as it was.
 void CertificatePicker::clearList()
 {
-    combo_->clear();
+    const QString shown = text();
+    lines_->clear();
+    setText(shown);
+}
+
+void CertificatePicker::setLines(std::vector<PickerLine> lines)
+{
+    const QString shown = text();
+    lines_->setLines(std::move(lines));
+    setText(shown);
 }
 
 void CertificatePicker::addLine(const QString& text, qint32 itemNumber)
 {
-    int at = 0;
-    while (at < combo_->count() &&
-           QString::compare(combo_->itemText(at), text, Qt::CaseInsensitive) <= 0)
-        ++at;
-    const QString typed = combo_->currentText();
-    combo_->insertItem(at, text, itemNumber);
-    // Adding a line leaves the text the user sees as it was.
-    combo_->setEditText(typed);
+    const QString shown = this->text();
+    lines_->addLine({text, itemNumber});
+    setText(shown);
 }
 
 int CertificatePicker::lineCount() const
 {
-    return combo_->count();
+    return lines_->rowCount();
 }
 
 QString CertificatePicker::lineText(int line) const
 {
-    return combo_->itemText(line);
+    return lines_->line(line).text;
 }
 
 qint32 CertificatePicker::itemNumber(int line) const
 {
-    return combo_->itemData(line).value<qint32>();
+    return lines_->line(line).itemNumber;
 }
 
 int CertificatePicker::selectedLine() const

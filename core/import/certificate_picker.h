@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/database.h"
+#include "core/import/picker_lines.h"
 #include "core/sheet/control_events.h"
 #include "core/sheet/sheet_picker.h"
 
@@ -31,8 +32,10 @@ public:
     QString text() const;
     void setText(const QString& text);
 
-    // The list. A line is added at its alphabetical place.
+    // The list. A whole list is sorted once; a single line is added at its
+    // alphabetical place.
     void clearList();
+    void setLines(std::vector<PickerLine> lines);
     void addLine(const QString& text, qint32 itemNumber);
     int lineCount() const;
     QString lineText(int line) const;
@@ -72,6 +75,7 @@ private:
     void keyReleased(const Control& control, const QKeyEvent& key) override;
 
     Sheet& sheet_;
+    PickerLines* lines_;
     QComboBox* combo_;
     std::vector<Bookmark> listBookmarks_;
 };

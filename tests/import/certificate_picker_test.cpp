@@ -106,6 +106,27 @@ TEST_P(Picker, KeyUpIsToldForEveryKeyReleasedInThePicker)
     EXPECT_GE(released.count(), 2);
 }
 
+TEST_P(Picker, AWholeListIsSortedOnceKeepingTheOrderOfEqualLines)
+{
+    WindowFixture f(*GetParam());
+    MainWindow& w = f.start();
+    CertificatePicker& picker = pickerOf(w);
+    picker.setText("typed");
+    picker.setLines({{"Doe, John", 0}, {"adams, ann", 1}, {"ADAMS, ANN", 2}, {"", 3}});
+    const std::vector<std::pair<QString, qint32>> expected = {
+        {"", 3}, {"adams, ann", 1}, {"ADAMS, ANN", 2}, {"Doe, John", 0}};
+    ASSERT_EQ(picker.lineCount(), 4);
+    for (int line = 0; line < 4; ++line) {
+        EXPECT_EQ(picker.lineText(line), expected[static_cast<size_t>(line)].first) << line;
+        EXPECT_EQ(picker.itemNumber(line), expected[static_cast<size_t>(line)].second) << line;
+    }
+    EXPECT_EQ(comboOf(w)->itemText(1), "adams, ann");
+    EXPECT_EQ(picker.text(), "typed");
+    picker.clearList();
+    EXPECT_EQ(comboOf(w)->count(), 0);
+    EXPECT_EQ(picker.text(), "typed");
+}
+
 FORMDESK_FOR_BOTH_FORMS(Picker);
 
 } // namespace
