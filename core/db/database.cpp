@@ -4,9 +4,29 @@
 #include "core/db/sqlite_repair.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <string_view>
 
 namespace formdesk {
+
+namespace {
+
+// Where an Access file names its engine, and the names of the Jet engine
+// (Access 97 to 2003) and the ACE engine (Access 2007 and later).
+constexpr qint64 kEngineNameOffset = 4;
+constexpr std::string_view kAccessEngineNames[] = {"Standard Jet DB", "Standard ACE DB"};
+
+quint64 newRecordsetIdentity()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+} // namespace
+
+Recordset::Recordset() : identity_(newRecordsetIdentity()) {}
 
 QString Recordset::text(const QString& column) const
 {
@@ -48,6 +68,22 @@ QString resolveCaseInsensitive(const QString& path)
         if (name.compare(file.fileName(), Qt::CaseInsensitive) == 0)
             return folderPart + name;
     return path;
+}
+
+bool isAccessFile(const QString& path)
+{
+    const QString resolved = resolveCaseInsensitive(path);
+    // Only a plain file: opening a pipe for reading would wait for a writer.
+    if (!QFileInfo(resolved).isFile())
+        return false;
+    QFile file(resolved);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(kEngineNameOffset))
+        return false;
+    const QByteArray name = file.read(static_cast<qint64>(kAccessEngineNames[0].size()));
+    for (const std::string_view engine : kAccessEngineNames)
+        if (name == QByteArrayView(engine.data(), static_cast<qsizetype>(engine.size())))
+            return true;
+    return false;
 }
 
 void DataControl::refresh()

@@ -10,14 +10,19 @@
 
 namespace formdesk {
 
-// A row position that survives moves in the same record set.
+// A row position that survives moves in the same record set. It carries the
+// identity of the set that gave it: every other set refuses it, also one over
+// the same table whose rows have the same keys.
 struct Bookmark {
     qint64 key = -1;
+    quint64 set = 0; // no set has identity 0
     bool operator==(const Bookmark&) const = default;
 };
 
-// One comparison of a criteria: column op value. Text equality ignores case;
-// QDate values compare as dates. Values are bound, never pasted into a query.
+// One comparison of a criteria: column op value. Text equality ignores case.
+// On a DATE column the value is taken as setValue takes it: a QDate, a
+// QDateTime or a text that reads as a date compares as that date; another
+// value is error 3421. Values are bound, never pasted into a query.
 struct Condition {
     enum class Op { Equal, AtLeast, AtMost };
     QString column;
@@ -34,7 +39,10 @@ using Criteria = std::vector<Condition>; // all must hold
 // deletes later are passed over, rows it adds are not in the set.
 class Recordset {
 public:
+    Recordset();
     virtual ~Recordset() = default;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
 
     // Both are true when the set has no row and none is current.
     virtual bool bof() const = 0;
@@ -52,7 +60,8 @@ public:
 
     // Throws 3021 when there is no current row, 3167 when it was deleted.
     virtual Bookmark bookmark() const = 0;
-    // Throws 3159 for a bookmark of another set, 3167 for a deleted row.
+    // Throws 3159 for a bookmark of another set (or of no set), 3167 for a
+    // deleted row.
     // A bookmark names a row id. In a table without an AUTOINCREMENT key
     // SQLite gives a new row the id of a deleted last row: a bookmark of that
     // deleted row may then lead to the new row instead of failing. The
@@ -78,7 +87,11 @@ public:
     virtual void addNew() = 0;
     // Starts changing the current row (3021 or 3167 without one).
     virtual void edit() = 0;
-    // Throws 3020 without addNew or edit first.
+    // Throws 3020 without addNew or edit first. A DATE column takes a QDate,
+    // a QDateTime (its day), Null, or a text that reads as a date (readDate in
+    // core/platform/dates.h, "1-2" in the current year) and stores the date;
+    // any other value, the empty text too, is 3421 and leaves the pending row
+    // as it was.
     virtual void setValue(const QString& column, const QVariant& value) = 0;
     // Stores the pending add or edit in one transaction. After an add the
     // record that was current before stays current and the new row is the
@@ -98,6 +111,16 @@ public:
     virtual Bookmark lastModified() const = 0;
 
     virtual QStringList columns() const = 0;
+
+protected:
+    // A bookmark of this set for the row of `key`.
+    Bookmark bookmarkOf(qint64 key) const { return Bookmark{key, identity_}; }
+    // Whether `mark` was given by this set.
+    bool isOwn(const Bookmark& mark) const { return mark.set == identity_; }
+
+private:
+    // Unique among the sets of this program run; never 0.
+    const quint64 identity_;
 };
 
 // An open database file. Never creates a file.
@@ -125,17 +148,19 @@ public:
     virtual void rollbackTransaction() noexcept = 0;
 
     // Opens an existing file. Throws 3044 when the folder does not exist, 3024
-    // when the file does not, 3049 when it is damaged or not a database (the
-    // whole file is checked, so damage shows here rather than later), 3051
-    // when it cannot be opened. The file name is matched without regard to
-    // case. Damage that comes later shows as 3049 where rows are read.
+    // when the file does not, 3343 when it is an Access file (isAccessFile;
+    // the description names the file by its full path), 3049 when it is
+    // damaged or not a database (the whole file is checked, so damage shows
+    // here rather than later), 3051 when it cannot be opened. The file name is
+    // matched without regard to case. Damage that comes later shows as 3049
+    // where rows are read.
     static std::unique_ptr<Database> open(const QString& path);
 
     // Rebuilds a damaged file from its schema and every row that can still be
     // read. The damaged bytes are kept beside it as
     // "<name>.damaged-<yyyyMMdd-hhmmss>" (keptCopy). Returns false and leaves
     // the file as it was when nothing can be read: not a database, or no
-    // table in it.
+    // table in it. An Access file is never touched: not even a copy is made.
     static bool repair(const QString& path, QString* keptCopy = nullptr);
 };
 
@@ -165,6 +190,11 @@ private:
 // The path of an existing file whose name matches `path`'s without regard to
 // case, or `path` itself when none does.
 QString resolveCaseInsensitive(const QString& path);
+
+// Whether the file whose name matches `path`'s without regard to case is an
+// Access (Jet or ACE) database: "Standard Jet DB" or "Standard ACE DB" at byte
+// 4. False when there is no such file or it cannot be read.
+bool isAccessFile(const QString& path);
 
 // A database file, a table and the record set over it: refresh (re)opens.
 class DataControl {

@@ -1,5 +1,7 @@
 #include "core/db/db_error.h"
 
+#include <QFileInfo>
+
 namespace formdesk {
 
 DbError::DbError(int number, const QString& description, const QString& path)
@@ -50,6 +52,19 @@ DbError DbError::damaged(const QString& path)
         dberr::Damaged,
         QStringLiteral("'%1' is damaged or is not a database this program can read.").arg(path),
         path);
+}
+
+DbError DbError::unrecognizedFormat(const QString& path)
+{
+    return DbError(dberr::UnrecognizedFormat,
+                   QStringLiteral("Unrecognized database format '%1'.")
+                       .arg(QFileInfo(path).absoluteFilePath()),
+                   path);
+}
+
+DbError DbError::typeConversion()
+{
+    return DbError(dberr::TypeConversion, QStringLiteral("Data type conversion error."));
 }
 
 } // namespace formdesk

@@ -8,24 +8,25 @@ namespace formdesk {
 // Numbered errors of the database engine. The numbers are the ones the
 // programs answer: start-up repairs, falls back or skips by number.
 namespace dberr {
-inline constexpr int NullAsText = 94;          // a missing (Null) value used as text
-inline constexpr int NoCurrentRecord = 3021;   // BOF/EOF or a deleted record
-inline constexpr int FileNotFound = 3024;      // the database file does not exist
-inline constexpr int InvalidPath = 3044;       // the folder does not exist
-inline constexpr int Damaged = 3049;           // damaged, or not a database at all
-inline constexpr int NoSuchTable = 3078;       // the table is not in the database
-inline constexpr int NoSuchField = 3265;       // the column is not in the table
-inline constexpr int RecordDeleted = 3167;     // the current record was deleted
-inline constexpr int UpdateWithoutEdit = 3020; // store without add or edit
-inline constexpr int DuplicateKey = 3022;      // a store would duplicate a unique value
-inline constexpr int ReadOnly = 3027;          // the file cannot be written
-inline constexpr int CannotOpen = 3051;        // the file exists but cannot be opened
-inline constexpr int InvalidBookmark = 3159;   // the bookmark is not one of the set's rows
-inline constexpr int Locked = 3218;            // another program holds the file too long
-inline constexpr int FieldRequired = 3314;     // Null stored in a column that needs a value
-inline constexpr int UnrecognizedFormat = 3343; // an Access file, not one of the engine's own
-inline constexpr int ValidationRule = 3317;    // a stored value breaks a rule of the table
-inline constexpr int General = 3000;           // any other engine failure
+inline constexpr int NullAsText = 94;           // a missing (Null) value used as text
+inline constexpr int NoCurrentRecord = 3021;    // BOF/EOF or a deleted record
+inline constexpr int FileNotFound = 3024;       // the database file does not exist
+inline constexpr int InvalidPath = 3044;        // the folder does not exist
+inline constexpr int Damaged = 3049;            // damaged, or not a database at all
+inline constexpr int NoSuchTable = 3078;        // the table is not in the database
+inline constexpr int NoSuchField = 3265;        // the column is not in the table
+inline constexpr int RecordDeleted = 3167;      // the current record was deleted
+inline constexpr int UpdateWithoutEdit = 3020;  // store without add or edit
+inline constexpr int DuplicateKey = 3022;       // a store would duplicate a unique value
+inline constexpr int ReadOnly = 3027;           // the file cannot be written
+inline constexpr int CannotOpen = 3051;         // the file exists but cannot be opened
+inline constexpr int InvalidBookmark = 3159;    // the bookmark is not one of the set's rows
+inline constexpr int Locked = 3218;             // another program holds the file too long
+inline constexpr int UnrecognizedFormat = 3343; // an Access (Jet/ACE) file, not one of ours
+inline constexpr int TypeConversion = 3421;     // a value the column's type cannot hold
+inline constexpr int FieldRequired = 3314;      // Null stored in a column that needs a value
+inline constexpr int ValidationRule = 3317;     // a stored value breaks a rule of the table
+inline constexpr int General = 3000;            // any other engine failure
 } // namespace dberr
 
 class DbError : public std::runtime_error {
@@ -42,11 +43,15 @@ public:
     // The description starts with the path in single quotes: the start-up
     // repair reads the path from the description's second character.
     static DbError damaged(const QString& path);
+    // An Access file where a database of this program is expected: it is
+    // intact, only not ours to read, so it is not sent to repair.
+    static DbError unrecognizedFormat(const QString& path);
+    static DbError typeConversion();
 
     int number() const { return number_; }
     const QString& description() const { return description_; }
     // The database file the error is about, when there is one (3049 names the
-    // file to repair).
+    // file to repair, 3343 the Access file).
     const QString& path() const { return path_; }
 
 private:

@@ -23,6 +23,10 @@ void requireExistingFile(const QString& path)
     if (!file.isFile())
         throw DbError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                       path);
+    // SQLite would take it for a damaged database, and start-up would send an
+    // intact file of another program to repair.
+    if (isAccessFile(path))
+        throw DbError::unrecognizedFormat(path);
     // SQLite takes an empty file for an empty database; here it is a file
     // that lost its content.
     if (file.size() == 0)

@@ -12,7 +12,7 @@ class SqliteConnection;
 class SqliteDatabase final : public Database {
 public:
     // Opens the existing file at `path` read-write and checks that it is an
-    // intact database. Throws 3044, 3024, 3049 or 3051.
+    // intact database. Throws 3044, 3024, 3343, 3049 or 3051.
     static std::unique_ptr<SqliteDatabase> open(const QString& path);
 
     QString path() const override;

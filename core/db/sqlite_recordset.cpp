@@ -115,12 +115,14 @@ void SqliteRecordset::movePrevious()
 Bookmark SqliteRecordset::bookmark() const
 {
     requireCurrentRow();
-    return Bookmark{keyset_.currentKey()};
+    return bookmarkOf(keyset_.currentKey());
 }
 
 void SqliteRecordset::setBookmark(const Bookmark& mark)
 {
-    if (!keyset_.contains(mark.key))
+    // Another set's bookmark may name a key of this one: it is refused all the
+    // same, whichever row it would land on.
+    if (!isOwn(mark) || !keyset_.contains(mark.key))
         throw DbError::invalidBookmark();
     if (keyset_.isDeleted(mark.key))
         throw DbError::recordDeleted();
@@ -175,7 +177,8 @@ void SqliteRecordset::setValue(const QString& column, const QVariant& value)
     const int index = table_.requireIndex(column);
     if (!pending_)
         throw DbError::updateWithoutEdit();
-    pending_->values[index] = toStoredValue(value);
+    // A refused value (3421) leaves the pending row as it was.
+    pending_->values[index] = toStoredValue(value, table_.columns()[index].kind);
     pending_->changed[index] = true;
 }
 
@@ -279,7 +282,7 @@ Bookmark SqliteRecordset::lastModified() const
 {
     if (!lastModified_)
         throw DbError::invalidBookmark();
-    return Bookmark{*lastModified_};
+    return bookmarkOf(*lastModified_);
 }
 
 } // namespace formdesk

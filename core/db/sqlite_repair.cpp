@@ -1,5 +1,6 @@
 #include "core/db/sqlite_repair.h"
 
+#include "core/db/database.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/sqlite_table.h"
 
@@ -348,7 +349,9 @@ QString buildRepairedFile(const QString& path, const QString& damagedCopy)
 
 bool repairSqliteFile(const QString& path, QString* keptCopy)
 {
-    if (!QFileInfo(path).isFile())
+    // An Access file is intact, only not ours: it is left alone, unread and
+    // uncopied.
+    if (!QFileInfo(path).isFile() || isAccessFile(path))
         return false;
     const QString copy = keepDamagedCopy(path);
     if (copy.isEmpty())

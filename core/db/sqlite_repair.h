@@ -8,7 +8,8 @@ namespace formdesk {
 // "<path>.damaged-<yyyyMMdd-hhmmss>", builds a new file with the schema and
 // every row that can still be read, and puts it in place in one rename.
 // Returns false, leaving the file as it was, when nothing can be read (not a
-// database at all) or the new file cannot be written.
+// database at all) or the new file cannot be written. An Access file is never
+// touched.
 bool repairSqliteFile(const QString& path, QString* keptCopy);
 
 } // namespace formdesk

@@ -81,7 +81,9 @@ SqliteFilter filterFor(const SqliteTable& table, const Criteria& criteria)
     QStringList comparisons;
     for (const Condition& condition : criteria) {
         const int index = table.requireIndex(condition.column);
-        filter.values.push_back(condition.value);
+        // Stored as a row would store it: a date given as text compares with
+        // the stored dates as a date.
+        filter.values.push_back(toStoredValue(condition.value, table.columns()[index].kind));
         comparisons << QStringLiteral("%1 %2 ?%3 COLLATE %4")
                            .arg(quoteIdentifier(table.columns()[index].name),
                                 QLatin1String(operatorText(condition.op)),

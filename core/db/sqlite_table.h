@@ -40,8 +40,10 @@ private:
 };
 
 // A WHERE clause for criteria, with the values to bind in order (1-based
-// parameters). Text compares without regard to case. Empty criteria give an
-// empty clause.
+// parameters). Text compares without regard to case. A value for a DATE
+// column is taken as a stored date would be (a text that reads as a date
+// compares as that date; 3421 for a value that cannot be one). Empty criteria
+// give an empty clause.
 struct SqliteFilter {
     QString whereClause;
     std::vector<QVariant> values;

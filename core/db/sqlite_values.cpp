@@ -1,5 +1,9 @@
 #include "core/db/sqlite_values.h"
 
+#include "core/db/db_error.h"
+#include "core/platform/clock.h"
+#include "core/platform/dates.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -86,6 +90,22 @@ QVariant toStoredValue(const QVariant& value)
     case QMetaType::QByteArray: return value;
     default: return QVariant(value.toString());
     }
+}
+
+QVariant toStoredValue(const QVariant& value, ColumnKind kind)
+{
+    if (kind != ColumnKind::Date || value.isNull())
+        return toStoredValue(value);
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return toStoredValue(value);
+    case QMetaType::QString:
+        if (const std::optional<QDate> date = readDate(value.toString(), SystemClock().today()))
+            return QVariant(isoDate(*date));
+        break;
+    default: break;
+    }
+    throw DbError::typeConversion();
 }
 
 QVariant fromStoredValue(const QVariant& stored, ColumnKind kind)

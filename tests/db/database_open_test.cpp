@@ -186,5 +186,93 @@ TEST_F(DatabaseOpen, DataControlOpensItsTableAndClosesOnFailure)
     EXPECT_EQ(control.database(), nullptr);
 }
 
+// An Access file where a database of ours is expected is intact: it must not
+// look damaged, or start-up would send it to repair.
+TEST_F(DatabaseOpen, AccessFileIsError3343NamingItsFullPath)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"Jet header", test::accessFileBytes("Jet")},
+        {"ACE header", test::accessFileBytes("ACE")},
+        {"header only", test::accessFileBytes("Jet").left(19)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf("Varnick.MDB");
+        test::writeBytes(path, c.bytes);
+        EXPECT_TRUE(isAccessFile(path));
+        EXPECT_TRUE(isAccessFile(pathOf("varnick.mdb")));
+
+        const DbError error = openError(pathOf("varnick.mdb"));
+        EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        EXPECT_EQ(error.path(), path);
+
+        DataControl control;
+        control.setDatabaseName(path);
+        control.setRecordSource(QStringLiteral("Certificates"));
+        EXPECT_EQ(test::errorOf([&] { control.refresh(); }), dberr::UnrecognizedFormat);
+        EXPECT_FALSE(control.isOpen());
+        EXPECT_EQ(test::readBytes(path), c.bytes);
+    }
+}
+
+TEST_F(DatabaseOpen, AccessFileGivenByARelativeNameIsNamedByItsFullPath)
+{
+    test::writeBytes(pathOf("Varnick.MDB"), test::accessFileBytes());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const DbError error = openError(QStringLiteral("Varnick.MDB"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
+    EXPECT_EQ(error.description(),
+              QStringLiteral("Unrecognized database format '%1'.").arg(pathOf("Varnick.MDB")));
+}
+
+TEST_F(DatabaseOpen, RealAccessFileIsError3343)
+{
+    const QString sample = test::accessSample(QStringLiteral("fixedTextTestV2000.mdb"));
+    ASSERT_FALSE(sample.isEmpty()) << "no Access samples at " << FORMDESK_ACCESS_SAMPLES;
+    const QString path = pathOf("SETUPTAC.MDB");
+    ASSERT_TRUE(QFile::copy(sample, path));
+    EXPECT_TRUE(isAccessFile(path));
+    const DbError error = openError(path);
+    EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
+    EXPECT_EQ(error.path(), path);
+    EXPECT_EQ(test::readBytes(path), test::readBytes(sample));
+}
+
+TEST_F(DatabaseOpen, OnlyAnAccessHeaderMakesAnAccessFile)
+{
+    QByteArray atOffsetZero = test::accessFileBytes().mid(4);
+    QByteArray otherEngine = test::accessFileBytes();
+    otherEngine.replace(13, 3, "Foo");
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    } cases[] = {
+        {"our database", [](const QString& p) { createDatabase(p, kSchema); }},
+        {"text file", [](const QString& p) { test::writeBytes(p, "Standard Jet DB\n"); }},
+        {"name at offset 0", [&](const QString& p) { test::writeBytes(p, atOffsetZero); }},
+        {"another engine's name", [&](const QString& p) { test::writeBytes(p, otherEngine); }},
+        {"cut inside the name",
+         [](const QString& p) { test::writeBytes(p, test::accessFileBytes().left(18)); }},
+        {"empty file", [](const QString& p) { test::writeBytes(p, {}); }},
+        {"a folder", [](const QString& p) { QDir().mkpath(p); }},
+        {"no file", [](const QString&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir;
+        const QString path = caseDir.filePath(QStringLiteral("Varnick.MDB"));
+        c.make(path);
+        EXPECT_FALSE(isAccessFile(path));
+        EXPECT_NE(test::errorOf([&] { Database::open(path); }), dberr::UnrecognizedFormat);
+    }
+}
+
 } // namespace
 } // namespace formdesk

@@ -2,6 +2,7 @@
 #include "support/sqlite_fixture.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -143,6 +144,49 @@ TEST_F(DatabaseRecordset, BookmarkReturnsToItsRow)
     EXPECT_EQ(position(*rs), kEmile);
 }
 
+// Row 1 is in every set below, so only the bookmark's set can refuse it.
+TEST_F(DatabaseRecordset, BookmarkOfAnotherSetIsRefusedAndMovesNothing)
+{
+    const auto target = open(QStringLiteral("People"));
+    const auto sameTable = open(QStringLiteral("People"));
+    const auto selected = open(QStringLiteral("People"), {{"Name", Op::Equal, "Smith"}});
+    const auto otherTable = open(QStringLiteral("Strict"));
+    const auto otherOpen = Database::open(path);
+    const auto otherOpenSet = otherOpen->openTable(QStringLiteral("People"));
+    const auto storing = open(QStringLiteral("People"));
+    storing->edit();
+    storing->setValue(QStringLiteral("Age"), 41);
+    storing->update();
+    const struct {
+        const char* name;
+        Bookmark mark;
+    } cases[] = {
+        {"another set over the table", sameTable->bookmark()},
+        {"a set over some of its rows", selected->bookmark()},
+        {"a set over another table", otherTable->bookmark()},
+        {"a set of another open of the file", otherOpenSet->bookmark()},
+        {"the last row another set stored", storing->lastModified()},
+        {"no set", Bookmark{1}},
+    };
+    target->moveNext();
+    const Bookmark own = target->bookmark();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(c.mark, own);
+        EXPECT_EQ(errorOf([&] { target->setBookmark(c.mark); }), dberr::InvalidBookmark);
+        EXPECT_EQ(position(*target), QStringLiteral("Jones"));
+    }
+    target->moveFirst();
+    const Bookmark first = target->bookmark();
+    target->setBookmark(own);
+    EXPECT_EQ(position(*target), QStringLiteral("Jones"));
+    sameTable->moveLast();
+    sameTable->setBookmark(cases[0].mark);
+    EXPECT_EQ(position(*sameTable), QStringLiteral("Smith"));
+    EXPECT_EQ(sameTable->bookmark(), cases[0].mark);
+    EXPECT_NE(sameTable->bookmark(), first) << "same row, another set";
+}
+
 struct FindCase {
     const char* name;
     Criteria criteria;
@@ -261,6 +305,126 @@ TEST_F(DatabaseRecordset, MisuseIsANumberedError)
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(c.action), c.number) << c.name;
+}
+
+struct DateCase {
+    const char* name;
+    QVariant value;
+    QVariant stored; // as the file holds it (Null for Null)
+    int error = 0;
+};
+
+// A date column holds dates: a text that reads as one is stored as that date,
+// any other value is refused before it reaches the pending row.
+TEST_F(DatabaseRecordset, DateColumnStoresWhatReadsAsADateAndRefusesTheRest)
+{
+    const QString thisYear = QString::number(QDate::currentDate().year());
+    constexpr int refused = dberr::TypeConversion;
+    const std::vector<DateCase> cases = {
+        {"month-day-year", "12-05-2026", "2026-12-05"},
+        {"two-digit year", "1-2-03", "2003-01-02"},
+        {"slashes", "01/02/2003", "2003-01-02"},
+        {"month name", "Jan 2, 2003", "2003-01-02"},
+        {"as stored", "2003-06-15", "2003-06-15"},
+        {"day-month reading", "13/01/2003", "2003-01-13"},
+        {"leap day", "2-29-2000", "2000-02-29"},
+        {"two parts: this year", "1-2", thisYear + "-01-02"},
+        {"date", QDate(2005, 3, 4), "2005-03-04"},
+        {"date and time", QDateTime(QDate(2005, 3, 4), QTime(23, 59)), "2005-03-04"},
+        {"Null", QVariant(), QVariant()},
+        {"impossible day", "13-45-99", {}, refused},
+        {"no leap day", "2-29-2001", {}, refused},
+        {"a single number", "010203", {}, refused},
+        {"a time", "1.2.03", {}, refused},
+        {"words", "next week", {}, refused},
+        {"empty text", "", {}, refused},
+        {"a number", 5, {}, refused},
+        {"a yes/no", true, {}, refused},
+    };
+    test::OtherConnection other(path);
+    const QString storedJoined =
+        QStringLiteral("SELECT \"Joined\" FROM \"People\" WHERE \"Name\" = 'Case'");
+    const QDate before(2001, 1, 1);
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.execute("DELETE FROM \"People\" WHERE \"Name\" = 'Case'");
+        const auto rs = open(QStringLiteral("People"));
+        rs->addNew();
+        rs->setValue(QStringLiteral("Name"), QStringLiteral("Case"));
+        rs->setValue(QStringLiteral("Joined"), before);
+        EXPECT_EQ(errorOf([&] { rs->setValue(QStringLiteral("Joined"), c.value); }), c.error);
+        EXPECT_EQ(rs->text(QStringLiteral("Name")), QStringLiteral("Case"));
+        const QVariant stored = c.error ? QVariant(before.toString(Qt::ISODate)) : c.stored;
+        const QVariant readBack = stored.isNull()
+                                      ? QVariant()
+                                      : QVariant(QDate::fromString(stored.toString(), Qt::ISODate));
+        EXPECT_EQ(rs->value(QStringLiteral("Joined")), readBack);
+        EXPECT_TRUE(other.rows(storedJoined).empty()) << "nothing stored before update";
+
+        rs->update();
+        EXPECT_EQ(other.rows(storedJoined), (std::vector<std::vector<QVariant>>{{stored}}));
+        rs->setBookmark(rs->lastModified());
+        EXPECT_EQ(rs->value(QStringLiteral("Joined")), readBack);
+    }
+}
+
+TEST_F(DatabaseRecordset, RefusedDateLeavesAnEditsOtherValuesAndTheStoredRow)
+{
+    const auto rs = open(QStringLiteral("People"));
+    rs->edit();
+    rs->setValue(QStringLiteral("Age"), 41);
+    EXPECT_EQ(errorOf([&] { rs->setValue(QStringLiteral("Joined"), "someday"); }),
+              dberr::TypeConversion);
+    test::OtherConnection other(path);
+    const QString smith =
+        QStringLiteral("SELECT \"Age\", \"Joined\" FROM \"People\" WHERE \"Name\" = 'Smith'");
+    EXPECT_EQ(other.rows(smith),
+              (std::vector<std::vector<QVariant>>{{qlonglong(40), QStringLiteral("2003-01-02")}}));
+    EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(41)));
+    EXPECT_EQ(rs->value(QStringLiteral("Joined")), QVariant(QDate(2003, 1, 2)));
+    rs->update();
+    EXPECT_EQ(other.rows(smith),
+              (std::vector<std::vector<QVariant>>{{qlonglong(41), QStringLiteral("2003-01-02")}}));
+}
+
+// The activity log asks for date ranges and looks rows up by date, with the
+// dates as dates or as the text the user typed.
+TEST_F(DatabaseRecordset, DatesGivenAsTextAreFoundByRangeAndByDate)
+{
+    const auto rs = open(QStringLiteral("People"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("Name"), QStringLiteral("Brown"));
+    rs->setValue(QStringLiteral("Joined"), QStringLiteral("12-05-2026"));
+    rs->update();
+    const std::vector<FindCase> cases = {
+        {"range of dates",
+         {{"Joined", Op::AtLeast, QDate(2026, 12, 1)}, {"Joined", Op::AtMost, QDate(2026, 12, 31)}},
+         {"Brown"}},
+        {"range of texts",
+         {{"Joined", Op::AtLeast, "12-01-2026"}, {"Joined", Op::AtMost, "12/31/2026"}},
+         {"Brown"}},
+        {"range across years",
+         {{"Joined", Op::AtLeast, "6-1-03"}},
+         {kObrien, kEmile, "smith", "Brown"}},
+        {"range closed by text", {{"Joined", Op::AtMost, "Jan 2, 2003"}}, {"Smith"}},
+        {"date as text", {{"Joined", Op::Equal, "12-05-2026"}}, {"Brown"}},
+        {"date as stored", {{"Joined", Op::Equal, "2026-12-05"}}, {"Brown"}},
+        {"date", {{"Joined", Op::Equal, QDate(2026, 12, 5)}}, {"Brown"}},
+        {"date and time",
+         {{"Joined", Op::Equal, QDateTime(QDate(2026, 12, 5), QTime(8, 0))}},
+         {"Brown"}},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto selected = open(QStringLiteral("People"), c.criteria);
+        EXPECT_EQ(names(*selected), c.matches);
+        const auto all = open(QStringLiteral("People"));
+        EXPECT_TRUE(all->findFirst(c.criteria));
+        EXPECT_EQ(position(*all), c.matches.first());
+    }
+    const Criteria noDate = {{"Joined", Op::AtLeast, "soon"}};
+    EXPECT_EQ(errorOf([&] { open(QStringLiteral("People"), noDate); }), dberr::TypeConversion);
+    EXPECT_EQ(errorOf([&] { rs->findFirst(noDate); }), dberr::TypeConversion);
 }
 
 TEST_F(DatabaseRecordset, AddedRowGoesToTheEndAndTheCurrentRowStays)

@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace formdesk {
 namespace {
@@ -192,6 +195,44 @@ TEST(DatabaseRepair, LeavesAFileWithNothingReadableAsItWas)
     QTemporaryDir dir;
     EXPECT_FALSE(Database::repair(dir.filePath(QStringLiteral("Missing.MDB"))));
     EXPECT_TRUE(filesIn(dir).isEmpty());
+}
+
+// An Access file is intact, only not ours: repair must not even copy it.
+TEST(DatabaseRepair, NeverTouchesAnAccessFile)
+{
+    const QString sample = test::accessSample(QStringLiteral("fixedTextTestV2000.mdb"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"Jet header", test::accessFileBytes("Jet")},
+        {"ACE header", test::accessFileBytes("ACE")},
+        {"real Jet 4 file", sample.isEmpty() ? QByteArray() : test::readBytes(sample)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes.isEmpty()) {
+            ADD_FAILURE() << "no Access samples at " << FORMDESK_ACCESS_SAMPLES;
+            continue;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Varnick.MDB"));
+        test::writeBytes(path, c.bytes);
+        const auto folderWritten = [&] {
+            return std::filesystem::last_write_time(QFile::encodeName(dir.path()).toStdString());
+        };
+        // A copy made and removed again shows only in the folder's time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto folderBefore = folderWritten();
+
+        QString kept = QStringLiteral("untouched");
+        EXPECT_FALSE(Database::repair(dir.filePath(QStringLiteral("varnick.mdb")), &kept));
+
+        EXPECT_EQ(kept, QStringLiteral("untouched"));
+        EXPECT_EQ(test::readBytes(path), c.bytes);
+        EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("Varnick.MDB")});
+        EXPECT_TRUE(folderWritten() == folderBefore) << "a file came and went beside it";
+    }
 }
 
 } // namespace

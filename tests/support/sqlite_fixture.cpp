@@ -2,7 +2,9 @@
 
 #include "core/db/db_error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -115,6 +117,22 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(bytes);
+}
+
+QByteArray accessFileBytes(const char* engine)
+{
+    constexpr qsizetype kJet4PageSize = 4096;
+    QByteArray bytes("\0\x01\0\0Standard ", 13);
+    bytes += engine;
+    bytes += QByteArray(" DB\0", 4);
+    bytes.resize(kJet4PageSize, '\0');
+    return bytes;
+}
+
+QString accessSample(const QString& fileName)
+{
+    const QString path = QDir(QStringLiteral(FORMDESK_ACCESS_SAMPLES)).filePath(fileName);
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 int damageLeafPageOf(const QString& path, const QString& table)

@@ -44,6 +44,14 @@ void createDatabase(const QString& path, const QString& sql);
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 
+// The start of an Access file whose header names `engine` ("Jet" or "ACE"),
+// padded with zeros to one page: all that tells it from other files.
+QByteArray accessFileBytes(const char* engine = "Jet");
+
+// The path of a public Access (Jet 4) sample file, or an empty text when the
+// samples are not on this machine (see FORMDESK_ACCESS_SAMPLES).
+QString accessSample(const QString& fileName);
+
 // Overwrites a leaf page from the middle of `table`'s tree with garbage, so
 // that reading the rows on it fails, also through connections already open;
 // returns its page number.
