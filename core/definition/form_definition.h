@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/definition/print_definition.h"
 #include "core/platform/message_box.h"
 
 #include <QColor>
@@ -180,6 +181,7 @@ struct FormDefinition {
     MessageDef saveRefusal;
     std::optional<MessageDef> certificateNumberRefusal;
     QString printPrompt; // asked before printing; empty: none
+    PrintDef print;
     ActivityKey activityKey;
     QString activityResult; // "Y" / "N"
     // The double-click on the examiner box fills these boxes from their

@@ -111,4 +111,8 @@ inline EntryBoxDef makeBox(const BoxRow& r)
     return b;
 }
 
+// How each form prints; defined beside its definition.
+PrintDef print8060_4();
+PrintDef print8060_5();
+
 } // namespace formdesk::defs

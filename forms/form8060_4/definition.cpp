@@ -142,6 +142,7 @@ FormDefinition build8060_4()
                          QStringLiteral("Form8060-4-back"), QSize(1101, 851)};
     d.splash = {QStringLiteral(":/forms/form8060_4/splash.svg"), QString(), QSize(549, 379)};
     d.menu = {QStringLiteral("Set-up"), true, QStringLiteral("Print Form 8060-4"), true, true};
+    d.print = print8060_4();
     d.layout = LayoutVariant::Certificate8060_4;
     d.display = DisplayVariant::Certificate8060_4;
     d.todayBox = 16;

@@ -120,6 +120,7 @@ FormDefinition build8060_5()
     d.saveRefusal = {QStringLiteral("Enter valid data"), QStringLiteral("Missing Data"),
                      Buttons::Ok, Icon::Critical};
     d.printPrompt = QStringLiteral("Place salmon colored paper in printer");
+    d.print = print8060_5();
     d.activityKey = {15, 14, 1};
     d.activityResult = QStringLiteral("N");
     d.alwaysOneBlankColumns = {QStringLiteral("AppSSN")};

@@ -2,6 +2,9 @@
 
 // Readable values in test failure messages.
 
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,4 +26,19 @@ inline void PrintTo(const QVariant& value, std::ostream* out)
         *out << "Null";
     else
         *out << value.typeName() << '(' << value.toString().toStdString() << ')';
+}
+
+inline void PrintTo(const QPointF& p, std::ostream* out)
+{
+    *out << '(' << p.x() << ", " << p.y() << ')';
+}
+
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << '(' << r.x() << ", " << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
+}
+
+inline void PrintTo(const QRectF& r, std::ostream* out)
+{
+    *out << '(' << r.x() << ", " << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
 }

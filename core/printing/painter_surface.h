@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/printing/page_surface.h"
+
+#include <memory>
+
+class QImage;
+class QPainter;
+class QPrinter;
+
+namespace formdesk {
+
+// Draws with a painter on a printer or on an image. Text is black, its top
+// left corner at the current position.
+class PainterSurface final : public PageSurface {
+public:
+    // The first output starts the print job; the end of the document sends it.
+    // Places are measured from the printer's page rectangle, which is the
+    // whole sheet when the printer is set to full page.
+    explicit PainterSurface(QPrinter& printer);
+    // The whole image is the printable area and its dots per metre are the
+    // resolution. The image holds one page: a new page paints it white.
+    explicit PainterSurface(QImage& image);
+    ~PainterSurface() override;
+
+    PainterSurface(const PainterSurface&) = delete;
+    PainterSurface& operator=(const PainterSurface&) = delete;
+
+    // True once the device could not be drawn on (a print job that could not
+    // start or finish). Nothing is drawn after that.
+    bool hasFailed() const { return failed_; }
+
+protected:
+    QSizeF dotsPerInch() const override;
+    double paperWidthPixels() const override;
+    QSizeF printableSizePixels() const override;
+    const QPaintDevice& metricsDevice() const override;
+
+    void openPage() override;
+    void putText(const QPointF& topLeft, const QString& text) override;
+    void putPicture(const QImage& picture, const QRectF& target) override;
+    void putLine(const QPointF& from, const QPointF& to) override;
+    void putRectangle(const QRectF& rect) override;
+    void putOrientation(PageOrientation orientation) override;
+    void putNewPage() override;
+    void putEndDocument() override;
+
+private:
+    bool painting() const;
+    void usePen();
+
+    QPaintDevice& device_;
+    QPrinter* printer_ = nullptr;
+    QImage* image_ = nullptr;
+    std::unique_ptr<QPainter> painter_;
+    bool failed_ = false;
+};
+
+} // namespace formdesk

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+
+namespace formdesk {
+
+// Forms print at this resolution: the copies' top margin of 300 printer
+// pixels is then half an inch.
+inline constexpr int kFormPrintDotsPerInch = 600;
+
+// US Letter, upright, the given resolution, and the whole sheet addressable so
+// that places count from the sheet's corner. Qt's own defaults (A4, the
+// printer's highest resolution, margins) would move every item.
+void setUpForForms(QPrinter& printer, int dotsPerInch = kFormPrintDotsPerInch);
+
+// The system's default printer set up for forms, or nullptr when there is none
+// (no printer installed, or the print scheduler is not running).
+[[nodiscard]] std::unique_ptr<QPrinter> defaultFormPrinter(int dotsPerInch = kFormPrintDotsPerInch);
+
+// A printer that writes a PDF file, set up for forms.
+std::unique_ptr<QPrinter> pdfFormPrinter(const QString& file,
+                                         int dotsPerInch = kFormPrintDotsPerInch);
+
+} // namespace formdesk
