@@ -180,7 +180,6 @@ struct FormDefinition {
     QString deleteQuestion;
     MessageDef saveRefusal;
     std::optional<MessageDef> certificateNumberRefusal;
-    QString printPrompt; // asked before printing; empty: none
     PrintDef print;
     ActivityKey activityKey;
     QString activityResult; // "Y" / "N"

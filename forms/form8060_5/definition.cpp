@@ -119,7 +119,6 @@ FormDefinition build8060_5()
     d.deleteQuestion = QStringLiteral("Delete this Notice of Disapproval?");
     d.saveRefusal = {QStringLiteral("Enter valid data"), QStringLiteral("Missing Data"),
                      Buttons::Ok, Icon::Critical};
-    d.printPrompt = QStringLiteral("Place salmon colored paper in printer");
     d.print = print8060_5();
     d.activityKey = {15, 14, 1};
     d.activityResult = QStringLiteral("N");
