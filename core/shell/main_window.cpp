@@ -12,6 +12,7 @@
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
+#include "core/shell/navigation.h"
 #include "core/shell/record_workflow.h"
 #include "core/shell/sheet_area.h"
 
@@ -49,6 +50,7 @@ void MainWindow::buildParts()
                               [this] { return config_->linkOn(); });
     workflow_ =
         new RecordWorkflow(form_, *config_, *sheet_, *picker_, *layout_, seams_.messages, this);
+    navigation_ = new Navigation(*workflow_, *picker_, seams_.messages, this);
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
 }
@@ -64,6 +66,14 @@ void MainWindow::connectParts()
             &MainWindow::layOutSheet);
     connect(menus_->action(QStringLiteral("ExitProg")), &QAction::triggered, this,
             &MainWindow::exitProgram);
+    const auto command = [this](const char* name, void (Navigation::*handler)()) {
+        connect(menus_->action(QString::fromLatin1(name)), &QAction::triggered, navigation_,
+                handler);
+    };
+    command("FirstForm", &Navigation::firstForm);
+    command("LastForm", &Navigation::lastForm);
+    command("NextForm", &Navigation::nextForm);
+    command("PreviousForm", &Navigation::previousForm);
 }
 
 // The layout pass reckons with the window's outer size: the client area plus

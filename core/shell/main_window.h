@@ -11,6 +11,7 @@ class CertificatePicker;
 class ConfigStore;
 class EntryRules;
 class Menus;
+class Navigation;
 class PositionTable;
 class RecordWorkflow;
 class Sheet;
@@ -75,6 +76,7 @@ private:
     SheetLayout* layout_ = nullptr;
     EntryRules* entryRules_ = nullptr;
     RecordWorkflow* workflow_ = nullptr;
+    Navigation* navigation_ = nullptr;
     std::unique_ptr<Menus> menus_;
     QWidget* setupDialog_ = nullptr;
     bool ended_ = false;

@@ -1,0 +1,167 @@
+#include "core/shell/navigation.h"
+
+#include "core/db/database.h"
+#include "core/import/certificate_picker.h"
+#include "core/platform/message_box.h"
+#include "core/shell/record_workflow.h"
+
+namespace formdesk {
+
+namespace {
+
+const QString kNotSavedTitle = QStringLiteral("New form not saved");
+const QString kNoMoreTitle = QStringLiteral("No more forms this direction");
+
+} // namespace
+
+Navigation::Navigation(RecordWorkflow& workflow, CertificatePicker& picker, MessageBoxes& messages,
+                       QObject* parent)
+    : QObject(parent), workflow_(workflow), picker_(picker), messages_(messages)
+{
+    setObjectName(QStringLiteral("Navigation"));
+}
+
+// Without a forms record set, or with an empty table, no command does
+// anything: not even the question.
+bool Navigation::hasNoRecords() const
+{
+    const Recordset* forms = workflow_.forms();
+    return !forms || (forms->bof() && forms->eof());
+}
+
+template <typename Command> void Navigation::guarded(Command command)
+{
+    try {
+        command();
+    } catch (const DbError&) {
+        // the command ends at the failing step
+    }
+}
+
+void Navigation::firstForm()
+{
+    guarded([this] { first(); });
+}
+void Navigation::lastForm()
+{
+    guarded([this] { last(); });
+}
+void Navigation::nextForm()
+{
+    guarded([this] { next(); });
+}
+void Navigation::previousForm()
+{
+    guarded([this] { previous(); });
+}
+
+bool Navigation::mayAbandon(End towards)
+{
+    if (workflow_.newFormFlag() != 1)
+        return true;
+    const QString text = towards == End::First
+                             ? QStringLiteral("Press OK to abandon new form and move to first form")
+                             : QStringLiteral("Press OK to abandon new form and move to last form");
+    if (messages_.ask(text, kNotSavedTitle, Buttons::OkCancel, Icon::Critical) != Answer::Ok)
+        return false;
+    workflow_.setNewFormFlag(0);
+    return true;
+}
+
+bool Navigation::mayLeaveNewFormForLast()
+{
+    return mayAbandon(End::Last);
+}
+
+void Navigation::moveToEnd(End end)
+{
+    Recordset& forms = *workflow_.forms();
+    if (end == End::First)
+        forms.moveFirst();
+    else
+        forms.moveLast();
+}
+
+void Navigation::showDisablingPicker()
+{
+    workflow_.showRecord();
+    picker_.setEnabled(false);
+}
+
+void Navigation::first()
+{
+    if (hasNoRecords() || !mayAbandon(End::First))
+        return;
+    moveToEnd(End::First);
+    showDisablingPicker();
+}
+
+void Navigation::last()
+{
+    if (hasNoRecords() || !mayAbandon(End::Last))
+        return;
+    moveToEnd(End::Last);
+    showDisablingPicker();
+}
+
+void Navigation::next()
+{
+    if (hasNoRecords())
+        return;
+    if (workflow_.newFormFlag() == 1) {
+        // The new form is left for the last stored one, as the question says;
+        // the picker keeps its state.
+        if (!mayAbandon(End::Last))
+            return;
+        moveToEnd(End::Last);
+        workflow_.showRecord();
+        return;
+    }
+    Recordset& forms = *workflow_.forms();
+    if (!forms.eof())
+        forms.moveNext();
+    if (forms.eof()) {
+        messages_.ask(QStringLiteral("Press OK to show last form"), kNoMoreTitle, Buttons::Ok,
+                      Icon::Question);
+        if (forms.recordCount() == 0 || (forms.bof() && forms.eof())) {
+            startNewFormAfterTheLast();
+            return;
+        }
+        forms.moveLast();
+    }
+    showDisablingPicker();
+}
+
+// The table has no record left: a new form starts. The picker keeps the state
+// the last shown form left it in; it takes the focus only where it can.
+void Navigation::startNewFormAfterTheLast()
+{
+    workflow_.setNewFormFlag(1);
+    picker_.loadCertificateList(workflow_);
+    if (picker_.isShown() && picker_.isEnabled())
+        picker_.takeFocus();
+}
+
+void Navigation::previous()
+{
+    if (hasNoRecords())
+        return;
+    if (workflow_.newFormFlag() == 1) {
+        if (!mayAbandon(End::Last))
+            return;
+        moveToEnd(End::Last);
+        workflow_.showRecord();
+        return;
+    }
+    Recordset& forms = *workflow_.forms();
+    if (!forms.bof())
+        forms.movePrevious();
+    if (forms.bof()) {
+        messages_.ask(QStringLiteral("Press OK to show first form"), kNoMoreTitle, Buttons::Ok,
+                      Icon::Question);
+        forms.moveFirst();
+    }
+    showDisablingPicker();
+}
+
+} // namespace formdesk

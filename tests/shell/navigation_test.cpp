@@ -1,0 +1,192 @@
+#include "core/sheet/sheet.h"
+#include "forms/forms.h"
+#include "support/both_forms.h"
+#include "support/window_fixture.h"
+#include "support/window_parts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+namespace formdesk::test {
+namespace {
+
+const ExpectedMessage kAbandonFirst{"Press OK to abandon new form and move to first form",
+                                    "New form not saved", Buttons::OkCancel, Icon::Critical};
+const ExpectedMessage kAbandonLast{"Press OK to abandon new form and move to last form",
+                                   "New form not saved", Buttons::OkCancel, Icon::Critical};
+const ExpectedMessage kEndNext{"Press OK to show last form", "No more forms this direction",
+                               Buttons::Ok, Icon::Question};
+const ExpectedMessage kEndPrevious{"Press OK to show first form", "No more forms this direction",
+                                   Buttons::Ok, Icon::Question};
+
+ExpectedMessage answered(ExpectedMessage message, Answer answer)
+{
+    message.answer = answer;
+    return message;
+}
+
+// Three stored forms, named A, B and C in table order.
+void storeThreeForms(WindowFixture& f)
+{
+    for (const char* name : {"A", "B", "C"})
+        f.folder.exec(f.form.formsDatabase,
+                      QString("INSERT INTO Certificates (\"Txt(1)\", AppName) VALUES ('%1', '%1')")
+                          .arg(name));
+}
+
+QString shownName(MainWindow& w)
+{
+    return sheetOf(w).box(1).text();
+}
+
+void run(MainWindow& w, const char* command)
+{
+    actionOf(w, command)->trigger();
+    QApplication::processEvents();
+}
+
+class Navigation : public ::testing::TestWithParam<const FormDefinition*> {};
+
+TEST_P(Navigation, EmptyTableDoesNothingNotEvenTheQuestion)
+{
+    WindowFixture f(*GetParam());
+    MainWindow& w = f.start();
+    for (const char* command : {"FirstForm", "LastForm", "NextForm", "PreviousForm"}) {
+        run(w, command);
+        EXPECT_TRUE(f.messages.asked().empty()) << command;
+        EXPECT_EQ(workflowOf(w).newFormFlag(), 1) << command;
+    }
+}
+
+TEST_P(Navigation, FromANewFormEachCommandAsksAndCancelKeepsTheNewForm)
+{
+    struct Case {
+        const char* command;
+        ExpectedMessage question;
+        const char* shownOnOk;
+    };
+    const std::vector<Case> cases = {
+        {"FirstForm", kAbandonFirst, "A"},
+        {"LastForm", kAbandonLast, "C"},
+        {"NextForm", kAbandonLast, "C"},
+        {"PreviousForm", kAbandonLast, "C"}, // the last form, not the one before it
+    };
+    for (const Case& c : cases) {
+        WindowFixture f(*GetParam());
+        storeThreeForms(f);
+        MainWindow& w = f.start();
+        sheetOf(w).box(2).setText("typed");
+
+        f.messages.expect(answered(c.question, Answer::Cancel));
+        run(w, c.command);
+        EXPECT_EQ(workflowOf(w).newFormFlag(), 1) << c.command;
+        EXPECT_EQ(sheetOf(w).box(2).text(), "typed") << c.command;
+
+        f.messages.expect(answered(c.question, Answer::Ok));
+        run(w, c.command);
+        EXPECT_TRUE(f.messages.scriptDone()) << c.command;
+        EXPECT_EQ(workflowOf(w).newFormFlag(), 0) << c.command;
+        EXPECT_EQ(shownName(w), c.shownOnOk) << c.command;
+    }
+}
+
+TEST_P(Navigation, MovesThroughTheFormsAndTellsAtEitherEnd)
+{
+    WindowFixture f(*GetParam());
+    storeThreeForms(f);
+    MainWindow& w = f.start();
+    f.messages.expect(answered(kAbandonFirst, Answer::Ok));
+    run(w, "FirstForm");
+    EXPECT_EQ(shownName(w), "A");
+    EXPECT_FALSE(comboOf(w)->isEnabled());
+
+    run(w, "NextForm");
+    EXPECT_EQ(shownName(w), "B");
+    run(w, "NextForm");
+    EXPECT_EQ(shownName(w), "C");
+    f.messages.expect(kEndNext);
+    run(w, "NextForm");
+    EXPECT_EQ(shownName(w), "C");
+
+    run(w, "PreviousForm");
+    EXPECT_EQ(shownName(w), "B");
+    run(w, "PreviousForm");
+    EXPECT_EQ(shownName(w), "A");
+    f.messages.expect(kEndPrevious);
+    run(w, "PreviousForm");
+    EXPECT_EQ(shownName(w), "A");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+}
+
+TEST_P(Navigation, TypingInAStoredFormIsDroppedWithoutAQuestion)
+{
+    WindowFixture f(*GetParam());
+    storeThreeForms(f);
+    MainWindow& w = f.start();
+    f.messages.expect(answered(kAbandonFirst, Answer::Ok));
+    run(w, "FirstForm");
+    sheetOf(w).box(1).setText("Changed");
+    workflowOf(w).setEditedFlag(1);
+    run(w, "NextForm");
+    run(w, "PreviousForm");
+    EXPECT_EQ(shownName(w), "A");
+    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+    EXPECT_EQ(f.folder
+                  .scalar(f.form.formsDatabase, "SELECT count(*) FROM Certificates WHERE "
+                                                "AppName = 'Changed'")
+                  .toInt(),
+              0);
+}
+
+TEST_P(Navigation, NextAfterTheLastFormIsGoneStartsANewForm)
+{
+    WindowFixture f(*GetParam());
+    f.folder.exec(f.form.formsDatabase,
+                  "INSERT INTO Certificates (\"Txt(1)\", AppName) VALUES ('1', 'Only')");
+    MainWindow& w = f.start();
+    f.messages.expect(answered(kAbandonFirst, Answer::Ok));
+    run(w, "FirstForm");
+    workflowOf(w).forms()->deleteCurrent();
+
+    f.messages.expect(kEndNext);
+    run(w, "NextForm");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(shownName(w), "");
+}
+
+TEST_P(Navigation, FormsDeletedByTheOtherProgramLeaveANewFormAndNoCrash)
+{
+    WindowFixture f(*GetParam());
+    storeThreeForms(f);
+    MainWindow& w = f.start();
+    f.messages.expect(answered(kAbandonFirst, Answer::Ok));
+    run(w, "FirstForm");
+    f.folder.exec(f.form.formsDatabase, "DELETE FROM Certificates");
+    // Next finds no form left and starts a new one; the others then find the
+    // table empty.
+    f.messages.expect(kEndNext);
+    for (const char* command : {"NextForm", "PreviousForm", "FirstForm", "LastForm"})
+        run(w, command);
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_FALSE(w.hasEnded());
+}
+
+TEST_P(Navigation, WithoutAFormsDatabaseNothingHappens)
+{
+    WindowFixture f(*GetParam());
+    ASSERT_TRUE(QFile::remove(f.folder.file(f.form.formsDatabase)));
+    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& w = f.start();
+    for (const char* command : {"FirstForm", "LastForm", "NextForm", "PreviousForm"})
+        run(w, command);
+    EXPECT_EQ(f.messages.asked().size(), 1u);
+}
+
+FORMDESK_FOR_BOTH_FORMS(Navigation);
+
+} // namespace
+} // namespace formdesk::test
