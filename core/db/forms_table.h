@@ -21,6 +21,9 @@ public:
     // one in use, and returns it. nullptr without a forms database; the
     // engine's errors are thrown (there is then no forms record set).
     virtual Recordset* reopen() = 0;
+
+    // The forms record set in use; nullptr when there is none.
+    virtual Recordset* records() = 0;
 };
 
 } // namespace formdesk

@@ -1,6 +1,5 @@
 #include "core/import/certificate_picker.h"
 
-#include "core/db/forms_table.h"
 #include "core/definition/form_definition.h"
 #include "core/platform/fonts.h"
 #include "core/sheet/sheet.h"
@@ -8,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 
 namespace formdesk {
 
@@ -21,6 +21,14 @@ CertificatePicker::CertificatePicker(const FormDefinition& form, Sheet& sheet)
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setModel(lines_);
+    // The typed text is the user's own (a certificate number): no completion
+    // puts a line's text into it.
+    combo_->setCompleter(nullptr);
+    // A list of many thousand lines: its size comes from the box, not from
+    // measuring every line, and the drop-down takes every line as one high.
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* list = qobject_cast<QListView*>(combo_->view()))
+        list->setUniformItemSizes(true);
     combo_->setFont(formFont(form.windowFontPoints));
     // A line counts as chosen when the user picks it, not when the program
     // or the typed text changes the current line.
@@ -108,18 +116,6 @@ const Bookmark* CertificatePicker::bookmark(qint32 itemNumber) const
     if (itemNumber < 0 || static_cast<size_t>(itemNumber) >= listBookmarks_.size())
         return nullptr;
     return &listBookmarks_[static_cast<size_t>(itemNumber)];
-}
-
-void CertificatePicker::loadCertificateList(FormsTable& forms)
-{
-    try {
-        forms.reopen();
-    } catch (const DbError&) {
-        // a failing step is passed over; the boxes are still emptied
-    }
-    clearList();
-    setText(prompt());
-    sheet_.emptyBoxes();
 }
 
 QWidget* CertificatePicker::widget() const

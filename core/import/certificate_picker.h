@@ -13,7 +13,6 @@ class QComboBox;
 
 namespace formdesk {
 
-class FormsTable;
 class Sheet;
 struct FormDefinition;
 
@@ -48,11 +47,6 @@ public:
     void setBookmark(qint32 itemNumber, const Bookmark& mark);
     // The bookmark item number k stands for; nullptr when there is none.
     const Bookmark* bookmark(qint32 itemNumber) const;
-
-    // `LoadCertificateList`: opens the forms record set anew, empties the
-    // list, shows the prompt and empties the entry boxes. A step that fails
-    // is passed over; the boxes are emptied all the same.
-    void loadCertificateList(FormsTable& forms);
 
     // SheetPicker
     QWidget* widget() const override;

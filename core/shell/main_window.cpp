@@ -1,6 +1,7 @@
 #include "core/shell/main_window.h"
 
 #include "core/definition/form_definition.h"
+#include "core/import/certificate_list.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
@@ -50,7 +51,11 @@ void MainWindow::buildParts()
                               [this] { return config_->linkOn(); });
     workflow_ =
         new RecordWorkflow(form_, *config_, *sheet_, *picker_, *layout_, seams_.messages, this);
-    navigation_ = new Navigation(*workflow_, *picker_, seams_.messages, this);
+    list_ = new CertificateList(
+        form_, *sheet_, *picker_, *workflow_, *layout_,
+        Form8710Link{[this] { return config_->linkOn(); }, [this] { return config_->path8710(); }},
+        seams_.messages, font(), this);
+    navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
 }
@@ -61,6 +66,8 @@ void MainWindow::connectParts()
     // (Enter, a mark) moves nothing in adjustment mode.
     sheet_->listen(*entryRules_);
     sheet_->listen(*layout_);
+    connect(list_, &CertificateList::storedFormChosen, workflow_, &RecordWorkflow::showStoredForm);
+    // The Form 8710-1 imports start from CertificateList::applicationChosen.
     connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
     connect(static_cast<SheetArea*>(centralWidget()), &SheetArea::resized, this,
             &MainWindow::layOutSheet);
@@ -90,6 +97,7 @@ void MainWindow::load()
     steps.run([this] { config_->openSetupTable(); });
     steps.run([this] { config_->moveToSetupRow(); });
     workflow_->load(steps);
+    steps.run([this] { list_->load(); });
     if (form_.startsAtTopLeft) {
         move(0, 0);
         picker_->setEnabled(false);

@@ -7,6 +7,7 @@
 
 namespace formdesk {
 
+class CertificateList;
 class CertificatePicker;
 class ConfigStore;
 class EntryRules;
@@ -72,6 +73,7 @@ private:
     ConfigStore* config_ = nullptr;
     Sheet* sheet_ = nullptr;
     CertificatePicker* picker_ = nullptr;
+    CertificateList* list_ = nullptr;
     std::unique_ptr<PositionTable> positions_;
     SheetLayout* layout_ = nullptr;
     EntryRules* entryRules_ = nullptr;

@@ -1,6 +1,7 @@
 #include "core/shell/navigation.h"
 
 #include "core/db/database.h"
+#include "core/import/certificate_list.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/message_box.h"
 #include "core/shell/record_workflow.h"
@@ -55,22 +56,29 @@ void Navigation::previousForm()
     guarded([this] { previous(); });
 }
 
+bool Navigation::askAbandon(End towards)
+{
+    const QString text = towards == End::First
+                             ? QStringLiteral("Press OK to abandon new form and move to first form")
+                             : QStringLiteral("Press OK to abandon new form and move to last form");
+    return messages_.ask(text, kNotSavedTitle, Buttons::OkCancel, Icon::Critical) == Answer::Ok;
+}
+
 bool Navigation::mayAbandon(End towards)
 {
     if (workflow_.newFormFlag() != 1)
         return true;
-    const QString text = towards == End::First
-                             ? QStringLiteral("Press OK to abandon new form and move to first form")
-                             : QStringLiteral("Press OK to abandon new form and move to last form");
-    if (messages_.ask(text, kNotSavedTitle, Buttons::OkCancel, Icon::Critical) != Answer::Ok)
+    if (!askAbandon(towards))
         return false;
     workflow_.setNewFormFlag(0);
     return true;
 }
 
-bool Navigation::mayLeaveNewFormForLast()
+bool Navigation::maySearchByCertificate()
 {
-    return mayAbandon(End::Last);
+    if (hasNoRecords())
+        return false;
+    return workflow_.newFormFlag() != 1 || askAbandon(End::Last);
 }
 
 void Navigation::moveToEnd(End end)
@@ -137,7 +145,7 @@ void Navigation::next()
 void Navigation::startNewFormAfterTheLast()
 {
     workflow_.setNewFormFlag(1);
-    picker_.loadCertificateList(workflow_);
+    list_.load();
     if (picker_.isShown() && picker_.isEnabled())
         picker_.takeFocus();
 }

@@ -4,6 +4,7 @@
 
 namespace formdesk {
 
+class CertificateList;
 class CertificatePicker;
 class MessageBoxes;
 class RecordWorkflow;
@@ -14,17 +15,18 @@ class RecordWorkflow;
 class Navigation : public QObject {
     Q_OBJECT
 public:
-    Navigation(RecordWorkflow& workflow, CertificatePicker& picker, MessageBoxes& messages,
-               QObject* parent);
+    Navigation(RecordWorkflow& workflow, CertificatePicker& picker, CertificateList& list,
+               MessageBoxes& messages, QObject* parent);
 
     void firstForm();
     void lastForm();
     void nextForm();
     void previousForm();
 
-    // The abandon question before leaving a new form for the last stored
-    // one; true when the user agrees (or there is no new form).
-    bool mayLeaveNewFormForLast();
+    // By Certificate #: true when the search may open. Not with an empty
+    // table; from a new form only after the abandon question, which leaves
+    // the new-form state as it is.
+    bool maySearchByCertificate();
 
 private:
     enum class End { First, Last };
@@ -36,6 +38,7 @@ private:
     void next();
     void previous();
     bool hasNoRecords() const;
+    bool askAbandon(End towards);
     bool mayAbandon(End towards);
     void moveToEnd(End end);
     void showDisablingPicker();
@@ -43,6 +46,7 @@ private:
 
     RecordWorkflow& workflow_;
     CertificatePicker& picker_;
+    CertificateList& list_;
     MessageBoxes& messages_;
 };
 

@@ -38,7 +38,6 @@ void RecordWorkflow::load(LoadSteps& steps)
                 config_.openCompany(*formsDatabase_);
         });
     }
-    steps.run([this] { picker_.loadCertificateList(*this); });
     newFormFlag_ = 1;
 }
 
@@ -93,6 +92,12 @@ bool RecordWorkflow::showRecord()
     }
     showForm(form_, sheet_, picker_, shown);
     return true;
+}
+
+void RecordWorkflow::showStoredForm()
+{
+    if (showRecord())
+        newFormFlag_ = 0;
 }
 
 void RecordWorkflow::tellUnreadable(const QString& why)

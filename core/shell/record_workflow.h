@@ -26,9 +26,9 @@ public:
                    QObject* parent);
     ~RecordWorkflow() override;
 
-    // Start-up's database steps: the forms database, the office configuration
-    // (and, for a form that shares it, the data folder's set-up table), then
-    // the certificate list; ends in the new-form state.
+    // Start-up's database steps: the forms database and the office
+    // configuration (and, for a form that shares it, the data folder's set-up
+    // table); ends in the new-form state.
     void load(LoadSteps& steps);
 
     // The forms database; nullptr when it could not be opened.
@@ -52,6 +52,11 @@ public:
     // FormsTable
     std::unique_ptr<Recordset> openSeparately() override;
     Recordset* reopen() override;
+    Recordset* records() override { return forms_.get(); }
+
+    // Shows the chosen or found stored form: the form shown is then a stored
+    // one, and a save changes it instead of adding it again.
+    void showStoredForm();
 
 private:
     void openSharedOffice(LoadSteps& steps);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/db/database.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace formdesk {
+
+class CertificatePicker;
+class FormsTable;
+class MessageBoxes;
+class Sheet;
+class SheetLayout;
+struct FormDefinition;
+struct PickerLine;
+
+// The Form 8710-1 program's database and the four record sets of it that the
+// imports read; kept from one filling of the list to the next.
+struct ApplicationTables {
+    std::unique_ptr<Database> database;
+    std::unique_ptr<Recordset> appText;
+    std::unique_ptr<Recordset> appText2;
+    std::unique_ptr<Recordset> appChks;
+    std::unique_ptr<Recordset> appChks2;
+};
+
+// The link to the Form 8710-1 program's data, read anew each time it is
+// needed (the set-up dialog may change it at any time).
+struct Form8710Link {
+    std::function<bool()> on;        // Kestmore set and a Form 8710-1 folder given
+    std::function<QString()> folder; // ending in "/"
+};
+
+// What the certificate picker lists and what choosing a line does. With the
+// link on, the list holds the applications of the Form 8710-1 database; with
+// it off, the forms stored in this program's own table.
+class CertificateList : public QObject {
+    Q_OBJECT
+public:
+    enum class Source { None, Applications, StoredForms };
+
+    CertificateList(const FormDefinition& form, Sheet& sheet, CertificatePicker& picker,
+                    FormsTable& forms, const SheetLayout& layout, Form8710Link link,
+                    MessageBoxes& messages, const QFont& windowFont, QObject* parent);
+    ~CertificateList() override;
+
+    // `LoadCertificateList`: opens the forms record set anew, fills the list
+    // from the source the link names and empties the entry boxes. A step that
+    // fails is passed over; a Form 8710-1 database that cannot be opened is
+    // told once in a run of the program.
+    void load();
+
+    // The source the list was last filled from.
+    Source source() const { return source_; }
+    ApplicationTables& applications() { return applications_; }
+
+    // The blanks put between a name and the second column: the width of
+    // `blanks` blanks less the name's width, in twips of the window's font,
+    // divided by 60, halves to even; never fewer than none.
+    int paddingFor(const QString& name, int blanks) const;
+
+signals:
+    // A stored form was chosen: it is the current record of the forms set.
+    void storedFormChosen();
+    // An application was chosen: its row of AppText is current.
+    void applicationChosen();
+
+private:
+    void choose(int line);
+    void fillFromApplications();
+    void fillFromStoredForms();
+    void openApplications();
+    void tellApplicationsUnreadable(const QString& file, const DbError& error);
+    double widthInTwips(const QString& text) const;
+
+    const FormDefinition& form_;
+    Sheet& sheet_;
+    CertificatePicker& picker_;
+    FormsTable& forms_;
+    const SheetLayout& layout_;
+    Form8710Link link_;
+    MessageBoxes& messages_;
+    QFontMetricsF metrics_; // the window's font, in which the list is measured
+    ApplicationTables applications_;
+    Source source_ = Source::None;
+    bool toldApplicationsUnreadable_ = false;
+};
+
+} // namespace formdesk

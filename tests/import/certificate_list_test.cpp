@@ -1,0 +1,271 @@
+#include "core/import/certificate_list.h"
+#include "core/import/certificate_picker.h"
+#include "core/platform/numbers.h"
+#include "forms/forms.h"
+#include "support/both_forms.h"
+#include "support/kestmore_file.h"
+#include "support/window_fixture.h"
+#include "support/window_parts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace formdesk::test {
+namespace {
+
+CertificateList& listOf(const QObject& w)
+{
+    return partOf<CertificateList>(w, "CertificateList");
+}
+
+// Turns the Form 8710-1 link on, with Kestmore.MDB in `folder`.
+void linkTo(WindowFixture& f, const QString& folder)
+{
+    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
+    f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES "
+                                          "('%1', '%2/')")
+                                      .arg(f.folder.asDataFolder(), folder));
+}
+
+void storeForm(WindowFixture& f, const QString& number, const QString& ssn,
+               const QString& name = "Someone")
+{
+    f.folder.exec(f.form.formsDatabase,
+                  QString("INSERT INTO Certificates (\"Txt(1)\", AppSSN, AppName) VALUES (%1, %2, "
+                          "'%3')")
+                      .arg(number.isNull() ? "NULL" : "'" + number + "'",
+                           ssn.isNull() ? "NULL" : "'" + ssn + "'", name));
+}
+
+QStringList lines(const QObject& w)
+{
+    QStringList all;
+    const CertificatePicker& picker = pickerOf(w);
+    for (int line = 0; line < picker.lineCount(); ++line)
+        all.append(picker.lineText(line));
+    return all;
+}
+
+QString padded(const QObject& w, const QString& first, int blanks, const QString& second)
+{
+    return first + QString(listOf(w).paddingFor(first, blanks), ' ') + second;
+}
+
+void choose(MainWindow& w, int line)
+{
+    emit comboOf(w)->activated(line);
+    QApplication::processEvents();
+}
+
+class CertificateListBoth : public ::testing::TestWithParam<const FormDefinition*> {};
+
+TEST_P(CertificateListBoth, ApplicationsAreListedByNameAlphabeticallyWithTheirNumbers)
+{
+    const QString name31 = QString("Longname, Abcdefghijklmnopqrstu"); // 31 characters
+    const QString name32 = name31 + "v";
+    ASSERT_EQ(name31.size(), 31);
+    struct Case {
+        const char* what;
+        std::vector<Application> entered;
+    };
+    const std::vector<Case> cases = {
+        {"Doe first", {{"Doe, John", "123-45-6789"}, {"adams, ann", "987654321"}}},
+        {"adams first", {{"adams, ann", "987654321"}, {"Doe, John", "123-45-6789"}}},
+    };
+    for (const Case& c : cases) {
+        WindowFixture f(*GetParam());
+        QTemporaryDir kestmore;
+        std::vector<Application> entered = c.entered;
+        entered.push_back({name31, "111"});
+        entered.push_back({name32, "222"});
+        entered.push_back({QString(), "333", false}); // no name: no line
+        entered.push_back({"Nobody, Ssn", QString()});
+        ASSERT_TRUE(writeKestmore(kestmore.filePath("Kestmore.MDB"), entered));
+        linkTo(f, kestmore.path());
+        MainWindow& w = f.start();
+
+        EXPECT_EQ(lines(w), QStringList({padded(w, "adams, ann", 60, "987654321"),
+                                         padded(w, "Doe, John", 60, "123-45-6789"),
+                                         padded(w, name31, 60, "111"), name32,
+                                         padded(w, "Nobody, Ssn", 60, "")}))
+            << c.what;
+        EXPECT_EQ(listOf(w).source(), CertificateList::Source::Applications);
+        EXPECT_EQ(pickerOf(w).text(), CertificatePicker::prompt());
+        EXPECT_TRUE(f.messages.asked().empty());
+    }
+}
+
+TEST(CertificateListPadding, IsTheRoomLeftInSixtiethsRoundedHalvesToEvenAndNeverNegative)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.start();
+    const CertificateList& list = listOf(w);
+    // Measured in twips (15 to a pixel) in the window's own font.
+    const QFontMetricsF metrics(w.font());
+    const double blanks60 = metrics.horizontalAdvance(QString(60, ' ')) * 15;
+    const double name = metrics.horizontalAdvance("Doe, John") * 15;
+    EXPECT_EQ(list.paddingFor("Doe, John", 60), roundHalfEven((blanks60 - name) / 60));
+    EXPECT_EQ(list.paddingFor(QString(200, 'W'), 60), 0);
+    EXPECT_GT(list.paddingFor("Doe, John", 60), list.paddingFor("Doe, John", 40));
+}
+
+TEST(CertificateListStoredForms, AreListedByCertificateNumberAndSocialSecurityNumber)
+{
+    WindowFixture f(form8060_4());
+    storeForm(f, "2468013", "123-45-6789");
+    storeForm(f, QString(), "999"); // no certificate number: not listed
+    storeForm(f, "1357", QString());
+    MainWindow& w = f.start();
+    EXPECT_EQ(lines(w),
+              QStringList({padded(w, "1357", 40, ""), padded(w, "2468013", 40, "123-45-6789")}));
+    EXPECT_EQ(listOf(w).source(), CertificateList::Source::StoredForms);
+}
+
+TEST(CertificateListStoredForms, DisapprovalsCarryNoNumberAndListNothing)
+{
+    WindowFixture f(form8060_5());
+    storeForm(f, QString(), "999");
+    MainWindow& w = f.start();
+    EXPECT_TRUE(lines(w).isEmpty());
+}
+
+TEST_P(CertificateListBoth, EmptyTablesGiveAnEmptyListAndEmptyBoxes)
+{
+    WindowFixture f(*GetParam());
+    QTemporaryDir kestmore;
+    ASSERT_TRUE(writeKestmore(kestmore.filePath("Kestmore.MDB"), {}));
+    linkTo(f, kestmore.path());
+    MainWindow& w = f.start();
+    EXPECT_TRUE(lines(w).isEmpty());
+    EXPECT_TRUE(f.messages.asked().empty());
+}
+
+TEST_P(CertificateListBoth, AnUnreadableForm8710DatabaseIsNamedOncePerRun)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes; // empty: no file
+        const char* told;
+    };
+    QByteArray access(2048, '\0');
+    access.replace(4, 15, "Standard Jet DB");
+    const std::vector<Case> cases = {
+        {"missing", {}, "Kestmore.MDB"},
+        {"not a database", QByteArray(4096, 'x'), "Kestmore.MDB"},
+        {"an Access file", access, "Access"},
+    };
+    for (const Case& c : cases) {
+        WindowFixture f(*GetParam());
+        QTemporaryDir kestmore;
+        const QString file = kestmore.filePath("Kestmore.MDB");
+        if (!c.bytes.isEmpty()) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        linkTo(f, kestmore.path());
+        f.messages.expect({{}, GetParam()->caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+        MainWindow& w = f.start();
+        ASSERT_EQ(f.messages.asked().size(), 1u) << c.what;
+        const QString told = f.messages.asked().front().text;
+        EXPECT_TRUE(told.contains(file)) << c.what << " " << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told)) << c.what << " " << told.toStdString();
+        EXPECT_TRUE(lines(w).isEmpty()) << c.what;
+        listOf(w).load(); // told once in a run
+        EXPECT_EQ(f.messages.asked().size(), 1u) << c.what;
+        if (!c.bytes.isEmpty()) {
+            QFile in(file);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), c.bytes) << c.what; // never repaired or changed
+        }
+    }
+}
+
+TEST(CertificateListChoice, AStoredFormChosenIsShownAsAStoredForm)
+{
+    WindowFixture f(form8060_4());
+    storeForm(f, "2468013", "123-45-6789", "Smith, Anna");
+    storeForm(f, "1357", "555", "Jones, Bo");
+    MainWindow& w = f.start();
+    sheetOf(w).box(13).setText("typed ratings");
+    ASSERT_EQ(lines(w).size(), 2);
+    choose(w, 1); // "2468013 ..."
+    EXPECT_EQ(sheetOf(w).box(0).text(), "2468013");
+    EXPECT_EQ(sheetOf(w).box(1).text(), "Smith, Anna");
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_TRUE(comboOf(w)->isHidden());
+}
+
+TEST_P(CertificateListBoth, ChoosingNothingOrInAdjustmentModeDoesNothing)
+{
+    WindowFixture f(*GetParam());
+    QTemporaryDir kestmore;
+    ASSERT_TRUE(writeKestmore(kestmore.filePath("Kestmore.MDB"), {{"Doe, John", "1"}}));
+    linkTo(f, kestmore.path());
+    MainWindow& w = f.start();
+    QSignalSpy imports(&listOf(w), &CertificateList::applicationChosen);
+    sheetOf(w).box(13).setText("kept");
+    choose(w, -1);
+    layoutOf(w).setAdjustmentMode(true);
+    choose(w, 0);
+    EXPECT_EQ(imports.count(), 0);
+    EXPECT_EQ(pickerOf(w).selectedLine(), -1);
+    EXPECT_EQ(sheetOf(w).box(13).text(), "kept");
+
+    layoutOf(w).setAdjustmentMode(false);
+    choose(w, 0);
+    EXPECT_EQ(imports.count(), 1);
+    EXPECT_EQ(sheetOf(w).box(13).text(), "");
+}
+
+// The set-up dialog may switch the link after the list was filled: the
+// bookmark of one table must never be used on the other.
+TEST(CertificateListChoice, AClickAfterTheLinkChangedRefillsTheListAndDoesNothingElse)
+{
+    WindowFixture f(form8060_4());
+    storeForm(f, "2468013", "123-45-6789", "Smith, Anna");
+    QTemporaryDir kestmore;
+    ASSERT_TRUE(
+        writeKestmore(kestmore.filePath("Kestmore.MDB"), {{"Doe, John", "1"}, {"Roe, Jane", "2"}}));
+    f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES "
+                                          "('%1', '%2/')")
+                                      .arg(f.folder.asDataFolder(), kestmore.path()));
+    MainWindow& w = f.start();
+    ASSERT_EQ(listOf(w).source(), CertificateList::Source::StoredForms);
+    QSignalSpy imports(&listOf(w), &CertificateList::applicationChosen);
+    QSignalSpy shown(&listOf(w), &CertificateList::storedFormChosen);
+
+    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
+    choose(w, 0);
+    EXPECT_EQ(imports.count() + shown.count(), 0);
+    EXPECT_EQ(listOf(w).source(), CertificateList::Source::Applications);
+    EXPECT_EQ(lines(w).size(), 2);
+    EXPECT_EQ(sheetOf(w).box(1).text(), "");
+
+    choose(w, 1);
+    EXPECT_EQ(imports.count(), 1);
+}
+
+TEST(CertificateListKeys, ANumberTypedIntoThePickerBecomesTheCertificateNumber)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.start();
+    w.activateWindow();
+    QComboBox* combo = comboOf(w);
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo, "AB-12");
+    EXPECT_EQ(sheetOf(w).box(0).text(), "AB-12");
+}
+
+FORMDESK_FOR_BOTH_FORMS(CertificateListBoth);
+
+} // namespace
+} // namespace formdesk::test
