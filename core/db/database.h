@@ -31,6 +31,12 @@ struct Condition {
 };
 using Criteria = std::vector<Condition>; // all must hold
 
+// One row of a bulk read: its bookmark and the values of the asked columns.
+struct RowValues {
+    Bookmark mark;
+    std::vector<QVariant> values;
+};
+
 // An updatable set of rows of one table, in table order, with a current row.
 // Values are QVariant; a null QVariant is Null. Columns read by their type:
 // TEXT as QString, INTEGER as qlonglong, REAL as double, BOOLEAN as bool,
@@ -77,6 +83,12 @@ public:
     // without a current row, 3167 when it was deleted, 3265 for an unknown
     // column. Column names are matched without regard to case.
     virtual QVariant value(const QString& column) const = 0;
+    // Every row of the set, in the set's order, with the given columns
+    // (matched without regard to case; 3265 for an unknown one), read in one
+    // pass. Values are typed as value() types them (DATE as QDate, BOOLEAN as
+    // bool, Null as an invalid QVariant). Rows deleted meanwhile are left out.
+    // The current row and any pending add/edit are unchanged.
+    virtual std::vector<RowValues> readAll(const QStringList& columns) const = 0;
     // The field as text; Null reads as "".
     QString text(const QString& column) const;
     // The field as text; Null is error 94.

@@ -112,6 +112,14 @@ bool Keyset::isDeleted(qint64 key) const
     return found == index_.end() || deleted_[found->second];
 }
 
+std::optional<int> Keyset::livePlaceOf(qint64 key) const
+{
+    const auto found = index_.find(key);
+    if (found == index_.end() || deleted_[found->second])
+        return std::nullopt;
+    return found->second;
+}
+
 std::optional<qint64> Keyset::firstLive(const std::function<bool(qint64)>& matches) const
 {
     for (int i = 0; i < size(); ++i)
@@ -147,6 +155,13 @@ void Keyset::forgetGone(const RowExists& exists)
 {
     for (int i = 0; i < size(); ++i)
         if (!deleted_[i] && !exists(keys_[i]))
+            markDeleted(keys_[i]);
+}
+
+void Keyset::forgetUnseen(const std::vector<bool>& seen)
+{
+    for (int i = 0; i < size(); ++i)
+        if (!deleted_[i] && !seen[i])
             markDeleted(keys_[i]);
 }
 

@@ -40,6 +40,11 @@ public:
 
     bool contains(qint64 key) const { return index_.count(key) != 0; }
     bool isDeleted(qint64 key) const;
+    // Every row, deleted ones too: the places in set order are 0 to size() - 1.
+    int size() const { return static_cast<int>(keys_.size()); }
+    // The place of the row of `key`; nothing when it is not in the set or was
+    // deleted.
+    std::optional<int> livePlaceOf(qint64 key) const;
     // The first row, in set order, that is not deleted and matches.
     std::optional<qint64> firstLive(const std::function<bool(qint64 key)>& matches) const;
 
@@ -48,9 +53,11 @@ public:
     void markDeleted(qint64 key);
     // Marks every row that is gone as deleted.
     void forgetGone(const RowExists& exists);
+    // Marks deleted every row whose place `seen` (one flag per place) does
+    // not hold.
+    void forgetUnseen(const std::vector<bool>& seen);
 
 private:
-    int size() const { return static_cast<int>(keys_.size()); }
     int afterLast() const { return size(); }
     bool isLiveAt(int index, const RowExists& exists);
     // The first index from `from` in direction `step` (+1/-1) of a live row,

@@ -156,6 +156,50 @@ QVariant SqliteRecordset::value(const QString& column) const
     return fromStoredValue(readRow(keyset_.currentKey())[index], kind);
 }
 
+std::vector<RowValues> SqliteRecordset::readAll(const QStringList& columns) const
+{
+    QStringList selected{QStringLiteral("rowid")};
+    std::vector<ColumnKind> kinds;
+    kinds.reserve(columns.size());
+    for (const QString& column : columns) {
+        const SqliteColumn& found = table_.columns()[table_.requireIndex(column)];
+        selected << quoteIdentifier(found.name);
+        kinds.push_back(found.kind);
+    }
+    // One scan of the table; each row lands at its place in the set through
+    // the keyset's index, so the set's order holds whatever order the rows
+    // come in. Rows of the table outside the set are passed over.
+    SqliteStatement select(*connection_,
+                           QStringLiteral("SELECT %1 FROM %2")
+                               .arg(selected.join(QLatin1String(", ")), table_.quotedName()));
+    const auto places = static_cast<std::size_t>(keyset_.size());
+    std::vector<RowValues> byPlace(places);
+    std::vector<bool> seen(places, false);
+    std::size_t seenCount = 0;
+    while (select.next()) {
+        const qint64 key = select.integer(0);
+        const std::optional<int> place = keyset_.livePlaceOf(key);
+        if (!place)
+            continue;
+        const auto at = static_cast<std::size_t>(*place);
+        RowValues& row = byPlace[at];
+        row.mark = bookmarkOf(key);
+        row.values.reserve(kinds.size());
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            row.values.push_back(fromStoredValue(select.column(static_cast<int>(i) + 1), kinds[i]));
+        seen[at] = true;
+        ++seenCount;
+    }
+    // A row of the set the scan did not meet was deleted by another program.
+    keyset_.forgetUnseen(seen);
+    std::vector<RowValues> rows;
+    rows.reserve(seenCount);
+    for (std::size_t i = 0; i < places; ++i)
+        if (seen[i])
+            rows.push_back(std::move(byPlace[i]));
+    return rows;
+}
+
 void SqliteRecordset::addNew()
 {
     const std::size_t columnCount = table_.columns().size();

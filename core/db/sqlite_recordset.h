@@ -36,6 +36,7 @@ public:
     bool findFirst(const Criteria& criteria) override;
 
     QVariant value(const QString& column) const override;
+    std::vector<RowValues> readAll(const QStringList& columns) const override;
 
     void addNew() override;
     void edit() override;

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
+#include <string>
 #include <thread>
 
 namespace formdesk {
@@ -279,6 +281,11 @@ TEST_F(DatabaseRecordset, MisuseIsANumberedError)
     } cases[] = {
         {"unknown column", [&] { rs->value("Nom"); }, dberr::NoSuchField},
         {"unknown column at EOF", [&] { atEnd->value("Nom"); }, dberr::NoSuchField},
+        {"unknown column in a bulk read",
+         [&] {
+             rs->readAll({"Name", "Nom"});
+         },
+         dberr::NoSuchField},
         {"unknown column in criteria",
          [&] {
              rs->findFirst({{"Nom", Op::Equal, "x"}});
@@ -650,6 +657,165 @@ TEST_F(DatabaseRecordset, RowsDeletedByAnotherProgramArePassedOver)
     rs->cancelUpdate();
     rs->moveNext();
     EXPECT_EQ(position(*rs), QStringLiteral("smith"));
+}
+
+// What moving through the set and reading each row gives, as readAll gives
+// it. Leaves the set after its last row.
+std::vector<RowValues> walk(Recordset& rs, const QStringList& columns)
+{
+    std::vector<RowValues> rows;
+    if (rs.bof() && rs.eof())
+        return rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        RowValues row{rs.bookmark(), {}};
+        for (const QString& column : columns)
+            row.values.push_back(rs.value(column));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void expectSameRows(const std::vector<RowValues>& actual, const std::vector<RowValues>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t r = 0; r < actual.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        EXPECT_EQ(actual[r].mark, expected[r].mark);
+        ASSERT_EQ(actual[r].values.size(), expected[r].values.size());
+        for (std::size_t c = 0; c < actual[r].values.size(); ++c) {
+            EXPECT_EQ(actual[r].values[c].typeId(), expected[r].values[c].typeId())
+                << "column " << c;
+            EXPECT_EQ(actual[r].values[c], expected[r].values[c]) << "column " << c;
+        }
+    }
+}
+
+QStringList namesOf(const std::vector<RowValues>& rows)
+{
+    QStringList result;
+    for (const RowValues& row : rows)
+        result << row.values.at(0).toString();
+    return result;
+}
+
+// Each case has a file of its own. Values the columns' types do not expect
+// come as value() gives them too.
+TEST_F(DatabaseRecordset, ReadAllGivesWhatMovingAndReadingEachRowGives)
+{
+    const QStringList columns = {"Name", "age", "HEIGHT", "Member", "joined", "Txt(1)", "Name"};
+    static constexpr qint64 kLargestRowid = std::numeric_limits<qint64>::max();
+    using Open = std::function<std::unique_ptr<Recordset>(Database&, test::OtherConnection&)>;
+    const struct {
+        const char* name;
+        Open open;
+        QStringList names;
+    } sets[] = {
+        {"whole table",
+         [](Database& file, test::OtherConnection&) { return file.openTable("People"); },
+         {"Smith", "Jones", kObrien, kEmile, "smith", "Odd", "Blank"}},
+        {"rows matching criteria",
+         [](Database& file, test::OtherConnection&) {
+             return file.openTable("People", {{"Member", Op::Equal, false}});
+         },
+         {"Jones", kObrien, "smith"}},
+        {"row deleted through the set",
+         [](Database& file, test::OtherConnection&) {
+             auto rs = file.openTable("People");
+             rs->moveNext();
+             rs->deleteCurrent();
+             return rs;
+         },
+         {"Smith", kObrien, kEmile, "smith", "Odd", "Blank"}},
+        // After the largest row id SQLite picks a free one at random: the set
+        // then holds its rows out of row id order.
+        {"row added with a row id below the others",
+         [](Database& file, test::OtherConnection& other) {
+             other.execute(QStringLiteral("INSERT INTO \"People\" (rowid, \"Name\") "
+                                          "VALUES (%1, 'Top')")
+                               .arg(kLargestRowid));
+             auto rs = file.openTable("People");
+             rs->addNew();
+             rs->setValue(QStringLiteral("Name"), QStringLiteral("Below"));
+             rs->update();
+             EXPECT_LT(rs->lastModified().key, kLargestRowid);
+             return rs;
+         },
+         {"Smith", "Jones", kObrien, kEmile, "smith", "Odd", "Blank", "Top", "Below"}},
+    };
+    int fileNumber = 0;
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.name);
+        const QString casePath = dir.filePath(QStringLiteral("Case%1.MDB").arg(++fileNumber));
+        test::createDatabase(casePath, kSchema);
+        test::OtherConnection other(casePath);
+        other.execute(R"sql(INSERT INTO "People" VALUES
+                                ('Odd', 7.5, 2, 2.5, 'someday', 12),
+                                ('Blank', NULL, NULL, NULL, NULL, NULL))sql");
+        const auto file = Database::open(casePath);
+        const auto rs = set.open(*file, other);
+        const std::vector<RowValues> rows = rs->readAll(columns);
+        EXPECT_EQ(namesOf(rows), set.names);
+        expectSameRows(rows, walk(*rs, columns));
+    }
+}
+
+TEST_F(DatabaseRecordset, ReadAllLeavesOutRowsAnotherProgramDeletedOrAdded)
+{
+    const auto rs = open(QStringLiteral("People"));
+    test::OtherConnection other(path);
+    other.execute(R"sql(DELETE FROM "People" WHERE "Name" IN ('Jones', 'Émile');
+                        INSERT INTO "People" ("Name") VALUES ('Late'))sql");
+    EXPECT_EQ(namesOf(rs->readAll({"Name"})), (QStringList{"Smith", kObrien, "smith"}));
+    EXPECT_EQ(rs->recordCount(), 3);
+    EXPECT_EQ(names(*rs), (QStringList{"Smith", kObrien, "smith"}));
+}
+
+TEST_F(DatabaseRecordset, ReadAllLeavesTheCurrentRowAndAPendingRowAlone)
+{
+    const struct {
+        const char* name;
+        bool add;
+    } cases[] = {{"edit", false}, {"add", true}};
+    int fileNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString casePath = dir.filePath(QStringLiteral("Case%1.MDB").arg(++fileNumber));
+        test::createDatabase(casePath, kSchema);
+        test::OtherConnection other(casePath);
+        const auto file = Database::open(casePath);
+        const auto rs = file->openTable(QStringLiteral("People"));
+        rs->moveNext();
+        rs->moveNext();
+        c.add ? rs->addNew() : rs->edit();
+        rs->setValue(QStringLiteral("Age"), 31);
+        const std::vector<RowValues> rows = rs->readAll({"Age"});
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[2].values[0], QVariant(qlonglong(30))) << "the stored value";
+        EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(31)));
+        rs->update();
+        EXPECT_EQ(position(*rs), kObrien);
+        EXPECT_EQ(other.column("SELECT count(*) FROM \"People\" WHERE \"Age\" = 31"),
+                  QStringList{"1"});
+    }
+    const auto atEnd = open(QStringLiteral("People"));
+    atEnd->moveLast();
+    atEnd->moveNext();
+    EXPECT_EQ(atEnd->readAll({"Name"}).size(), 5u);
+    EXPECT_EQ(position(*atEnd), QStringLiteral("EOF"));
+}
+
+TEST_F(DatabaseRecordset, BookmarkFromReadAllMovesTheSetToItsRow)
+{
+    const auto rs = open(QStringLiteral("People"));
+    const std::vector<RowValues> rows = rs->readAll({"Name"});
+    ASSERT_EQ(rows.size(), 5u);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        rs->setBookmark(row->mark);
+        EXPECT_EQ(rs->value(QStringLiteral("Name")), row->values[0]);
+        EXPECT_EQ(rs->bookmark(), row->mark);
+    }
+    const auto other = open(QStringLiteral("People"));
+    EXPECT_EQ(errorOf([&] { other->setBookmark(rows[1].mark); }), dberr::InvalidBookmark);
 }
 
 TEST_F(DatabaseRecordset, ReadsAreLive)
