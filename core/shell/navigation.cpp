@@ -15,9 +15,9 @@ const QString kNoMoreTitle = QStringLiteral("No more forms this direction");
 
 } // namespace
 
-Navigation::Navigation(RecordWorkflow& workflow, CertificatePicker& picker, MessageBoxes& messages,
-                       QObject* parent)
-    : QObject(parent), workflow_(workflow), picker_(picker), messages_(messages)
+Navigation::Navigation(RecordWorkflow& workflow, CertificatePicker& picker,
+                       CertificateList& list, MessageBoxes& messages, QObject* parent)
+    : QObject(parent), workflow_(workflow), picker_(picker), list_(list), messages_(messages)
 {
     setObjectName(QStringLiteral("Navigation"));
 }
