@@ -2,6 +2,7 @@
 
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_list.h"
+#include "core/import/certificate_number_panel.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
@@ -56,6 +57,9 @@ void MainWindow::buildParts()
         Form8710Link{[this] { return config_->linkOn(); }, [this] { return config_->path8710(); }},
         seams_.messages, font(), this);
     navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
+    if (form_.menu.hasSearchByCertificate)
+        numberPanel_ = new CertificateNumberPanel(this, seams_.messages,
+                                                  [this] { return workflow_->records(); });
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
 }
@@ -81,6 +85,14 @@ void MainWindow::connectParts()
     command("LastForm", &Navigation::lastForm);
     command("NextForm", &Navigation::nextForm);
     command("PreviousForm", &Navigation::previousForm);
+    if (numberPanel_) {
+        connect(menus_->action(QStringLiteral("SSN")), &QAction::triggered, this, [this] {
+            if (navigation_->maySearchByCertificate())
+                numberPanel_->open();
+        });
+        connect(numberPanel_, &CertificateNumberPanel::found, workflow_,
+                &RecordWorkflow::showStoredForm);
+    }
 }
 
 // The layout pass reckons with the window's outer size: the client area plus

@@ -8,6 +8,7 @@
 namespace formdesk {
 
 class CertificateList;
+class CertificateNumberPanel;
 class CertificatePicker;
 class ConfigStore;
 class EntryRules;
@@ -79,6 +80,7 @@ private:
     EntryRules* entryRules_ = nullptr;
     RecordWorkflow* workflow_ = nullptr;
     Navigation* navigation_ = nullptr;
+    CertificateNumberPanel* numberPanel_ = nullptr; // forms searched by number
     std::unique_ptr<Menus> menus_;
     QWidget* setupDialog_ = nullptr;
     bool ended_ = false;

@@ -482,6 +482,9 @@ TEST(SheetLayoutDisapproval, PickerShowsOnlyWithTheForm8710Link)
     linked.folder.exec("SETUPTAC.MDB",
                        QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '/srv/8710/')")
                            .arg(linked.folder.asDataFolder()));
+    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
+    linked.messages.expect(
+        {{}, linked.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& lw = startAt(linked);
     EXPECT_FALSE(comboOf(lw)->isHidden());
     EXPECT_EQ(sheetOf(lw).pickerLeft(), form8060_5().firstPositions.at(0).x());

@@ -133,6 +133,8 @@ TEST(ShowRecordDisapproval, FocusGoesToAShownPickerWhileItsTextIsEmpty)
             f.folder.exec("SETUPTAC.MDB",
                           QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '/x/')")
                               .arg(f.folder.asDataFolder()));
+            // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
+            f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
         }
         MainWindow& w = f.start();
         w.activateWindow();

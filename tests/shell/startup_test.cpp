@@ -201,6 +201,8 @@ TEST(StartUpDisapproval, OfficeConfigurationComesFromTheCertificateDatabase)
     f.folder.exec("SETUPTAC.MDB",
                   QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '/srv/8710/')")
                       .arg(f.folder.asDataFolder()));
+    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
+    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();
 
     EXPECT_TRUE(configOf(w).kestmore());
@@ -220,6 +222,8 @@ TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup)
     f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1/', "
                                           "'/program/8710/')")
                                       .arg(data.path()));
+    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
+    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();
 
     EXPECT_EQ(configOf(w).path8710(), "/data/8710/");
