@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
@@ -187,6 +190,86 @@ TEST_P(Navigation, WithoutAFormsDatabaseNothingHappens)
 }
 
 FORMDESK_FOR_BOTH_FORMS(Navigation);
+
+QWidget* numberPanel(MainWindow& w)
+{
+    return w.findChild<QWidget*>("Panel3D1");
+}
+
+TEST(ByCertificateNumber, FromANewFormAsksFirstAndLeavesTheNewFormStateAlone)
+{
+    WindowFixture f(form8060_4());
+    storeThreeForms(f);
+    MainWindow& w = f.start();
+    f.messages.expect(answered(kAbandonLast, Answer::Cancel));
+    run(w, "SSN");
+    EXPECT_FALSE(numberPanel(w)->isVisible());
+
+    f.messages.expect(answered(kAbandonLast, Answer::Ok));
+    run(w, "SSN");
+    EXPECT_TRUE(numberPanel(w)->isVisible());
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(f.messages.scriptDone());
+}
+
+TEST(ByCertificateNumber, ANumberTypedWithDashesFindsTheFormAndShowsItAsAStoredForm)
+{
+    WindowFixture f(form8060_4());
+    storeThreeForms(f);
+    f.folder.exec("Varnick.MDB",
+                  "INSERT INTO Certificates (\"Txt(1)\", AppName) VALUES ('2468013', 'Smith')");
+    MainWindow& w = f.start();
+    w.activateWindow();
+    f.messages.expect(answered(kAbandonLast, Answer::Ok));
+    run(w, "SSN");
+    auto* number = w.findChild<QLineEdit*>("Text2");
+    ASSERT_NE(number, nullptr);
+    number->setFocus();
+    QTest::keyClicks(number, "24-680-13");
+    QTest::keyClick(number, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(number->text(), "2468013");
+    EXPECT_FALSE(numberPanel(w)->isVisible());
+    EXPECT_EQ(shownName(w), "Smith");
+    EXPECT_EQ(sheetOf(w).box(0).text(), "2468013");
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0); // a save changes it, adds nothing
+}
+
+TEST(ByCertificateNumber, AnUnknownNumberIsNotFoundAndTheShownFormStays)
+{
+    WindowFixture f(form8060_4());
+    storeThreeForms(f);
+    MainWindow& w = f.start();
+    f.messages.expect(answered(kAbandonFirst, Answer::Ok));
+    run(w, "FirstForm");
+    run(w, "SSN");
+    auto* number = w.findChild<QLineEdit*>("Text2");
+    number->setText("999");
+    f.messages.expect({"Press OK", "Not found", Buttons::Ok, Icon::Critical});
+    QTest::mouseClick(w.findChild<QWidget*>("Command3D1_0"), Qt::LeftButton);
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_EQ(shownName(w), "A");
+    EXPECT_EQ(workflowOf(w).forms()->text("AppName"), "A");
+
+    run(w, "SSN");
+    QTest::mouseClick(w.findChild<QWidget*>("Command3D1_1"), Qt::LeftButton);
+    EXPECT_FALSE(numberPanel(w)->isVisible());
+}
+
+TEST(ByCertificateNumber, WithAnEmptyTableOrNoFormsDatabaseNothingOpens)
+{
+    WindowFixture empty(form8060_4());
+    MainWindow& w = empty.start();
+    run(w, "SSN");
+    EXPECT_FALSE(numberPanel(w)->isVisible());
+
+    WindowFixture none(form8060_4());
+    ASSERT_TRUE(QFile::remove(none.folder.file("Varnick.MDB")));
+    none.messages.expect({{}, "Form 8060-4", Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& nw = none.start();
+    run(nw, "SSN");
+    EXPECT_FALSE(numberPanel(nw)->isVisible());
+}
 
 } // namespace
 } // namespace formdesk::test
