@@ -145,6 +145,20 @@ struct ActivityKey {
     int examinerBox = -1;
     int examDateBox = -1;
     int appNameBox = -1;
+    int designationBox = -1; // written with the row, not part of its key
+};
+
+// How each form writes its row of the activity log: the certificate form
+// writes one blank for empty texts, takes the date of examination from the
+// date of issuance and keeps what it cannot read; the disapproval form
+// writes what it has and "N" for an empty N Number.
+enum class LogVariant { Certificate8060_4, Disapproval8060_5 };
+
+// The application-details panel of the form.
+struct DetailsPanelDef {
+    bool onSheet = true;           // lies on the sheet and scrolls with it; else on the window
+    double fontPoints = 13.8;      // its boxes' font
+    bool examDateEditable = false; // "Date of Exam" can be typed in
 };
 
 struct FormDefinition {
@@ -188,6 +202,8 @@ struct FormDefinition {
     std::vector<int> lastRecordFillBoxes;
     std::vector<QString> alwaysOneBlankColumns; // written as one blank by every save
     DetailsDefaults detailsDefaults;
+    LogVariant logVariant = LogVariant::Certificate8060_4;
+    DetailsPanelDef detailsPanel;
     QString splashTitle; // "Form 8060-4 Temporary Airman Certificate"
 
     // Behaviours that differ between the forms, named.

@@ -152,10 +152,12 @@ FormDefinition build8060_4()
     d.certificateNumberRefusal =
         MessageDef{QStringLiteral("Press OK to contine"), QStringLiteral("No certificate number"),
                    Buttons::Ok, Icon::Critical};
-    d.activityKey = {17, 16, 1};
+    d.activityKey = {17, 16, 1, 18};
     d.activityResult = QStringLiteral("Y");
     d.lastRecordFillBoxes = {17, 18, 19};
     d.detailsDefaults = {-1, 12, 16, true};
+    d.logVariant = LogVariant::Certificate8060_4;
+    d.detailsPanel = {true, 13.8, false};
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
     d.nameBox = 1;
     d.snapsVerticalScroll = true;

@@ -120,10 +120,12 @@ FormDefinition build8060_5()
     d.saveRefusal = {QStringLiteral("Enter valid data"), QStringLiteral("Missing Data"),
                      Buttons::Ok, Icon::Critical};
     d.print = print8060_5();
-    d.activityKey = {15, 14, 1};
+    d.activityKey = {15, 14, 1, 16};
     d.activityResult = QStringLiteral("N");
     d.alwaysOneBlankColumns = {QStringLiteral("AppSSN")};
     d.detailsDefaults = {8, 12, 14, false};
+    d.logVariant = LogVariant::Disapproval8060_5;
+    d.detailsPanel = {false, 13.5, true};
     d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
     d.nameBox = 1;
     d.sharesOfficeConfiguration = true;
