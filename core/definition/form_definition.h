@@ -208,6 +208,7 @@ struct FormDefinition {
 
     // Behaviours that differ between the forms, named.
     int nameBox = 1; // the applicant's name: Enter from the picker and a shown form lead here
+    int lastWrittenBox = 0; // a save stores nothing while boxes 1 to this one are all empty
     bool snapsVerticalScroll = false;       // scroll values 0, 1, -1 put the sheet at an end
     bool savesPositionsUnasked = false;     // the places are saved at the end without adjusting
     bool startsAtTopLeft = false;           // load moves the window to the top left, picker off

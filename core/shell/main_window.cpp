@@ -1,5 +1,6 @@
 #include "core/shell/main_window.h"
 
+#include "core/activity/details_panel.h"
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_list.h"
 #include "core/import/certificate_number_panel.h"
@@ -15,6 +16,7 @@
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
+#include "core/shell/record_commands.h"
 #include "core/shell/record_workflow.h"
 #include "core/shell/sheet_area.h"
 
@@ -57,11 +59,27 @@ void MainWindow::buildParts()
         Form8710Link{[this] { return config_->linkOn(); }, [this] { return config_->path8710(); }},
         seams_.messages, font(), this);
     navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
+    buildRecordCommands();
     if (form_.menu.hasSearchByCertificate)
         numberPanel_ = new CertificateNumberPanel(this, seams_.messages,
                                                   [this] { return workflow_->records(); });
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
+}
+
+// The details panel lies on the sheet and scrolls with it, or on the window,
+// as the form has it, at the same place.
+void MainWindow::buildRecordCommands()
+{
+    const QPoint place(2025, 915);
+    QWidget* holder = form_.detailsPanel.onSheet ? static_cast<QWidget*>(sheet_->picture())
+                                                 : static_cast<QWidget*>(this);
+    details_ = new DetailsPanel(holder, form_.detailsPanel, place);
+    commands_ = new RecordCommands(
+        form_, {*workflow_, *sheet_, *picker_, *list_, *navigation_, *details_},
+        {[this] { return config_->inDataFolder(datafile::activityLog); },
+         [this] { return config_->linkOn(); }},
+        seams_.clock, seams_.messages, this);
 }
 
 void MainWindow::connectParts()
@@ -85,6 +103,12 @@ void MainWindow::connectParts()
     command("LastForm", &Navigation::lastForm);
     command("NextForm", &Navigation::nextForm);
     command("PreviousForm", &Navigation::previousForm);
+    connect(menus_->action(QStringLiteral("New")), &QAction::triggered, commands_,
+            &RecordCommands::newForm);
+    connect(menus_->action(QStringLiteral("Save")), &QAction::triggered, commands_,
+            &RecordCommands::saveCommand);
+    connect(menus_->action(QStringLiteral("DeleteForm")), &QAction::triggered, commands_,
+            &RecordCommands::deleteForm);
     if (numberPanel_) {
         connect(menus_->action(QStringLiteral("SSN")), &QAction::triggered, this, [this] {
             if (navigation_->maySearchByCertificate())

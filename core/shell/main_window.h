@@ -8,6 +8,8 @@
 namespace formdesk {
 
 class CertificateList;
+class DetailsPanel;
+class RecordCommands;
 class CertificateNumberPanel;
 class CertificatePicker;
 class ConfigStore;
@@ -63,6 +65,7 @@ protected:
 
 private:
     void buildParts();
+    void buildRecordCommands();
     void connectParts();
     void layOutSheet();
     void tellProblems(const QStringList& problems);
@@ -81,6 +84,8 @@ private:
     RecordWorkflow* workflow_ = nullptr;
     Navigation* navigation_ = nullptr;
     CertificateNumberPanel* numberPanel_ = nullptr; // forms searched by number
+    DetailsPanel* details_ = nullptr;
+    RecordCommands* commands_ = nullptr;
     std::unique_ptr<Menus> menus_;
     QWidget* setupDialog_ = nullptr;
     bool ended_ = false;

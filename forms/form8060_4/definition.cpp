@@ -160,6 +160,7 @@ FormDefinition build8060_4()
     d.detailsPanel = {true, 13.8, false};
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
     d.nameBox = 1;
+    d.lastWrittenBox = 15;
     d.snapsVerticalScroll = true;
     d.savesPositionsUnasked = true;
     d.startsAtTopLeft = true;

@@ -128,6 +128,7 @@ FormDefinition build8060_5()
     d.detailsPanel = {false, 13.5, true};
     d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
     d.nameBox = 1;
+    d.lastWrittenBox = 16;
     d.sharesOfficeConfiguration = true;
     return d;
 }

@@ -1,0 +1,269 @@
+#include "core/shell/record_commands.h"
+
+#include "core/activity/activity_log.h"
+#include "core/activity/details_panel.h"
+#include "core/db/database.h"
+#include "core/definition/form_definition.h"
+#include "core/import/certificate_list.h"
+#include "core/import/certificate_picker.h"
+#include "core/platform/clock.h"
+#include "core/platform/dates.h"
+#include "core/platform/message_box.h"
+#include "core/platform/program_folder.h"
+#include "core/platform/texts.h"
+#include "core/sheet/sheet.h"
+#include "core/shell/form_columns.h"
+#include "core/shell/navigation.h"
+#include "core/shell/record_workflow.h"
+
+namespace formdesk {
+
+namespace {
+
+// The date-of-examination box of the details panel (Text3 index).
+constexpr int kExamDate = 4;
+
+} // namespace
+
+RecordCommands::RecordCommands(const FormDefinition& form, Parts parts, Settings settings,
+                               const Clock& clock, MessageBoxes& messages, QObject* parent)
+    : QObject(parent), form_(form), parts_(parts), settings_(std::move(settings)), clock_(clock),
+      messages_(messages)
+{
+    setObjectName(QStringLiteral("RecordCommands"));
+    connect(&parts_.details, &DetailsPanel::saveClicked, this, &RecordCommands::storeForm);
+    // Cancel stores nothing and leaves the flags as they are: the panel hides
+    // itself.
+}
+
+RecordCommands::~RecordCommands() = default;
+
+QString RecordCommands::boxText(int index) const
+{
+    return parts_.sheet.hasBox(index) ? parts_.sheet.box(index).text() : QString();
+}
+
+void RecordCommands::tell(const QString& text)
+{
+    messages_.ask(text, form_.caption, Buttons::Ok, Icon::Warning);
+}
+
+// New asks nothing: typing and a new form not yet saved are dropped.
+void RecordCommands::newForm()
+{
+    CertificatePicker& picker = parts_.picker;
+    picker.setEnabled(true);
+    if (form_.hasCertificateBox) {
+        picker.setShown(true);
+        parts_.sheet.box(form_.pickerEntry).setVisible(false);
+    }
+    parts_.workflow.setNewFormFlag(1);
+    parts_.list.load();
+    if (form_.hasCertificateBox)
+        picker.takeFocus();
+}
+
+void RecordCommands::saveCommand()
+{
+    parts_.sheet.vertical().setValue(0);
+    if (!hasWhatSaveNeeds(form_, parts_.sheet, clock_.today())) {
+        const MessageDef& refusal = form_.saveRefusal;
+        messages_.ask(refusal.text, refusal.title, refusal.buttons, refusal.icon);
+        return;
+    }
+    parts_.details.open();
+    prepareDetails();
+}
+
+ActivityKey RecordCommands::keyFor(const QString& examDate) const
+{
+    const ActivityKey& boxes = form_.activityKey;
+    return {boxText(boxes.examinerBox), examDate, boxText(boxes.appNameBox)};
+}
+
+std::unique_ptr<ActivityLog> RecordCommands::openLog()
+{
+    return ActivityLog::open(settings_.activityLogFile());
+}
+
+// A stored form from its row of the log, or with the defaults; a new
+// certificate with the Form 8710-1 link on keeps what the import put there.
+void RecordCommands::prepareDetails()
+{
+    if (parts_.workflow.newFormFlag() == 1) {
+        const bool importFilled =
+            form_.logVariant == LogVariant::Certificate8060_4 && settings_.linkOn();
+        if (!importFilled)
+            fillDetailsDefaults();
+        return;
+    }
+    std::optional<std::vector<std::pair<int, QString>>> row;
+    try {
+        row = openLog()->panelTexts(keyFor(boxText(form_.activityKey.examDateBox)));
+    } catch (const DbError&) {
+        return; // no log to read: the boxes stay as they were
+    }
+    if (row)
+        parts_.details.fillFrom(*row);
+    else
+        fillDetailsDefaults();
+}
+
+void RecordCommands::fillDetailsDefaults()
+{
+    const DetailsDefaults& from = form_.detailsDefaults;
+    DetailsDefaultsInput in;
+    if (from.aircraftTypeBox >= 0)
+        in.aircraftType = boxText(from.aircraftTypeBox);
+    in.examination = boxText(from.examinationBox);
+    in.examDate = boxText(from.examDateBox);
+    in.today = clock_.today();
+    parts_.details.fillDefaults(in);
+}
+
+// The panel's Save button: the form record, then its row of the log.
+void RecordCommands::storeForm()
+{
+    if (nothingToWrite(form_, parts_.sheet) || certificateNumberMissing())
+        return;
+    if (!storeRecord())
+        return;
+    parts_.workflow.setNewFormFlag(0);
+    parts_.workflow.setEditedFlag(0);
+    parts_.picker.setEnabled(false);
+    storeLogRow();
+}
+
+bool RecordCommands::certificateNumberMissing()
+{
+    if (!form_.certificateNumberRefusal || sortsAfterOneBlank(boxText(form_.pickerEntry)))
+        return false;
+    const MessageDef& refusal = *form_.certificateNumberRefusal;
+    messages_.ask(refusal.text, refusal.title, refusal.buttons, refusal.icon);
+    ScrollBar& across = parts_.sheet.horizontal();
+    across.setValue(across.maximum());
+    parts_.picker.takeFocus();
+    return true;
+}
+
+// The record is stored whole or not at all; a record that cannot be stored
+// is not reported as saved, and the flags stay so that Exit still asks.
+bool RecordCommands::storeRecord()
+{
+    Recordset* forms = parts_.workflow.records();
+    if (!forms) {
+        tell(QStringLiteral("The form was not saved: the forms database %1 is not open.")
+                 .arg(form_.formsDatabase));
+        return false;
+    }
+    try {
+        if (!addOrEditRecord())
+            return false;
+        writeColumns(form_, parts_.sheet, *forms, clock_.today());
+        const bool added = parts_.workflow.newFormFlag() == 1 || forms->bof() || forms->eof();
+        forms->update();
+        if (added)
+            forms->setBookmark(forms->lastModified());
+        return true;
+    } catch (const DbError& error) {
+        try {
+            forms->cancelUpdate();
+        } catch (const DbError&) {
+            // nothing was pending
+        }
+        tell(QStringLiteral("The form was not saved in %1:\n%2").arg(form_.formsDatabase,
+                                                                       error.description()));
+        return false;
+    }
+}
+
+// A new form, or no current record, adds a record; a stored form is edited.
+// A stored form that another program deleted meanwhile is added again only
+// when the user says so.
+bool RecordCommands::addOrEditRecord()
+{
+    Recordset& forms = *parts_.workflow.records();
+    if (parts_.workflow.newFormFlag() == 1 || forms.bof() || forms.eof()) {
+        forms.addNew();
+        return true;
+    }
+    try {
+        forms.edit();
+        return true;
+    } catch (const DbError& error) {
+        if (error.number() != dberr::RecordDeleted)
+            throw;
+    }
+    const Answer answer = messages_.ask(
+        QStringLiteral("This form was deleted from %1 while it was shown, perhaps by another "
+                       "program.\n\nStore it as a new form?")
+            .arg(form_.formsDatabase),
+        form_.caption, Buttons::YesNo, Icon::Question);
+    if (answer != Answer::Yes)
+        return false;
+    forms.addNew();
+    parts_.workflow.setNewFormFlag(1); // the record is added as a new one
+    return true;
+}
+
+// The form's row of the activity log. The certificate form records the
+// certificate's date of issuance as the date of examination, and writes no
+// row when the date box holds exactly one blank or no date.
+void RecordCommands::storeLogRow()
+{
+    DetailsPanel& details = parts_.details;
+    QString examDate = details.text(kExamDate);
+    if (form_.logVariant == LogVariant::Certificate8060_4) {
+        if (examDate != QStringLiteral(" ")) {
+            examDate = boxText(form_.activityKey.examDateBox);
+            details.setText(kExamDate, examDate);
+        }
+        if (!readsAsDate(examDate, clock_.today()))
+            return;
+    } else {
+        examDate = boxText(form_.activityKey.examDateBox);
+    }
+    LogEntry entry;
+    entry.key = keyFor(examDate);
+    entry.designation = boxText(form_.activityKey.designationBox);
+    entry.details = {details.text(0), details.text(2), details.text(3), details.text(4),
+                     details.text(5), details.text(6), details.text(7), details.text(8)};
+    try {
+        openLog()->store(entry, form_.logVariant, form_.activityResult);
+    } catch (const DbError& error) {
+        tell(QStringLiteral("The form is saved, but the test was not recorded in the activity log "
+                            "%1:\n%2")
+                 .arg(datafile::activityLog, error.description()));
+    }
+}
+
+// Delete: the stored form shown and its row of the log, then Next. A new form
+// is never deleted, nor a stored one the user does not see.
+void RecordCommands::deleteForm()
+{
+    if (messages_.ask(form_.deleteQuestion, QStringLiteral("Delete Record"), Buttons::YesNo,
+                      Icon::Warning) != Answer::Yes)
+        return;
+    Recordset* forms = parts_.workflow.records();
+    if (parts_.workflow.newFormFlag() == 1 || !forms || forms->bof() || forms->eof())
+        return;
+    try {
+        forms->deleteCurrent();
+    } catch (const DbError& error) {
+        tell(QStringLiteral("The form could not be deleted from %1:\n%2")
+                 .arg(form_.formsDatabase, error.description()));
+        return;
+    }
+    const ActivityKey key = keyFor(boxText(form_.activityKey.examDateBox));
+    try {
+        openLog()->deleteRow(key, form_.activityResult);
+    } catch (const DbError& error) {
+        tell(QStringLiteral("The form is deleted, but its row of the activity log %1 could not be "
+                            "removed:\n%2")
+                 .arg(datafile::activityLog, error.description()));
+    }
+    parts_.workflow.setNewFormFlag(0);
+    parts_.navigation.nextForm();
+}
+
+} // namespace formdesk

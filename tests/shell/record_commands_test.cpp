@@ -1,0 +1,339 @@
+#include "core/sheet/sheet.h"
+#include "forms/forms.h"
+#include "support/both_forms.h"
+#include "support/sqlite_fixture.h"
+#include "support/window_fixture.h"
+#include "support/window_parts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace formdesk::test {
+namespace {
+
+const ExpectedMessage kCertificateRefusal{"Press OK to return to form",
+                                          "Missing Info-Form Not Saved", Buttons::Ok, Icon::None};
+const ExpectedMessage kDisapprovalRefusal{"Enter valid data", "Missing Data", Buttons::Ok,
+                                          Icon::Critical};
+const ExpectedMessage kNoNumber{"Press OK to contine", "No certificate number", Buttons::Ok,
+                                Icon::Critical};
+const ExpectedMessage kEndNext{"Press OK to show last form", "No more forms this direction",
+                               Buttons::Ok, Icon::Question};
+
+ExpectedMessage deleteQuestion(const FormDefinition& form, Answer answer)
+{
+    return {form.deleteQuestion, "Delete Record", Buttons::YesNo, Icon::Warning, answer};
+}
+
+// Fills every box the form needs for a save.
+void fillForm(const FormDefinition& form, Sheet& sheet, const QString& name = "Smith, Anna",
+              const QString& examiner = "J. Doe")
+{
+    sheet.box(1).setText(name);
+    sheet.box(2).setText("12 Elm St");
+    sheet.box(3).setText("Dayton OH 45402");
+    if (form.hasCertificateBox) {
+        sheet.box(0).setText("2468013");
+        for (int box = 5; box <= 13; ++box)
+            sheet.box(box).setText(QString("v%1").arg(box));
+        sheet.box(5).setText("03-04-1998");
+        sheet.box(12).setText("Private Pilot Airplane");
+        sheet.box(13).setText("Airplane single engine land\nInstrument airplane");
+        sheet.box(17).setText(examiner);
+        sheet.box(18).setText("ABCD123");
+    } else {
+        for (int box = 8; box <= 13; ++box)
+            sheet.box(box).setText(QString("v%1").arg(box));
+        sheet.box(8).setText("Cessna 172");
+        sheet.box(12).setText("Private Pilot");
+        sheet.box(15).setText(examiner);
+        sheet.box(16).setText("ABCD123");
+    }
+}
+
+QWidget* detailsPanel(MainWindow& w)
+{
+    return w.findChild<QWidget*>("Panel3D3");
+}
+
+QString detailsText(MainWindow& w, int box)
+{
+    const QString name = QString("Text3_%1").arg(box);
+    if (auto* line = w.findChild<QLineEdit*>(name))
+        return line->text();
+    return w.findChild<QPlainTextEdit*>(name)->toPlainText();
+}
+
+void setDetailsText(MainWindow& w, int box, const QString& text)
+{
+    const QString name = QString("Text3_%1").arg(box);
+    if (auto* line = w.findChild<QLineEdit*>(name))
+        line->setText(text);
+    else
+        w.findChild<QPlainTextEdit*>(name)->setPlainText(text);
+}
+
+void run(MainWindow& w, const char* command)
+{
+    actionOf(w, command)->trigger();
+    QApplication::processEvents();
+}
+
+void click(MainWindow& w, const char* button)
+{
+    QTest::mouseClick(w.findChild<QWidget*>(button), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+int count(WindowFixture& f, const QString& file, const QString& table)
+{
+    return f.folder.scalar(file, QString("SELECT count(*) FROM %1").arg(table)).toInt();
+}
+
+QVariant logValue(WindowFixture& f, const QString& column, int row = 0)
+{
+    return f.folder.scalar("8060Sum.MDB",
+                           QString("SELECT \"%1\" FROM Activity ORDER BY RowKey LIMIT 1 OFFSET %2")
+                               .arg(column)
+                               .arg(row));
+}
+
+class RecordCommandsBoth : public ::testing::TestWithParam<const FormDefinition*> {};
+
+TEST_P(RecordCommandsBoth, ANewFormIsSavedWithItsLogRowAndExitNoLongerAsks)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    run(w, "Save");
+    ASSERT_TRUE(detailsPanel(w)->isVisible());
+    // The defaults: the examination from the form, its date, forwarded today.
+    EXPECT_EQ(detailsText(w, 3), sheetOf(w).box(12).text());
+    EXPECT_EQ(detailsText(w, 4), "12-12-2026");
+    EXPECT_EQ(detailsText(w, 8), "12-12-2026");
+    setDetailsText(w, 2, "N123AB");
+    setDetailsText(w, 5, "1.5");
+    click(w, "Command3D1_3");
+
+    EXPECT_FALSE(detailsPanel(w)->isVisible());
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+    EXPECT_EQ(f.folder.scalar(form.formsDatabase, "SELECT AppName FROM Certificates"),
+              "Smith, Anna");
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
+    EXPECT_EQ(logValue(f, "Examiner"), "J. Doe");
+    EXPECT_EQ(logValue(f, "AppName"), "Smith, Anna");
+    EXPECT_EQ(logValue(f, "ExamDate"), "2026-12-12");
+    EXPECT_EQ(logValue(f, "AirNumber"), "N123AB");
+    EXPECT_EQ(logValue(f, "OralHrs").toDouble(), 1.5);
+    EXPECT_EQ(logValue(f, "Result"), form.activityResult);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
+    EXPECT_FALSE(comboOf(w)->isEnabled());
+
+    w.exitProgram(); // no question: nothing would be lost
+    EXPECT_TRUE(w.hasEnded());
+}
+
+TEST_P(RecordCommandsBoth, AStoredFormSavedAgainChangesItsRecordAndItsRow)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    run(w, "Save");
+    setDetailsText(w, 2, "N1");
+    click(w, "Command3D1_3");
+
+    sheetOf(w).box(2).setText("99 Oak Ave");
+    run(w, "Save");
+    EXPECT_EQ(detailsText(w, 2), "N1"); // the panel comes from the form's row
+    setDetailsText(w, 7, "12.75");
+    click(w, "Command3D1_3");
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+    EXPECT_EQ(f.folder.scalar(form.formsDatabase, "SELECT AppAddress FROM Certificates"),
+              "99 Oak Ave");
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
+    EXPECT_FLOAT_EQ(logValue(f, "FltHrs").toFloat(), 12.7f);
+
+    // Another examiner is another test: a second row, the first one stays.
+    sheetOf(w).box(form.activityKey.examinerBox).setText("K. Roe");
+    run(w, "Save");
+    click(w, "Command3D1_3");
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 2);
+    EXPECT_EQ(logValue(f, "Examiner", 0), "J. Doe");
+    EXPECT_EQ(logValue(f, "Examiner", 1), "K. Roe");
+}
+
+TEST_P(RecordCommandsBoth, CancelStoresNothingAndKeepsTheFlags)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    workflowOf(w).setEditedFlag(1);
+    run(w, "Save");
+    click(w, "Command3D1_2");
+    EXPECT_FALSE(detailsPanel(w)->isVisible());
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+}
+
+TEST(RecordCommandsRefusal, EachFormRefusesWhatItNeedsWithItsOwnMessage)
+{
+    struct Case {
+        const FormDefinition* form;
+        int box;
+        QString text;
+        ExpectedMessage message;
+    };
+    const std::vector<Case> cases = {
+        {&form8060_4(), 13, "", kCertificateRefusal},
+        {&form8060_4(), 1, "", kCertificateRefusal},
+        {&form8060_5(), 14, "13-45-98", kDisapprovalRefusal},
+        {&form8060_5(), 16, "", kDisapprovalRefusal},
+    };
+    for (const Case& c : cases) {
+        WindowFixture f(*c.form);
+        MainWindow& w = f.start();
+        fillForm(*c.form, sheetOf(w));
+        sheetOf(w).box(c.box).setText(c.text);
+        sheetOf(w).vertical().setValue(sheetOf(w).vertical().maximum());
+        f.messages.expect(c.message);
+        run(w, "Save");
+        EXPECT_TRUE(f.messages.scriptDone()) << c.box;
+        EXPECT_FALSE(detailsPanel(w)->isVisible()) << c.box;
+        EXPECT_EQ(sheetOf(w).vertical().value(), 0) << c.box;
+    }
+}
+
+TEST(RecordCommandsCertificate, WithoutACertificateNumberNothingIsStored)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.start();
+    fillForm(form8060_4(), sheetOf(w));
+    sheetOf(w).box(0).setText(" ");
+    run(w, "Save");
+    f.messages.expect(kNoNumber);
+    click(w, "Command3D1_3");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 0);
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(sheetOf(w).horizontal().value(), sheetOf(w).horizontal().maximum());
+
+    sheetOf(w).box(0).setText("2468013");
+    run(w, "Save");
+    click(w, "Command3D1_3");
+    EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 1);
+}
+
+TEST_P(RecordCommandsBoth, DeletingTheOnlyFormRemovesItsRowAndStartsANewForm)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w), "O'Brien \"Bud\" [Jr.] #1");
+    run(w, "Save");
+    click(w, "Command3D1_3");
+    ASSERT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
+    EXPECT_EQ(logValue(f, "AppName"), "O'Brien \"Bud\" [Jr.] #1");
+
+    f.messages.expect(deleteQuestion(form, Answer::No));
+    run(w, "DeleteForm");
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+
+    f.messages.expect(deleteQuestion(form, Answer::Yes));
+    f.messages.expect(kEndNext);
+    run(w, "DeleteForm");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(sheetOf(w).box(1).text(), "");
+}
+
+TEST_P(RecordCommandsBoth, DeleteOnANewFormAsksAndDeletesNothing)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    f.folder.exec(form.formsDatabase, "INSERT INTO Certificates (AppName) VALUES ('Stored')");
+    MainWindow& w = f.start();
+    workflowOf(w).forms()->moveFirst(); // a stored form the user does not see
+    f.messages.expect(deleteQuestion(form, Answer::Yes));
+    run(w, "DeleteForm");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+}
+
+TEST_P(RecordCommandsBoth, ANewFormStartsWithoutAQuestion)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    run(w, "Save");
+    click(w, "Command3D1_3");
+    run(w, "New");
+    EXPECT_TRUE(f.messages.asked().empty());
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(sheetOf(w).box(1).text(), "");
+    EXPECT_TRUE(comboOf(w)->isEnabled());
+    if (form.hasCertificateBox) {
+        EXPECT_FALSE(comboOf(w)->isHidden());
+        EXPECT_FALSE(sheetOf(w).box(0).isVisible());
+    }
+}
+
+// A form record that cannot be stored is not reported as saved, and the
+// flags stay so that Exit still asks; no log row is written for it.
+TEST_P(RecordCommandsBoth, AFormThatCannotBeStoredIsToldAndKeepsItsFlags)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    workflowOf(w).setEditedFlag(1);
+    // Another program holds the file in a write transaction.
+    OtherConnection holder(f.folder.file(form.formsDatabase));
+    holder.execute("BEGIN EXCLUSIVE");
+    run(w, "Save");
+    f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    click(w, "Command3D1_3");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_TRUE(f.messages.asked().back().text.contains(form.formsDatabase));
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+    holder.execute("COMMIT");
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
+}
+
+TEST_P(RecordCommandsBoth, AMissingActivityLogIsToldAndTheFormStaysStored)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    ASSERT_TRUE(QFile::remove(f.folder.file("8060Sum.MDB")));
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    run(w, "Save");
+    f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    click(w, "Command3D1_3");
+    EXPECT_TRUE(f.messages.asked().back().text.contains("8060Sum.MDB"));
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+}
+
+FORMDESK_FOR_BOTH_FORMS(RecordCommandsBoth);
+
+} // namespace
+} // namespace formdesk::test
