@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/activity/log_entry.h"
+#include "core/definition/form_definition.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace formdesk {
+
+class Clock;
+class Database;
+
+// The examiner activity log (8060Sum.MDB, table Activity) that both programs
+// write: one row per form, found by examiner, date of examination and
+// applicant. Every change is one transaction. While the other program writes
+// the file, a change waits for it a few seconds at most and is then made;
+// nothing is lost to the other program's write.
+class ActivityLog {
+public:
+    // Opens the existing log file. Throws DbError: 3024 when the file does
+    // not exist, 3044 when its folder does not, 3049 when it is damaged, 3343
+    // for an Access file. `clock` (which must outlive the log) completes
+    // dates typed without their year.
+    static std::unique_ptr<ActivityLog> open(const QString& file, const Clock& clock);
+    ~ActivityLog();
+    ActivityLog(const ActivityLog&) = delete;
+    ActivityLog& operator=(const ActivityLog&) = delete;
+
+    // The texts the details panel takes from the form's row (the last row
+    // of the key): boxes 0, 2, 3, 4, 5, 6, 7, 8 from AirType, AirNumber,
+    // ExamKind, ExamDate, OralHrs, SimHrs, FltHrs, Forwarded, ending before
+    // the first column without a value. Dates read "MM-DD-YYYY", hours as a
+    // single-precision number ("12.7", "0"). Nothing when no row belongs to
+    // the key. Throws DbError.
+    std::optional<std::vector<PanelText>> panelTexts(const LogKey& key);
+
+    // Updates the form's row (the last row of the entry's key), or adds one
+    // when there is none, with the columns as `variant` writes them and
+    // `result` ("Y" or "N"). Throws DbError when it cannot be stored; the
+    // log is then as it was.
+    void store(const LogEntry& entry, LogVariant variant, const QString& result);
+
+    // Deletes the first row of the key whose Result is `result`. Returns
+    // whether one was deleted. Throws DbError; the log is then as it was.
+    bool deleteRow(const LogKey& key, const QString& result);
+
+private:
+    ActivityLog(std::unique_ptr<Database> database, const Clock& clock);
+
+    std::unique_ptr<Database> database_;
+    const Clock& clock_;
+};
+
+} // namespace formdesk

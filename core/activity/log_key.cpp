@@ -1,0 +1,37 @@
+#include "core/activity/log_key.h"
+
+#include "core/platform/dates.h"
+#include "core/platform/texts.h"
+
+namespace formdesk {
+
+namespace {
+
+// A text that a save stores as one blank, or does not store at all.
+bool isBlank(const QString& text)
+{
+    return !sortsAfterOneBlank(text);
+}
+
+bool sameStoredText(const QString& keyText, const QVariant& stored)
+{
+    const QString storedText = stored.toString(); // Null reads as ""
+    if (isBlank(keyText))
+        return isBlank(storedText);
+    return keyText.compare(storedText, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+KeyMatch::KeyMatch(const LogKey& key, const QDate& today)
+    : examiner_(firstChars(key.examiner, kExaminerWidth)),
+      applicant_(firstChars(key.applicant, kApplicantWidth)), date_(readDate(key.examDate, today))
+{
+}
+
+bool KeyMatch::matches(const QVariant& examiner, const QVariant& applicant) const
+{
+    return date_ && sameStoredText(examiner_, examiner) && sameStoredText(applicant_, applicant);
+}
+
+} // namespace formdesk
