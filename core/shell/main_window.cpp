@@ -21,6 +21,7 @@
 #include "core/shell/sheet_area.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>

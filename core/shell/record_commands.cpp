@@ -75,7 +75,7 @@ void RecordCommands::saveCommand()
     prepareDetails();
 }
 
-ActivityKey RecordCommands::keyFor(const QString& examDate) const
+LogKey RecordCommands::keyFor(const QString& examDate) const
 {
     const ActivityKey& boxes = form_.activityKey;
     return {boxText(boxes.examinerBox), examDate, boxText(boxes.appNameBox)};
@@ -83,7 +83,7 @@ ActivityKey RecordCommands::keyFor(const QString& examDate) const
 
 std::unique_ptr<ActivityLog> RecordCommands::openLog()
 {
-    return ActivityLog::open(settings_.activityLogFile());
+    return ActivityLog::open(settings_.activityLogFile(), clock_);
 }
 
 // A stored form from its row of the log, or with the defaults; a new
@@ -97,14 +97,18 @@ void RecordCommands::prepareDetails()
             fillDetailsDefaults();
         return;
     }
-    std::optional<std::vector<std::pair<int, QString>>> row;
+    std::optional<std::vector<PanelText>> row;
     try {
         row = openLog()->panelTexts(keyFor(boxText(form_.activityKey.examDateBox)));
     } catch (const DbError&) {
         return; // no log to read: the boxes stay as they were
     }
-    if (row)
-        parts_.details.fillFrom(*row);
+    if (row) {
+        std::vector<std::pair<int, QString>> texts;
+        for (const PanelText& text : *row)
+            texts.emplace_back(text.box, text.text);
+        parts_.details.fillFrom(texts);
+    }
     else
         fillDetailsDefaults();
 }
@@ -254,7 +258,7 @@ void RecordCommands::deleteForm()
                  .arg(form_.formsDatabase, error.description()));
         return;
     }
-    const ActivityKey key = keyFor(boxText(form_.activityKey.examDateBox));
+    const LogKey key = keyFor(boxText(form_.activityKey.examDateBox));
     try {
         openLog()->deleteRow(key, form_.activityResult);
     } catch (const DbError& error) {

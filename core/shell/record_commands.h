@@ -16,7 +16,7 @@ class MessageBoxes;
 class Navigation;
 class RecordWorkflow;
 class Sheet;
-struct ActivityKey;
+struct LogKey;
 struct FormDefinition;
 
 // The File menu's commands that change the stored forms: New, Save (the
@@ -56,7 +56,7 @@ private:
     bool addOrEditRecord();
     void storeLogRow();
     bool certificateNumberMissing();
-    ActivityKey keyFor(const QString& examDate) const;
+    LogKey keyFor(const QString& examDate) const;
     std::unique_ptr<ActivityLog> openLog();
     QString boxText(int index) const;
     void tell(const QString& text);
