@@ -75,9 +75,19 @@ double CertificateList::widthInTwips(const QString& text) const
     return metrics_.horizontalAdvance(text) * kTwipsPerPixel;
 }
 
+// Every line is padded to the same number of blanks: their width is measured
+// once.
+double CertificateList::blanksWidth(int blanks) const
+{
+    auto known = blanksWidths_.constFind(blanks);
+    if (known == blanksWidths_.constEnd())
+        known = blanksWidths_.insert(blanks, widthInTwips(QString(blanks, QLatin1Char(' '))));
+    return *known;
+}
+
 int CertificateList::paddingFor(const QString& name, int blanks) const
 {
-    const double room = widthInTwips(QString(blanks, QLatin1Char(' '))) - widthInTwips(name);
+    const double room = blanksWidth(blanks) - widthInTwips(name);
     return std::max(0, roundHalfEven(room / kPaddingDivisor));
 }
 

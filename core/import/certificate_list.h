@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -77,6 +78,7 @@ private:
     void openApplications();
     void tellApplicationsUnreadable(const QString& file, const DbError& error);
     double widthInTwips(const QString& text) const;
+    double blanksWidth(int blanks) const;
 
     const FormDefinition& form_;
     Sheet& sheet_;
@@ -85,7 +87,8 @@ private:
     const SheetLayout& layout_;
     Form8710Link link_;
     MessageBoxes& messages_;
-    QFontMetricsF metrics_; // the window's font, in which the list is measured
+    QFontMetricsF metrics_;                   // the window's font, in which the list is measured
+    mutable QHash<int, double> blanksWidths_; // in twips, by the number of blanks
     ApplicationTables applications_;
     Source source_ = Source::None;
     bool toldApplicationsUnreadable_ = false;

@@ -1,0 +1,340 @@
+// Times the filling of Varnick's certificate list from a Form 8710-1 database
+// of 100,000 applications against a floor measured in the same run: SQLite
+// alone reading the same two columns into strings. Prints the figures, one a
+// line, and the goals they are held to; it does not fail on a goal.
+#include "core/import/certificate_list.h"
+#include "core/platform/clock.h"
+#include "core/platform/file_choosers.h"
+#include "core/platform/fonts.h"
+#include "core/platform/message_box.h"
+#include "core/platform/program_folder.h"
+#include "core/shell/main_window.h"
+#include "data/datafiles.h"
+#include "data/delivered_positions.h"
+#include "forms/forms.h"
+#include "support/kestmore_file.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using formdesk::test::Application;
+
+constexpr int kApplications = 100'000;
+constexpr int kRuns = 5;
+constexpr double kRatioGoal = 3.0;
+constexpr double kMemoryGoalMb = 120.0;
+constexpr int kShortestName = 10;
+constexpr int kLongestName = 40;
+
+// Answers every message with OK and keeps a count, so that an unexpected
+// message shows in the output instead of stopping the run.
+class AnswerOk final : public formdesk::MessageBoxes {
+public:
+    formdesk::Answer ask(const QString& text, const QString&, formdesk::Buttons,
+                         formdesk::Icon) override
+    {
+        ++asked_;
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return formdesk::Answer::Ok;
+    }
+    int asked() const { return asked_; }
+
+private:
+    int asked_ = 0;
+};
+
+// Names as an office enters them: mostly "Lastname, Firstname M", some with
+// a double last name or a spelled-out middle name, some in capitals or lower
+// case; many names come more than once.
+class NameMaker {
+public:
+    QString next()
+    {
+        const int wanted = pick(kShortestName, kLongestName);
+        QString name;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            name = candidate(wanted);
+            if (name.size() >= kShortestName && name.size() <= kLongestName)
+                break;
+        }
+        name.truncate(kLongestName);
+        switch (pick(0, 19)) {
+        case 0: return name.toUpper();
+        case 1: return name.toLower();
+        default: return name;
+        }
+    }
+
+    QString ssn()
+    {
+        return QStringLiteral("%1-%2-%3")
+            .arg(pick(1, 899), 3, 10, QLatin1Char('0'))
+            .arg(pick(1, 99), 2, 10, QLatin1Char('0'))
+            .arg(pick(1, 9999), 4, 10, QLatin1Char('0'));
+    }
+
+    int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
+
+private:
+    // A name near `wanted` characters: longer wishes get longer parts.
+    QString candidate(int wanted)
+    {
+        QString last = one(kLastNames);
+        if (wanted > 26 || pick(0, 9) == 0)
+            last += QLatin1Char('-') + one(kLastNames);
+        QString first = one(kFirstNames);
+        const int withInitial = static_cast<int>(last.size() + first.size()) + 4;
+        if (withInitial + 6 <= wanted)
+            return QStringLiteral("%1, %2 %3").arg(last, first, one(kFirstNames));
+        if (pick(0, 7) == 0)
+            return QStringLiteral("%1, %2").arg(last, first);
+        return QStringLiteral("%1, %2 %3")
+            .arg(last, first, QChar(QLatin1Char(static_cast<char>('A' + pick(0, 25)))));
+    }
+
+    template <size_t N> QString one(const std::array<const char*, N>& names)
+    {
+        return QString::fromLatin1(names[static_cast<size_t>(pick(0, static_cast<int>(N) - 1))]);
+    }
+
+    static constexpr std::array<const char*, 48> kLastNames{
+        "Smith",    "Johnson",   "Williams", "Brown",     "Jones",    "Garcia",      "Miller",
+        "Davis",    "Rodriguez", "Martinez", "Hernandez", "Lopez",    "Gonzalez",    "Wilson",
+        "Anderson", "Thomas",    "Taylor",   "Moore",     "Jackson",  "Martin",      "Lee",
+        "Perez",    "Thompson",  "White",    "Harris",    "Sanchez",  "Clark",       "Ramirez",
+        "Lewis",    "Robinson",  "Walker",   "Young",     "Allen",    "King",        "Wright",
+        "Scott",    "Torres",    "Nguyen",   "Hill",      "Flores",   "Green",       "Adams",
+        "Nelson",   "Baker",     "Hall",     "Rivera",    "Campbell", "Christiansen"};
+    static constexpr std::array<const char*, 40> kFirstNames{
+        "James",  "Mary",    "Robert",    "Patricia", "John",      "Jennifer", "Michael",
+        "Linda",  "David",   "Elizabeth", "William",  "Barbara",   "Richard",  "Susan",
+        "Joseph", "Jessica", "Thomas",    "Sarah",    "Charles",   "Karen",    "Christopher",
+        "Lisa",   "Daniel",  "Nancy",     "Matthew",  "Betty",     "Anthony",  "Margaret",
+        "Mark",   "Sandra",  "Donald",    "Ashley",   "Steven",    "Kimberly", "Paul",
+        "Emily",  "Andrew",  "Donna",     "Joshua",   "Alexandria"};
+
+    std::mt19937 random_{8710};
+};
+
+std::vector<Application> makeApplications(int count)
+{
+    NameMaker names;
+    std::vector<Application> applications;
+    applications.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Application application;
+        if (names.pick(0, 32) == 0) { // about 3,000 without a name
+            application.hasName = false;
+        } else {
+            application.name = names.next();
+        }
+        if (names.pick(0, 99) != 0)
+            application.ssn = names.ssn();
+        applications.push_back(std::move(application));
+    }
+    return applications;
+}
+
+bool exec(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(file), sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return ok;
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double bestOf(int runs, const std::function<void()>& run)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, msSince(timer));
+    }
+    return best;
+}
+
+struct ReadRow {
+    qint64 rowid = 0;
+    QString name;
+    QString ssn;
+};
+
+QString textColumn(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+// The floor: SQLite alone, every row of AppText with both columns read as
+// text into strings.
+size_t readWithSqliteAlone(const QString& file)
+{
+    sqlite3* db = nullptr;
+    std::vector<ReadRow> rows;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        const char* sql = "SELECT rowid, \"Txt(1)\", \"Txt(2)\" FROM AppText";
+        if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(select) == SQLITE_ROW)
+                rows.push_back({sqlite3_column_int64(select, 0), textColumn(select, 1),
+                                textColumn(select, 2)});
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return rows.size();
+}
+
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0; // kB
+    return 0;
+}
+
+void processEvents()
+{
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir::temp().filePath(QStringLiteral("formdesk-bench-runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    formdesk::pinFontSubstitutions();
+
+    QTemporaryDir programDir;
+    QTemporaryDir kestmoreDir;
+    if (!programDir.isValid() || !kestmoreDir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const QString program = QDir(programDir.path()).canonicalPath();
+    const QString kestmoreFolder = QDir(kestmoreDir.path()).canonicalPath();
+    const QString kestmore = kestmoreFolder + QStringLiteral("/Kestmore.MDB");
+    QString error;
+    if (!formdesk::layOutDataFiles(QStringLiteral(FORMDESK_DATA_DIR), program,
+                                   formdesk::deliveredPositions(), nullptr, &error) ||
+        !formdesk::test::writeKestmore(kestmore, makeApplications(kApplications), &error)) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!exec(program + QStringLiteral("/Varnick.MDB"),
+              QStringLiteral("UPDATE CompanyInfo SET Kestmore = 1")) ||
+        !exec(program + QStringLiteral("/SETUPTAC.MDB"),
+              QStringLiteral("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1/', '%2/')")
+                  .arg(program, kestmoreFolder)))
+        return 1;
+
+    AnswerOk messages;
+    formdesk::SystemClock clock;
+    formdesk::QtFileChoosers files;
+    formdesk::MainWindow window(
+        formdesk::form8060_4(),
+        formdesk::Seams{messages, clock, formdesk::ProgramFolder(program), files});
+    const double emptyMb = residentMegabytes();
+    window.load();
+    window.resize(1024, 768);
+    window.show();
+    processEvents();
+
+    auto* list = window.findChild<formdesk::CertificateList*>(QStringLiteral("CertificateList"));
+    auto* combo = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    if (!list || !combo) {
+        std::fprintf(stderr, "the window has no certificate list or no picker\n");
+        return 1;
+    }
+
+    const double listMs = bestOf(kRuns, [list] { list->load(); });
+    const double residentMb = residentMegabytes();
+    const int lines = combo->count();
+
+    size_t rows = 0;
+    const double floorMs = bestOf(kRuns, [&] { rows = readWithSqliteAlone(kestmore); });
+
+    // Varnick starts with the picker off; the user's New turns it on.
+    combo->setEnabled(true);
+    QElapsedTimer timer;
+    timer.start();
+    combo->showPopup();
+    processEvents();
+    combo->hidePopup();
+    processEvents();
+    const double firstPopupMs = msSince(timer);
+    const double popupMs = bestOf(kRuns, [combo] {
+        combo->showPopup();
+        processEvents();
+        combo->hidePopup();
+        processEvents();
+    });
+
+    combo->setFocus();
+    processEvents();
+    const QString typed = QStringLiteral("Smith");
+    const double typingMs = bestOf(kRuns, [combo, &typed] {
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo, typed);
+        processEvents();
+    });
+
+    const double ratio = listMs / floorMs;
+    std::printf("rows: %zu\n", rows);
+    std::printf("lines listed: %d\n", lines);
+    std::printf("list time: %.1f ms (best of %d)\n", listMs, kRuns);
+    std::printf("sqlite floor: %.1f ms (best of %d)\n", floorMs, kRuns);
+    std::printf("list/sqlite ratio: %.2f (goal <= %.0f)%s\n", ratio, kRatioGoal,
+                ratio <= kRatioGoal ? "" : "  ABOVE GOAL");
+    std::printf("drop-down open and close: %.1f ms first, %.1f ms best of %d\n", firstPopupMs,
+                popupMs, kRuns);
+    std::printf("typing 5 characters: %.1f ms (best of %d)%s\n", typingMs, kRuns,
+                combo->currentText() == typed ? "" : "  NOT TYPED");
+    std::printf("resident memory before filling: %.1f MB\n", emptyMb);
+    std::printf("resident memory after filling: %.1f MB (goal <= %.0f)%s\n", residentMb,
+                kMemoryGoalMb, residentMb <= kMemoryGoalMb ? "" : "  ABOVE GOAL");
+    if (messages.asked() > 0)
+        std::printf("messages asked: %d\n", messages.asked());
+    std::fflush(stdout);
+    return 0;
+}
