@@ -333,6 +333,73 @@ TEST_P(RecordCommandsBoth, AMissingActivityLogIsToldAndTheFormStaysStored)
     EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
 }
 
+// The other program deleted the shown form meanwhile: storing it again is the
+// user's choice, and No stores nothing.
+TEST_P(RecordCommandsBoth, AFormDeletedMeanwhileIsStoredAgainOnlyWhenTheUserSaysSo)
+{
+    const FormDefinition& form = *GetParam();
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        WindowFixture f(form);
+        MainWindow& w = f.start();
+        fillForm(form, sheetOf(w));
+        run(w, "Save");
+        click(w, "Command3D1_3");
+        f.folder.exec(form.formsDatabase, "DELETE FROM Certificates");
+        workflowOf(w).setEditedFlag(1);
+
+        run(w, "Save");
+        f.messages.expect({{}, form.caption, Buttons::YesNo, Icon::Question, answer, false});
+        click(w, "Command3D1_3");
+        EXPECT_TRUE(f.messages.scriptDone());
+        const bool yes = answer == Answer::Yes;
+        EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), yes ? 1 : 0);
+        EXPECT_EQ(workflowOf(w).editedFlag(), yes ? 0 : 1);
+        EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    }
+}
+
+TEST_P(RecordCommandsBoth, DeleteWithoutTheActivityLogDeletesTheFormTellsAndMovesOn)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    run(w, "Save");
+    click(w, "Command3D1_3");
+    ASSERT_TRUE(QFile::remove(f.folder.file("8060Sum.MDB")));
+
+    f.messages.expect(deleteQuestion(form, Answer::Yes));
+    f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    f.messages.expect(kEndNext);
+    run(w, "DeleteForm");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_TRUE(f.messages.asked().at(1).text.contains("8060Sum.MDB"));
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(sheetOf(w).box(1).text(), "");
+}
+
+// With the Form 8710-1 link on, a new certificate keeps what the import put
+// into the details panel; the disapproval form fills its defaults over it.
+TEST_P(RecordCommandsBoth, ANewFormWithTheLinkOnKeepsWhatTheImportPutIntoThePanel)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
+    f.folder.exec("SETUPTAC.MDB",
+                  QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '%1')")
+                      .arg(f.folder.asDataFolder()));
+    f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& w = f.start(); // no Kestmore.MDB there: told once
+    fillForm(form, sheetOf(w));
+    setDetailsText(w, 0, "Imported aircraft");
+    setDetailsText(w, 3, "Imported examination");
+    run(w, "Save");
+    const bool keeps = form.logVariant == LogVariant::Certificate8060_4;
+    EXPECT_EQ(detailsText(w, 3), keeps ? "Imported examination" : sheetOf(w).box(12).text());
+    EXPECT_EQ(detailsText(w, 0), keeps ? "Imported aircraft" : "Cessna 172");
+}
+
 FORMDESK_FOR_BOTH_FORMS(RecordCommandsBoth);
 
 } // namespace
