@@ -15,8 +15,8 @@ const QString kNoMoreTitle = QStringLiteral("No more forms this direction");
 
 } // namespace
 
-Navigation::Navigation(RecordWorkflow& workflow, CertificatePicker& picker,
-                       CertificateList& list, MessageBoxes& messages, QObject* parent)
+Navigation::Navigation(RecordWorkflow& workflow, CertificatePicker& picker, CertificateList& list,
+                       MessageBoxes& messages, QObject* parent)
     : QObject(parent), workflow_(workflow), picker_(picker), list_(list), messages_(messages)
 {
     setObjectName(QStringLiteral("Navigation"));
@@ -117,12 +117,7 @@ void Navigation::next()
     if (hasNoRecords())
         return;
     if (workflow_.newFormFlag() == 1) {
-        // The new form is left for the last stored one, as the question says;
-        // the picker keeps its state.
-        if (!mayAbandon(End::Last))
-            return;
-        moveToEnd(End::Last);
-        workflow_.showRecord();
+        leaveNewFormForTheLast();
         return;
     }
     Recordset& forms = *workflow_.forms();
@@ -140,6 +135,16 @@ void Navigation::next()
     showDisablingPicker();
 }
 
+// Next and Previous leave a new form for the last stored one, as the question
+// says; the picker keeps its state.
+void Navigation::leaveNewFormForTheLast()
+{
+    if (!mayAbandon(End::Last))
+        return;
+    moveToEnd(End::Last);
+    workflow_.showRecord();
+}
+
 // The table has no record left: a new form starts. The picker keeps the state
 // the last shown form left it in; it takes the focus only where it can.
 void Navigation::startNewFormAfterTheLast()
@@ -155,10 +160,7 @@ void Navigation::previous()
     if (hasNoRecords())
         return;
     if (workflow_.newFormFlag() == 1) {
-        if (!mayAbandon(End::Last))
-            return;
-        moveToEnd(End::Last);
-        workflow_.showRecord();
+        leaveNewFormForTheLast();
         return;
     }
     Recordset& forms = *workflow_.forms();

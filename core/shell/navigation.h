@@ -42,6 +42,7 @@ private:
     bool mayAbandon(End towards);
     void moveToEnd(End end);
     void showDisablingPicker();
+    void leaveNewFormForTheLast();
     void startNewFormAfterTheLast();
 
     RecordWorkflow& workflow_;
