@@ -168,15 +168,15 @@ enum class ApplicationTable { AppText, AppText2, AppChks };
 // A column of the chosen application's row of one table.
 struct ApplicationColumn {
     ApplicationTable table = ApplicationTable::AppText;
-    QString name; // "Txt(5)"; empty: no column
+    QString name = {}; // "Txt(5)"; empty: no column
 };
 
 // A column copied in capitals into a box; a column without value gives the
 // empty text, unless the box is to keep its text then.
 struct ImportedText {
-    ApplicationColumn from;
+    ApplicationColumn from = {};
     int box = -1;                   // entry box, or box of the details panel
-    ApplicationColumn joined;       // when it has a value, ", " and it follow
+    ApplicationColumn joined = {};  // when it has a value, ", " and it follow
     bool keptWithoutValue = false;  // no value leaves the box as it was
     bool needsExaminePrint = false; // only when the office prints the examiner's data
 };
@@ -184,16 +184,16 @@ struct ImportedText {
 // What a tick of the application stands for.
 struct TickText {
     int tick = 0; // Chk(tick)
-    QString text;
+    QString text = {};
 };
 
 // A rating line: a fixed text, the fixed text followed by the aircraft word,
 // or the text of a column.
 struct RatingTick {
     int tick = 0;
-    QString text;
+    QString text = {};
     bool withAircraftWord = false;
-    ApplicationColumn column; // when named: its text instead of `text`
+    ApplicationColumn column = {}; // when named: its text instead of `text`
 };
 
 // Whether each rating line ends with a line break or starts with one.
