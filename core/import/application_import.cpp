@@ -67,7 +67,7 @@ void ApplicationImport::tellUnreadable(const QStringList& problems)
     const Database* database = list_.applications().database.get();
     const QString file = database ? database->path() : datafile::applications;
     messages_.ask(QStringLiteral("The application could not be read from the Form 8710-1 "
-                                 "database %1:\n%2\n\nNothing was filled in.")
+                                 "database\n%1\n\n%2\n\nNothing was filled in.")
                       .arg(file, problems.join(QLatin1Char('\n'))),
                   form_.caption, Buttons::Ok, Icon::Warning);
 }

@@ -588,6 +588,19 @@ TEST_P(ApplicationImportBoth, AMissingTableOrColumnIsToldAndFillsNothing)
     }
 }
 
+// The link switched off in the set-up dialog after the list was filled: the
+// click fills the list anew from the stored forms and imports nothing.
+TEST_P(ApplicationImportBoth, AClickAfterTheLinkWentOffImportsNothing)
+{
+    ImportWindow iw(*GetParam(), KestmoreFile({doe()}));
+    iw.f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 0");
+    iw.choose("Doe, John A");
+    EXPECT_EQ(iw.box(1), "");
+    EXPECT_EQ(iw.box(2), "");
+    EXPECT_EQ(pickerOf(*iw.w).lineCount(), 0);
+    EXPECT_TRUE(iw.f.messages.asked().empty());
+}
+
 // After an import the certificate shows its number instead of the picker;
 // the notice keeps its picker.
 TEST_P(ApplicationImportBoth, ThePickerGivesWayOnlyToTheCertificateNumber)
