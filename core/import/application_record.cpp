@@ -95,19 +95,28 @@ ApplicationColumn tickColumn(int tick)
     return {ApplicationTable::AppChks, QStringLiteral("Chk(%1)").arg(tick)};
 }
 
-QStringList& ApplicationColumns::of(ApplicationTable table)
+namespace {
+
+template <typename Columns> auto& namesOf(Columns& columns, ApplicationTable table)
 {
     switch (table) {
-    case ApplicationTable::AppText2: return appText2;
-    case ApplicationTable::AppChks: return appChks;
+    case ApplicationTable::AppText2: return columns.appText2;
+    case ApplicationTable::AppChks: return columns.appChks;
     case ApplicationTable::AppText: break;
     }
-    return appText;
+    return columns.appText;
+}
+
+} // namespace
+
+QStringList& ApplicationColumns::of(ApplicationTable table)
+{
+    return namesOf(*this, table);
 }
 
 const QStringList& ApplicationColumns::of(ApplicationTable table) const
 {
-    return const_cast<ApplicationColumns*>(this)->of(table);
+    return namesOf(*this, table);
 }
 
 ApplicationColumns columnsRead(const ApplicationImportDef& def, bool examinePrint)
