@@ -2,6 +2,7 @@
 
 #include "core/activity/details_panel.h"
 #include "core/definition/form_definition.h"
+#include "core/import/application_import.h"
 #include "core/import/certificate_list.h"
 #include "core/import/certificate_number_panel.h"
 #include "core/import/certificate_picker.h"
@@ -21,8 +22,8 @@
 #include "core/shell/sheet_area.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -76,11 +77,11 @@ void MainWindow::buildRecordCommands()
     QWidget* holder = form_.detailsPanel.onSheet ? static_cast<QWidget*>(sheet_->picture())
                                                  : static_cast<QWidget*>(this);
     details_ = new DetailsPanel(holder, form_.detailsPanel, place);
-    commands_ = new RecordCommands(
-        form_, {*workflow_, *sheet_, *picker_, *list_, *navigation_, *details_},
-        {[this] { return config_->inDataFolder(datafile::activityLog); },
-         [this] { return config_->linkOn(); }},
-        seams_.clock, seams_.messages, this);
+    commands_ =
+        new RecordCommands(form_, {*workflow_, *sheet_, *picker_, *list_, *navigation_, *details_},
+                           {[this] { return config_->inDataFolder(datafile::activityLog); },
+                            [this] { return config_->linkOn(); }},
+                           seams_.clock, seams_.messages, this);
 }
 
 void MainWindow::connectParts()
@@ -90,7 +91,10 @@ void MainWindow::connectParts()
     sheet_->listen(*entryRules_);
     sheet_->listen(*layout_);
     connect(list_, &CertificateList::storedFormChosen, workflow_, &RecordWorkflow::showStoredForm);
-    // The Form 8710-1 imports start from CertificateList::applicationChosen.
+    new ApplicationImport(form_, *list_, *sheet_, *picker_,
+                          {[this](int box, const QString& text) { details_->setText(box, text); },
+                           [this] { return config_->examinePrint(); }},
+                          seams_.clock, seams_.messages, this);
     connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
     connect(static_cast<SheetArea*>(centralWidget()), &SheetArea::resized, this,
             &MainWindow::layOutSheet);
