@@ -1,6 +1,7 @@
 #include "core/printing/pdf_file.h"
 
 #include "core/printing/painter_surface.h"
+#include "core/printing/recording_surface.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,17 +46,23 @@ PdfFile::PdfFile(const QString& path, const QString& title, int dotsPerInch)
     if (temporary_->open())
         written_ = temporary_->fileName();
     temporary_->close();
+    if (written_.isEmpty()) {
+        nowhere_ = std::make_unique<RecordingSurface>(PageFormat::letter(dotsPerInch));
+        return;
+    }
     printer_ = pdfFormPrinter(written_, dotsPerInch);
     printer_->setDocName(title);
     printer_->setCreator(QStringLiteral("FormDesk"));
-    surface_ = std::make_unique<PainterSurface>(*printer_, PainterSurface::DocumentEnd::StartsPage);
+    painter_ = std::make_unique<PainterSurface>(*printer_, PainterSurface::DocumentEnd::StartsPage);
 }
 
 PdfFile::~PdfFile() = default;
 
 PrintSurface& PdfFile::surface()
 {
-    return *surface_;
+    if (painter_)
+        return *painter_;
+    return *nowhere_;
 }
 
 std::optional<QString> PdfFile::commit()
@@ -63,7 +70,7 @@ std::optional<QString> PdfFile::commit()
     if (written_.isEmpty())
         return QStringLiteral("The folder cannot be written to (%1).")
             .arg(temporary_->errorString());
-    if (!surface_->finish() || QFileInfo(written_).size() == 0)
+    if (!painter_->finish() || QFileInfo(written_).size() == 0)
         return QStringLiteral("The pages could not be written.");
     const QFileInfo target(path_);
     QFile::setPermissions(written_, target.exists() ? target.permissions() : newFilePermissions());

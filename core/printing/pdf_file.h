@@ -37,7 +37,10 @@ private:
     std::unique_ptr<QTemporaryFile> temporary_;
     QString written_; // the temporary file; empty when it could not be made
     std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<PainterSurface> surface_;
+    std::unique_ptr<PainterSurface> painter_;
+    // Without a temporary file the pages are drawn nowhere: a PDF printer
+    // without a file name would send them to a printer instead.
+    std::unique_ptr<PrintSurface> nowhere_;
 };
 
 } // namespace formdesk

@@ -17,7 +17,8 @@ inline constexpr int kFormPrintDotsPerInch = 600;
 void setUpForForms(QPrinter& printer, int dotsPerInch = kFormPrintDotsPerInch);
 
 // A printer that writes a PDF file, set up for forms. Print jobs for the
-// system's printers are written this way too (see SystemPrinters).
+// system's printers are written this way too (see SystemPrinters). The file
+// must be named: without a name Qt sends the pages to a printer.
 std::unique_ptr<QPrinter> pdfFormPrinter(const QString& file,
                                          int dotsPerInch = kFormPrintDotsPerInch);
 

@@ -2,6 +2,7 @@
 
 #include "core/printing/painter_surface.h"
 #include "core/printing/printers.h"
+#include "core/printing/recording_surface.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -15,22 +16,34 @@ namespace {
 class SpooledJob final : public PrintJob {
 public:
     SpooledJob(QString printer, QString title)
-        : printer_(std::move(printer)), title_(std::move(title)),
-          file_(folder_.filePath(QStringLiteral("job.pdf"))),
-          pdf_(pdfFormPrinter(file_, kFormPrintDotsPerInch)), surface_(*pdf_)
+        : printer_(std::move(printer)), title_(std::move(title))
     {
+        // A PDF printer without a file name would print on a printer of its
+        // own choosing: without a folder for the file nothing is drawn.
+        if (!folder_.isValid()) {
+            nowhere_ = std::make_unique<RecordingSurface>();
+            return;
+        }
+        file_ = folder_.filePath(QStringLiteral("job.pdf"));
+        pdf_ = pdfFormPrinter(file_, kFormPrintDotsPerInch);
         pdf_->setDocName(title_);
         pdf_->setCreator(QStringLiteral("FormDesk"));
+        painter_ = std::make_unique<PainterSurface>(*pdf_);
     }
 
-    PrintSurface& surface() override { return surface_; }
+    PrintSurface& surface() override
+    {
+        if (painter_)
+            return *painter_;
+        return *nowhere_;
+    }
 
     std::optional<QString> send() override
     {
-        if (!folder_.isValid())
+        if (!painter_)
             return QStringLiteral("no temporary folder for the print job: %1")
                 .arg(folder_.errorString());
-        if (!surface_.finish() || QFileInfo(file_).size() == 0)
+        if (!painter_->finish() || QFileInfo(file_).size() == 0)
             return QStringLiteral("the pages could not be prepared for printing");
         // Forms are laid out on US Letter; the queue is told so, lest it fit
         // the pages to another paper and move every entry.
@@ -51,7 +64,8 @@ private:
     QTemporaryDir folder_;
     QString file_;
     std::unique_ptr<QPrinter> pdf_;
-    PainterSurface surface_;
+    std::unique_ptr<PainterSurface> painter_;
+    std::unique_ptr<PrintSurface> nowhere_;
 };
 
 } // namespace
