@@ -64,8 +64,8 @@ void ActivitySummary::open()
     panel_->open();
 }
 
-// The Part of the old program closed the panel without a word here; the user
-// is told which date is not one and keeps the choices made.
+// A span that is not one of dates prints nothing: the user is told which date
+// is wrong, and the panel stays with the choices made, to be corrected.
 bool ActivitySummary::datesAreDates()
 {
     const QDate today = services_.clock.today();
@@ -110,11 +110,6 @@ ReportHeading ActivitySummary::heading() const
     return {panel_->fromText(), panel_->toText(), services_.clock.today()};
 }
 
-QStringList ActivitySummary::examinationLines(const QString& text) const
-{
-    return details_.examinationLines(text);
-}
-
 // Continue: each page a print job of its own. A page the printer does not
 // take ends the report (the pages before it stay printed) and the panel stays
 // open, so that the report can be printed again or saved as a PDF file.
@@ -130,7 +125,7 @@ void ActivitySummary::printSelection()
     });
     if (!printer)
         return;
-    const auto lines = [this](const QString& text) { return examinationLines(text); };
+    const auto lines = [this](const QString& text) { return details_.examinationLines(text); };
     const int pages = reportPageCount(tests->size());
     for (int page = 1; page <= pages; ++page) {
         const QString job =
@@ -158,7 +153,7 @@ bool ActivitySummary::saveReport(const std::vector<LoggedTest>& tests, const Rep
     const QString name = QStringLiteral("Activity log %1 %2 to %3")
                              .arg(panel_->examiner(), formatDate(*readDate(head.from, today)),
                                   formatDate(*readDate(head.to, today)));
-    const auto lines = [this](const QString& text) { return examinationLines(text); };
+    const auto lines = [this](const QString& text) { return details_.examinationLines(text); };
     return output_.savePdf(name, kReportTitle, [&](PrintSurface& surface) {
         printReport(surface, tests, head, lines);
     });

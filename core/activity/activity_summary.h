@@ -53,7 +53,6 @@ private:
     std::optional<std::vector<LoggedTest>> selectedTests();
     bool datesAreDates();
     ReportHeading heading() const;
-    QStringList examinationLines(const QString& text) const;
     void tell(const QString& text);
 
     SummaryPanel* panel_;
