@@ -1,5 +1,6 @@
 #include "core/shell/main_window.h"
 
+#include "core/activity/activity_summary.h"
 #include "core/activity/details_panel.h"
 #include "core/definition/form_definition.h"
 #include "core/import/application_import.h"
@@ -8,6 +9,8 @@
 #include "core/import/certificate_picker.h"
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
+#include "core/printing/form_printer.h"
+#include "core/printing/system_printers.h"
 #include "core/setup/config_store.h"
 #include "core/sheet/entry_rules.h"
 #include "core/sheet/face_picture.h"
@@ -66,7 +69,21 @@ void MainWindow::buildParts()
         numberPanel_ = new CertificateNumberPanel(this, seams_.messages,
                                                   [this] { return workflow_->records(); });
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
+    buildPrinting();
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
+}
+
+void MainWindow::buildPrinting()
+{
+    if (!seams_.printers)
+        systemPrinters_ = std::make_unique<SystemPrinters>();
+    Printers& printers = seams_.printers ? *seams_.printers : *systemPrinters_;
+    formPrinter_ = new FormPrinter(form_, *sheet_, seams_.programFolder.path(),
+                                   {seams_.messages, seams_.files, printers, seams_.clock}, this);
+    if (form_.menu.hasPrintSummary)
+        summary_ = new ActivitySummary(
+            this, *details_, [this] { return config_->inDataFolder(datafile::activityLog); },
+            {seams_.messages, seams_.files, printers, seams_.clock});
 }
 
 // The details panel lies on the sheet and scrolls with it, or on the window,
@@ -114,6 +131,13 @@ void MainWindow::connectParts()
             &RecordCommands::saveCommand);
     connect(menus_->action(QStringLiteral("DeleteForm")), &QAction::triggered, commands_,
             &RecordCommands::deleteForm);
+    connect(menus_->action(QStringLiteral("PrintForm")), &QAction::triggered, formPrinter_,
+            &FormPrinter::printForm);
+    connect(menus_->action(QStringLiteral("ExportPdf")), &QAction::triggered, formPrinter_,
+            &FormPrinter::exportPdf);
+    if (summary_)
+        connect(menus_->action(QStringLiteral("PrintSummary")), &QAction::triggered, summary_,
+                &ActivitySummary::open);
     if (numberPanel_) {
         connect(menus_->action(QStringLiteral("SSN")), &QAction::triggered, this, [this] {
             if (navigation_->maySearchByCertificate())
