@@ -18,11 +18,12 @@
 #include "core/shell/navigation.h"
 #include "core/shell/record_commands.h"
 #include "core/shell/record_workflow.h"
+#include "core/shell/setup_link.h"
 #include "core/shell/sheet_area.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -66,6 +67,8 @@ void MainWindow::buildParts()
                                                   [this] { return workflow_->records(); });
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
+    setup_ =
+        new SetupLink(form_, *this, {*config_, *sheet_, *layout_, *positions_, *workflow_}, seams_);
 }
 
 // The details panel lies on the sheet and scrolls with it, or on the window,
@@ -76,11 +79,11 @@ void MainWindow::buildRecordCommands()
     QWidget* holder = form_.detailsPanel.onSheet ? static_cast<QWidget*>(sheet_->picture())
                                                  : static_cast<QWidget*>(this);
     details_ = new DetailsPanel(holder, form_.detailsPanel, place);
-    commands_ = new RecordCommands(
-        form_, {*workflow_, *sheet_, *picker_, *list_, *navigation_, *details_},
-        {[this] { return config_->inDataFolder(datafile::activityLog); },
-         [this] { return config_->linkOn(); }},
-        seams_.clock, seams_.messages, this);
+    commands_ =
+        new RecordCommands(form_, {*workflow_, *sheet_, *picker_, *list_, *navigation_, *details_},
+                           {[this] { return config_->inDataFolder(datafile::activityLog); },
+                            [this] { return config_->linkOn(); }},
+                           seams_.clock, seams_.messages, this);
 }
 
 void MainWindow::connectParts()
@@ -110,6 +113,7 @@ void MainWindow::connectParts()
             &RecordCommands::saveCommand);
     connect(menus_->action(QStringLiteral("DeleteForm")), &QAction::triggered, commands_,
             &RecordCommands::deleteForm);
+    connect(menus_->action(QStringLiteral("Setup")), &QAction::triggered, setup_, &SetupLink::open);
     if (numberPanel_) {
         connect(menus_->action(QStringLiteral("SSN")), &QAction::triggered, this, [this] {
             if (navigation_->maySearchByCertificate())
@@ -140,6 +144,11 @@ void MainWindow::load()
         picker_->setEnabled(false);
     }
     tellProblems(steps.problems());
+}
+
+bool MainWindow::loadSetupDialog()
+{
+    return setup_->loadAtStart();
 }
 
 void MainWindow::tellProblems(const QStringList& problems)

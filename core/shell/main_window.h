@@ -19,6 +19,7 @@ class Navigation;
 class PositionTable;
 class RecordWorkflow;
 class Sheet;
+class SetupLink;
 class SheetLayout;
 struct FormDefinition;
 
@@ -50,6 +51,10 @@ public:
     // the entry boxes or not, as the caller (the set-up dialog) decides.
     enum class Positions { Save, Discard };
     void endProgram(Positions positions);
+
+    // Loads the set-up dialog as the program's start does; returns whether it
+    // showed itself, in which case its Exit shows the main window.
+    bool loadSetupDialog();
 
     // The set-up dialog, once it exists: Unload waits while it is showing.
     void setSetupDialog(QWidget* dialog) { setupDialog_ = dialog; }
@@ -87,6 +92,7 @@ private:
     DetailsPanel* details_ = nullptr;
     RecordCommands* commands_ = nullptr;
     std::unique_ptr<Menus> menus_;
+    SetupLink* setup_ = nullptr;
     QWidget* setupDialog_ = nullptr;
     bool ended_ = false;
 };
