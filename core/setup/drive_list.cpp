@@ -29,7 +29,8 @@ DriveList::DriveList(FolderLister& lister, QWidget* parent) : QComboBox(parent)
     setObjectName(QStringLiteral("Drive1"));
     setAccessibleName(QStringLiteral("Drive"));
     connect(&lister, &FolderLister::drivesListed, this, &DriveList::fill);
-    connect(this, &QComboBox::activated, this, [this] { emit driveChosen(drive()); });
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { emit driveChosen(itemData(index).toString()); });
     lister.listDrives();
 }
 
