@@ -148,7 +148,9 @@ void ConfigStore::storePath8710(const QString& stored)
     if (!rs)
         throw DbError(
             dberr::FileNotFound,
-            QStringLiteral("%1 of the data folder could not be opened.").arg(datafile::setup));
+            QStringLiteral("The set-up table that holds the Form 8710-1 folder (%1) is not "
+                           "open.")
+                .arg(datafile::setup));
     storeInFirstRow(*rs, QStringLiteral("Path8710"), stored);
 }
 
