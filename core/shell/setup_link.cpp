@@ -32,11 +32,20 @@ SetupDialog& SetupLink::load()
         std::make_unique<SetupDialog>(form_, parts_.config, *this, seams_.messages, seams_.files);
     connect(dialog_.get(), &SetupDialog::unloaded, this, &SetupLink::unload);
     window_.setSetupDialog(dialog_.get());
-    dialog_->winId();
-    if (window_.windowHandle())
-        dialog_->windowHandle()->setTransientParent(window_.windowHandle());
     dialog_->load();
+    keepAboveMainWindow();
     return *dialog_;
+}
+
+// The dialog stays in front of the main window it belongs to, where a window
+// manager would let the (disabled) main window cover it. Set once the dialog
+// has a window of its own: creating that early would show it before it is
+// drawn.
+void SetupLink::keepAboveMainWindow()
+{
+    QWindow* dialog = dialog_ ? dialog_->windowHandle() : nullptr;
+    if (dialog && window_.windowHandle() && dialog->transientParent() != window_.windowHandle())
+        dialog->setTransientParent(window_.windowHandle());
 }
 
 bool SetupLink::loadAtStart()
@@ -49,6 +58,7 @@ void SetupLink::open()
     SetupDialog& dialog = load();
     if (!dialog.isVisible())
         dialog.open();
+    keepAboveMainWindow();
 }
 
 void SetupLink::unload()

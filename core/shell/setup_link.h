@@ -66,6 +66,7 @@ public:
 private:
     SetupDialog& load();
     void unload();
+    void keepAboveMainWindow();
 
     const FormDefinition& form_;
     MainWindow& window_;

@@ -65,6 +65,12 @@ void SplashWindow::showMaximizedActive()
     showMaximized();
     raise();
     activateWindow();
+    // A desktop that keeps the window from becoming active must not hold the
+    // program at its splash for good: the time then starts anyway.
+    QTimer::singleShot(kSplashMilliseconds, this, [this] {
+        if (!finished_ && !timer_.isActive())
+            timer_.start();
+    });
 }
 
 // The four seconds start when the window first becomes active.
