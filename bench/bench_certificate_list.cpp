@@ -40,6 +40,7 @@ using formdesk::test::Application;
 
 constexpr int kApplications = 100'000;
 constexpr int kRuns = 5;
+constexpr int kPairedRuns = 9;
 constexpr double kRatioGoal = 3.0;
 constexpr double kMemoryGoalMb = 120.0;
 constexpr int kShortestName = 10;
@@ -182,6 +183,12 @@ double bestOf(int runs, const std::function<void()>& run)
     return best;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct ReadRow {
     qint64 rowid = 0;
     QString name;
@@ -287,12 +294,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double listMs = bestOf(kRuns, [list] { list->load(); });
+    // The list and its floor are timed in turns, so that a spell of load on
+    // a shared machine falls on both; each turn gives one ratio.
+    size_t rows = 0;
+    std::vector<double> listTimes;
+    std::vector<double> floorTimes;
+    std::vector<double> ratios;
+    for (int i = 0; i < kPairedRuns; ++i) {
+        listTimes.push_back(bestOf(1, [list] { list->load(); }));
+        floorTimes.push_back(bestOf(1, [&] { rows = readWithSqliteAlone(kestmore); }));
+        ratios.push_back(listTimes.back() / floorTimes.back());
+    }
     const double residentMb = residentMegabytes();
     const int lines = combo->count();
-
-    size_t rows = 0;
-    const double floorMs = bestOf(kRuns, [&] { rows = readWithSqliteAlone(kestmore); });
+    const double listMs = median(listTimes);
+    const double floorMs = median(floorTimes);
 
     // Varnick starts with the picker off; the user's New turns it on.
     combo->setEnabled(true);
@@ -319,12 +335,14 @@ int main(int argc, char** argv)
         processEvents();
     });
 
-    const double ratio = listMs / floorMs;
+    const double ratio = median(ratios);
     std::printf("rows: %zu\n", rows);
     std::printf("lines listed: %d\n", lines);
-    std::printf("list time: %.1f ms (best of %d)\n", listMs, kRuns);
-    std::printf("sqlite floor: %.1f ms (best of %d)\n", floorMs, kRuns);
-    std::printf("list/sqlite ratio: %.2f (goal <= %.0f)%s\n", ratio, kRatioGoal,
+    std::printf("list time: %.1f ms (median of %d)\n", listMs, kPairedRuns);
+    std::printf("sqlite floor: %.1f ms (median of %d)\n", floorMs, kPairedRuns);
+    std::printf("list/sqlite ratio: %.2f, from %.2f to %.2f in %d turns (goal <= %.0f)%s\n", ratio,
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), kPairedRuns, kRatioGoal,
                 ratio <= kRatioGoal ? "" : "  ABOVE GOAL");
     std::printf("drop-down open and close: %.1f ms first, %.1f ms best of %d\n", firstPopupMs,
                 popupMs, kRuns);

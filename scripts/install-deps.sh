@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libgtest-dev
   fonts-dejavu-core fonts-liberation
   poppler-utils
+  cups cups-client printer-driver-cups-pdf libcups2-dev
   xvfb xauth xdotool imagemagick
 )
 

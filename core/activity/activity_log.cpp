@@ -5,6 +5,7 @@
 #include "core/db/database.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
+#include "core/platform/texts.h"
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
@@ -121,6 +122,30 @@ std::vector<PanelText> panelTextsOf(const RowValues& row)
     return texts;
 }
 
+// The columns of a logged test, in the order of LoggedTest.
+const QStringList& testColumns()
+{
+    static const QStringList columns = {kExaminer,
+                                        QStringLiteral("Designation"),
+                                        kApplicant,
+                                        QStringLiteral("AirType"),
+                                        QStringLiteral("AirNumber"),
+                                        QStringLiteral("ExamKind"),
+                                        QStringLiteral("ExamDate"),
+                                        QStringLiteral("Result"),
+                                        QStringLiteral("OralHrs"),
+                                        QStringLiteral("SimHrs"),
+                                        QStringLiteral("FltHrs"),
+                                        QStringLiteral("Forwarded")};
+    return columns;
+}
+
+LoggedTest loggedTestOf(const RowValues& row)
+{
+    const std::vector<QVariant>& v = row.values;
+    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]};
+}
+
 } // namespace
 
 ActivityLog::ActivityLog(std::unique_ptr<Database> database, const Clock& clock)
@@ -189,6 +214,39 @@ bool ActivityLog::deleteRow(const LogKey& key, const QString& result)
         rows->deleteCurrent();
         transaction.commit();
         return true;
+    });
+}
+
+QStringList ActivityLog::examinerNames()
+{
+    return retryWhileLocked([&] {
+        QStringList names;
+        const auto rows = database_->openTable(kTable);
+        for (const RowValues& row : rows->readAll({kExaminer})) {
+            const QVariant& name = row.values[0];
+            if (name.isNull() || !sortsAfterOneBlank(name.toString()))
+                continue;
+            if (!names.contains(name.toString(), Qt::CaseSensitive))
+                names.append(name.toString());
+        }
+        return names;
+    });
+}
+
+std::vector<LoggedTest> ActivityLog::testsOf(const QString& examiner, const QDate& from,
+                                             const QDate& to)
+{
+    const Criteria criteria = {
+        {kExaminer, Condition::Op::Equal, examiner},
+        {QStringLiteral("ExamDate"), Condition::Op::AtLeast, from},
+        {QStringLiteral("ExamDate"), Condition::Op::AtMost, to},
+    };
+    return retryWhileLocked([&] {
+        std::vector<LoggedTest> tests;
+        const auto rows = database_->openTable(kTable, criteria);
+        for (const RowValues& row : rows->readAll(testColumns()))
+            tests.push_back(loggedTestOf(row));
+        return tests;
     });
 }
 

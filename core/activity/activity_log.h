@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/activity/log_entry.h"
+#include "core/activity/logged_test.h"
 #include "core/definition/form_definition.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +49,16 @@ public:
     // Deletes the first row of the key whose Result is `result`. Returns
     // whether one was deleted. Throws DbError; the log is then as it was.
     bool deleteRow(const LogKey& key, const QString& result);
+
+    // The examiners named in the log, in table order, each name once: names
+    // that differ only in capitals count apart. Null, empty and one-blank
+    // names are left out. Throws DbError.
+    QStringList examinerNames();
+
+    // The tests the examiner gave from `from` to `to`, both days included,
+    // in table order. The name is compared without regard to capitals, as
+    // every lookup of the log compares texts. Throws DbError.
+    std::vector<LoggedTest> testsOf(const QString& examiner, const QDate& from, const QDate& to);
 
 private:
     ActivityLog(std::unique_ptr<Database> database, const Clock& clock);

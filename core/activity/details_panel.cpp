@@ -4,6 +4,7 @@
 #include "core/platform/fonts.h"
 #include "core/platform/texts.h"
 #include "core/platform/units.h"
+#include "core/sheet/shown_lines.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -164,6 +165,11 @@ QString DetailsPanel::text(int index) const
     if (auto* lines = qobject_cast<QPlainTextEdit*>(b))
         return lines->toPlainText();
     return {};
+}
+
+QStringList DetailsPanel::examinationLines(const QString& text) const
+{
+    return shownLines(*static_cast<QPlainTextEdit*>(box(kExamination)), text);
 }
 
 void DetailsPanel::setText(int index, const QString& text)

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <utility>
@@ -48,6 +49,10 @@ public:
     // breaks of the examination box are "\n".
     QString text(int box) const;
     void setText(int box, const QString& text);
+
+    // The lines the Examination box would show for `text`, wrapped at its
+    // width in its font; the box keeps its own text.
+    QStringList examinationLines(const QString& text) const;
 
     // The default filling: the examination's first 60 characters, the date
     // of examination as "MM-DD-YYYY" (a text that is no date as it stands),

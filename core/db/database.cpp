@@ -34,6 +34,13 @@ QString Recordset::text(const QString& column) const
     return v.isNull() ? QString() : v.toString();
 }
 
+void Recordset::forEachRow(const QStringList& columns,
+                           const std::function<void(RowValues&)>& take) const
+{
+    for (RowValues& row : readAll(columns))
+        take(row);
+}
+
 QString Recordset::textRequired(const QString& column) const
 {
     const QVariant v = value(column);
@@ -42,9 +49,9 @@ QString Recordset::textRequired(const QString& column) const
     return v.toString();
 }
 
-std::unique_ptr<Database> Database::open(const QString& path)
+std::unique_ptr<Database> Database::open(const QString& path, Check check)
 {
-    return SqliteDatabase::open(path);
+    return SqliteDatabase::open(path, check);
 }
 
 bool Database::repair(const QString& path, QString* keptCopy)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,10 @@ public:
     // bool, Null as an invalid QVariant). Rows deleted meanwhile are left out.
     // The current row and any pending add/edit are unchanged.
     virtual std::vector<RowValues> readAll(const QStringList& columns) const = 0;
+    // The same rows, handed over one at a time as they are read, so that a
+    // caller that keeps only part of each row holds no copy of the table.
+    virtual void forEachRow(const QStringList& columns,
+                            const std::function<void(RowValues&)>& take) const;
     // The field as text; Null reads as "".
     QString text(const QString& column) const;
     // The field as text; Null is error 94.
@@ -166,7 +171,12 @@ public:
     // here rather than later), 3051 when it cannot be opened. The file name is
     // matched without regard to case. Damage that comes later shows as 3049
     // where rows are read.
-    static std::unique_ptr<Database> open(const QString& path);
+    //
+    // `WhereRead` leaves out the check of the whole file, for a file of
+    // another program that is only read and never repaired here: its damage
+    // shows as 3049 where its rows are read.
+    enum class Check { WholeFile, WhereRead };
+    static std::unique_ptr<Database> open(const QString& path, Check check = Check::WholeFile);
 
     // Rebuilds a damaged file from its schema and every row that can still be
     // read. The damaged bytes are kept beside it as

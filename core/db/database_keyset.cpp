@@ -1,5 +1,7 @@
 #include "core/db/database_keyset.h"
 
+#include <algorithm>
+
 namespace formdesk {
 
 Keyset::Keyset(std::vector<qint64> keys)
@@ -156,6 +158,11 @@ void Keyset::forgetGone(const RowExists& exists)
     for (int i = 0; i < size(); ++i)
         if (!deleted_[i] && !exists(keys_[i]))
             markDeleted(keys_[i]);
+}
+
+bool Keyset::placesFollowKeys() const
+{
+    return std::is_sorted(keys_.begin(), keys_.end());
 }
 
 void Keyset::forgetUnseen(const std::vector<bool>& seen)

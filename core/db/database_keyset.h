@@ -42,6 +42,9 @@ public:
     bool isDeleted(qint64 key) const;
     // Every row, deleted ones too: the places in set order are 0 to size() - 1.
     int size() const { return static_cast<int>(keys_.size()); }
+    // Whether the places follow the keys' order, as they do unless a row was
+    // added with a key below one already in the set.
+    bool placesFollowKeys() const;
     // The place of the row of `key`; nothing when it is not in the set or was
     // deleted.
     std::optional<int> livePlaceOf(qint64 key) const;

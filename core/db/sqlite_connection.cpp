@@ -74,6 +74,9 @@ std::shared_ptr<SqliteConnection> SqliteConnection::openWithFlags(const QString&
         throw connection->errorFor(rc);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Room for a large table's pages, so that a set opened over it and then
+    // read whole reads the file once, not twice.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, kFoldedCollation, SQLITE_UTF16, nullptr, compareFolded,
                                 nullptr);
     return connection;

@@ -43,6 +43,14 @@ void requireIntact(const SqliteConnection& connection)
         throw connection.damagedError();
 }
 
+// Reads the header and the list of tables only: a file that is not a
+// database at all is still refused at open.
+void requireReadableSchema(const SqliteConnection& connection)
+{
+    SqliteStatement count(connection, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    count.next();
+}
+
 } // namespace
 
 SqliteDatabase::SqliteDatabase(std::shared_ptr<SqliteConnection> connection)
@@ -50,12 +58,15 @@ SqliteDatabase::SqliteDatabase(std::shared_ptr<SqliteConnection> connection)
 {
 }
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path)
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Database::Check check)
 {
     const QString resolved = resolveCaseInsensitive(path);
     requireExistingFile(resolved);
     auto connection = SqliteConnection::open(resolved, SqliteConnection::Access::ReadWrite);
-    requireIntact(*connection);
+    if (check == Database::Check::WholeFile)
+        requireIntact(*connection);
+    else
+        requireReadableSchema(*connection);
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection)));
 }
 

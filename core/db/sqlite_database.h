@@ -13,7 +13,7 @@ class SqliteDatabase final : public Database {
 public:
     // Opens the existing file at `path` read-write and checks that it is an
     // intact database. Throws 3044, 3024, 3343, 3049 or 3051.
-    static std::unique_ptr<SqliteDatabase> open(const QString& path);
+    static std::unique_ptr<SqliteDatabase> open(const QString& path, Database::Check check);
 
     QString path() const override;
     QStringList tableNames() const override;

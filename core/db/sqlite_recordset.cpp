@@ -158,6 +158,20 @@ QVariant SqliteRecordset::value(const QString& column) const
 
 std::vector<RowValues> SqliteRecordset::readAll(const QStringList& columns) const
 {
+    std::vector<RowValues> rows;
+    rows.reserve(static_cast<std::size_t>(keyset_.size()));
+    forEachRow(columns, [&rows](RowValues& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+// One scan of the table in key order. Each row of the set is handed over at
+// once when the set's places follow the keys, as they nearly always do;
+// otherwise the rows are first put at their places. Rows of the table outside
+// the set are passed over; a row of the set the scan did not meet was deleted
+// by another program.
+void SqliteRecordset::forEachRow(const QStringList& columns,
+                                 const std::function<void(RowValues&)>& take) const
+{
     QStringList selected{QStringLiteral("rowid")};
     std::vector<ColumnKind> kinds;
     kinds.reserve(columns.size());
@@ -166,38 +180,36 @@ std::vector<RowValues> SqliteRecordset::readAll(const QStringList& columns) cons
         selected << quoteIdentifier(found.name);
         kinds.push_back(found.kind);
     }
-    // One scan of the table; each row lands at its place in the set through
-    // the keyset's index, so the set's order holds whatever order the rows
-    // come in. Rows of the table outside the set are passed over.
     SqliteStatement select(*connection_,
-                           QStringLiteral("SELECT %1 FROM %2")
+                           QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                                .arg(selected.join(QLatin1String(", ")), table_.quotedName()));
     const auto places = static_cast<std::size_t>(keyset_.size());
-    std::vector<RowValues> byPlace(places);
+    const bool inPlaceOrder = keyset_.placesFollowKeys();
+    std::vector<RowValues> byPlace(inPlaceOrder ? 0 : places);
     std::vector<bool> seen(places, false);
-    std::size_t seenCount = 0;
+    RowValues row;
     while (select.next()) {
         const qint64 key = select.integer(0);
         const std::optional<int> place = keyset_.livePlaceOf(key);
         if (!place)
             continue;
         const auto at = static_cast<std::size_t>(*place);
-        RowValues& row = byPlace[at];
-        row.mark = bookmarkOf(key);
-        row.values.reserve(kinds.size());
+        RowValues& target = inPlaceOrder ? row : byPlace[at];
+        target.mark = bookmarkOf(key);
+        target.values.clear();
+        target.values.reserve(kinds.size());
         for (std::size_t i = 0; i < kinds.size(); ++i)
-            row.values.push_back(fromStoredValue(select.column(static_cast<int>(i) + 1), kinds[i]));
+            target.values.push_back(
+                fromStoredValue(select.column(static_cast<int>(i) + 1), kinds[i]));
         seen[at] = true;
-        ++seenCount;
+        if (inPlaceOrder)
+            take(row);
     }
-    // A row of the set the scan did not meet was deleted by another program.
     keyset_.forgetUnseen(seen);
-    std::vector<RowValues> rows;
-    rows.reserve(seenCount);
-    for (std::size_t i = 0; i < places; ++i)
-        if (seen[i])
-            rows.push_back(std::move(byPlace[i]));
-    return rows;
+    if (!inPlaceOrder)
+        for (std::size_t i = 0; i < places; ++i)
+            if (seen[i])
+                take(byPlace[i]);
 }
 
 void SqliteRecordset::addNew()

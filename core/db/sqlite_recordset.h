@@ -37,6 +37,8 @@ public:
 
     QVariant value(const QString& column) const override;
     std::vector<RowValues> readAll(const QStringList& columns) const override;
+    void forEachRow(const QStringList& columns,
+                    const std::function<void(RowValues&)>& take) const override;
 
     void addNew() override;
     void edit() override;

@@ -173,6 +173,83 @@ struct DetailsPanelDef {
     bool examDateEditable = false; // "Date of Exam" can be typed in
 };
 
+// The tables of a Form 8710-1 application that an import reads. Each holds
+// one row per application; the rows of one application share their `Index`.
+enum class ApplicationTable { AppText, AppText2, AppChks };
+
+// A column of the chosen application's row of one table.
+struct ApplicationColumn {
+    ApplicationTable table = ApplicationTable::AppText;
+    QString name = {}; // "Txt(5)"; empty: no column
+};
+
+// A column copied in capitals into a box; a column without value gives the
+// empty text, unless the box is to keep its text then.
+struct ImportedText {
+    ApplicationColumn from = {};
+    int box = -1;                   // entry box, or box of the details panel
+    ApplicationColumn joined = {};  // when it has a value, ", " and it follow
+    bool keptWithoutValue = false;  // no value leaves the box as it was
+    bool needsExaminePrint = false; // only when the office prints the examiner's data
+};
+
+// What a tick of the application stands for.
+struct TickText {
+    int tick = 0; // Chk(tick)
+    QString text = {};
+};
+
+// A rating line: a fixed text, the fixed text followed by the aircraft word,
+// or the text of a column.
+struct RatingTick {
+    int tick = 0;
+    QString text = {};
+    bool withAircraftWord = false;
+    ApplicationColumn column = {}; // when named: its text instead of `text`
+};
+
+// Whether each rating line ends with a line break or starts with one.
+enum class RatingBreak { After, Before };
+
+// How a new form is filled from a Form 8710-1 application: which columns and
+// ticks go into which boxes, and in which words. Every text is put into its
+// box in capitals. A box or tick of -1 means the form has no such step.
+struct ApplicationImportDef {
+    // The name, last name first and a comma, put given names first; a name
+    // without value leaves the box as it was.
+    ApplicationColumn name;
+    int nameBox = -1;
+    std::vector<ImportedText> entries; // into entry boxes, in this order
+    std::vector<ImportedText> details; // into the details panel's boxes
+    // The social security number, left out when its digits are those of the
+    // certificate number (the applicant's number is then the certificate's).
+    ApplicationColumn ssn;
+    ApplicationColumn certificateNumber;
+    int ssnBox = -1;
+    std::vector<int> emptiedBoxes;
+    // The certificate sought: the highest ticked kind replaces the box's text.
+    int kindBox = -1;
+    std::vector<TickText> kinds;
+    // A reissuance: the superseded certificate's date, and on forms with the
+    // issuance check boxes the reissuance ticked instead of the original.
+    int reissueTick = -1;
+    ApplicationColumn supersededDate;
+    int supersededDateBox = -1;
+    bool marksIssuanceCheckBoxes = false; // check box 0 original, 1 reissuance
+    // One line per ticked rating, in the order given.
+    int ratingsBox = -1;
+    RatingBreak ratingBreak = RatingBreak::After;
+    std::vector<RatingTick> ratings;
+    std::vector<TickText> aircraftWords; // the last ticked one follows the instrument rating
+    int sexBox = -1;
+    std::vector<TickText> sexes;      // the last ticked one wins
+    bool showsCertificateBox = false; // the picker hides, the certificate number box shows
+    int todayBox = -1;                // today's date, "MM-DD-YYYY"
+    ApplicationColumn nationality;    // when it sorts after one blank, else the default
+    int nationalityBox = -1;
+    QString defaultNationality;
+};
+
 struct FormDefinition {
     QString programName;     // "Varnick"
     QString caption;         // window caption, "Form 8060-4"
@@ -216,6 +293,7 @@ struct FormDefinition {
     DetailsDefaults detailsDefaults;
     LogVariant logVariant = LogVariant::Certificate8060_4;
     DetailsPanelDef detailsPanel;
+    ApplicationImportDef applicationImport;
     SetupVariant setup = SetupVariant::Certificate8060_4;
     StartVariant start = StartVariant::MainWindowFirst;
     QString splashTitle; // "Form 8060-4 Temporary Airman Certificate"

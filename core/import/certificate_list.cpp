@@ -11,8 +11,6 @@
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 
-#include <QFontMetricsF>
-
 namespace formdesk {
 
 namespace {
@@ -30,6 +28,17 @@ QString textOf(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
+// A line of two columns: the first text, the blanks, the second text.
+QString padded(const QString& first, int blanks, const QString& second)
+{
+    QString text;
+    text.reserve(first.size() + blanks + second.size());
+    text += first;
+    text.resize(first.size() + blanks, QLatin1Char(' '));
+    text += second;
+    return text;
+}
+
 } // namespace
 
 CertificateList::CertificateList(const FormDefinition& form, Sheet& sheet,
@@ -37,7 +46,7 @@ CertificateList::CertificateList(const FormDefinition& form, Sheet& sheet,
                                  const SheetLayout& layout, Form8710Link link,
                                  MessageBoxes& messages, const QFont& windowFont, QObject* parent)
     : QObject(parent), form_(form), sheet_(sheet), picker_(picker), forms_(forms), layout_(layout),
-      link_(std::move(link)), messages_(messages), metrics_(windowFont)
+      link_(std::move(link)), messages_(messages), width_(windowFont)
 {
     setObjectName(QStringLiteral("CertificateList"));
     connect(&picker_, &CertificatePicker::lineChosen, this, &CertificateList::choose);
@@ -72,7 +81,7 @@ void CertificateList::load()
 // Measured with the font's metrics alone: no widget is laid out.
 double CertificateList::widthInTwips(const QString& text) const
 {
-    return metrics_.horizontalAdvance(text) * kTwipsPerPixel;
+    return width_.pixels(text) * kTwipsPerPixel;
 }
 
 // Every line is padded to the same number of blanks: their width is measured
@@ -96,23 +105,41 @@ void CertificateList::openApplications()
     applications_ = ApplicationTables{};
     const QString file = link_.folder() + datafile::applications;
     try {
-        applications_.database = Database::open(file);
+        // The companion program's file is only read here, and a damaged row
+        // shows where the list reads it.
+        applications_.database = Database::open(file, Database::Check::WhereRead);
     } catch (const DbError& error) {
         tellApplicationsUnreadable(file, error);
         return;
     }
-    Database& db = *applications_.database;
-    const auto open = [&db](std::unique_ptr<Recordset>& set, const char* table) {
-        try {
-            set = db.openTable(QString::fromLatin1(table));
-        } catch (const DbError&) {
-            // a missing table is passed over; no line comes from it
-        }
-    };
-    open(applications_.appText, "AppText");
-    open(applications_.appText2, "AppText2");
-    open(applications_.appChks, "AppChks");
-    open(applications_.appChks2, "AppChks2");
+    openApplicationTable(applications_.appText, "AppText");
+    openedTheOtherApplicationTables_ = false;
+}
+
+// A missing table is passed over: no line or value comes from it. A damaged
+// one is told, as a file that cannot be opened is.
+void CertificateList::openApplicationTable(std::unique_ptr<Recordset>& set, const char* table)
+{
+    if (!applications_.database)
+        return;
+    try {
+        set = applications_.database->openTable(QString::fromLatin1(table));
+    } catch (const DbError& error) {
+        set.reset();
+        if (error.number() == dberr::Damaged)
+            tellApplicationsUnreadable(applications_.database->path(), error);
+    }
+}
+
+ApplicationTables& CertificateList::applications()
+{
+    if (!openedTheOtherApplicationTables_) {
+        openedTheOtherApplicationTables_ = true;
+        openApplicationTable(applications_.appText2, "AppText2");
+        openApplicationTable(applications_.appChks, "AppChks");
+        openApplicationTable(applications_.appChks2, "AppChks2");
+    }
+    return applications_;
 }
 
 // With the link on and no list of applications the user would see an empty
@@ -132,37 +159,21 @@ void CertificateList::tellApplicationsUnreadable(const QString& file, const DbEr
                   form_.caption, Buttons::Ok, Icon::Warning);
 }
 
-// One line per application with a name, from the last row to the first.
+// One line per application with a name, from the last row to the first: the
+// name, the blanks and the social security number; a long name alone.
 void CertificateList::fillFromApplications()
 {
     openApplications();
     if (!applications_.appText)
         return;
     try {
-        const std::vector<RowValues> rows =
-            applications_.appText->readAll({QStringLiteral("Txt(1)"), QStringLiteral("Txt(2)")});
-        if (rows.empty())
-            return;
-        std::vector<PickerLine> lines;
-        lines.reserve(rows.size());
-        std::vector<Bookmark> marks;
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            if (row->values[0].isNull())
-                continue;
-            const QString name = row->values[0].toString();
-            QString text = name;
-            if (name.size() < kLongName)
-                text += QString(paddingFor(name, kApplicationBlanks), QLatin1Char(' ')) +
-                        textOf(row->values[1]);
-            lines.push_back({text, static_cast<qint32>(marks.size())});
-            marks.push_back(row->mark);
-        }
-        picker_.resizeBookmarks(static_cast<int>(rows.size()) + 1);
-        for (size_t item = 0; item < marks.size(); ++item)
-            picker_.setBookmark(static_cast<qint32>(item), marks[item]);
-        picker_.setLines(std::move(lines));
-    } catch (const DbError&) {
-        // the list stays as far as it was filled
+        fillFrom(*applications_.appText, {QStringLiteral("Txt(1)"), QStringLiteral("Txt(2)")},
+                 kApplicationBlanks, LongFirstColumn::Alone);
+    } catch (const DbError& error) {
+        // The file opened but its rows cannot be read: the list stays empty,
+        // and the user learns why.
+        if (error.number() == dberr::Damaged)
+            tellApplicationsUnreadable(applications_.database->path(), error);
     }
 }
 
@@ -174,29 +185,47 @@ void CertificateList::fillFromStoredForms()
     if (!forms)
         return;
     try {
-        const std::vector<RowValues> rows =
-            forms->readAll({QStringLiteral("Txt(1)"), QStringLiteral("AppSSN")});
-        if (rows.empty())
-            return;
-        std::vector<PickerLine> lines;
-        lines.reserve(rows.size());
-        picker_.resizeBookmarks(static_cast<int>(rows.size()) + 1);
-        qint32 item = 0;
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            if (row->values[0].isNull())
-                continue;
-            const QString number = row->values[0].toString();
-            lines.push_back({number +
-                                 QString(paddingFor(number, kStoredFormBlanks), QLatin1Char(' ')) +
-                                 textOf(row->values[1]),
-                             item});
-            picker_.setBookmark(item, row->mark);
-            ++item;
-        }
-        picker_.setLines(std::move(lines));
+        fillFrom(*forms, {QStringLiteral("Txt(1)"), QStringLiteral("AppSSN")}, kStoredFormBlanks,
+                 LongFirstColumn::Padded);
     } catch (const DbError&) {
         // a table without the columns lists nothing
     }
+}
+
+// The rows are read in one pass and each line is made as its row is read;
+// the lines go to the picker from the last row to the first, numbered in that
+// order, and are sorted there once.
+void CertificateList::fillFrom(const Recordset& set, const QStringList& columns, int blanks,
+                               LongFirstColumn longFirst)
+{
+    struct Listed {
+        QString text;
+        Bookmark mark;
+    };
+    std::vector<Listed> listed;
+    int rows = 0;
+    set.forEachRow(columns, [&](RowValues& row) {
+        ++rows;
+        if (row.values[0].isNull())
+            return;
+        QString first = row.values[0].toString();
+        QString text = longFirst == LongFirstColumn::Alone && first.size() >= kLongName
+                           ? std::move(first)
+                           : padded(first, paddingFor(first, blanks), textOf(row.values[1]));
+        listed.push_back({std::move(text), row.mark});
+    });
+    if (rows == 0)
+        return;
+    picker_.resizeBookmarks(rows + 1);
+    std::vector<PickerLine> lines;
+    lines.reserve(listed.size());
+    qint32 item = 0;
+    for (auto line = listed.rbegin(); line != listed.rend(); ++line, ++item) {
+        picker_.setBookmark(item, line->mark);
+        lines.push_back({std::move(line->text), item});
+    }
+    listed.clear();
+    picker_.setLines(std::move(lines));
 }
 
 void CertificateList::choose(int line)

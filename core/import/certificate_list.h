@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/db/database.h"
+#include "core/platform/text_width.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -58,7 +58,10 @@ public:
 
     // The source the list was last filled from.
     Source source() const { return source_; }
-    ApplicationTables& applications() { return applications_; }
+    // The Form 8710-1 database and its record sets, AppText standing on the
+    // chosen application. AppText is opened with the list; the other three
+    // when they are first asked for, since only a choice reads them.
+    ApplicationTables& applications();
 
     // The blanks put between a name and the second column: the width of
     // `blanks` blanks less the name's width, in twips of the window's font,
@@ -75,7 +78,12 @@ private:
     void choose(int line);
     void fillFromApplications();
     void fillFromStoredForms();
+    // Whether a first column of 32 characters or more is listed alone.
+    enum class LongFirstColumn { Alone, Padded };
+    void fillFrom(const Recordset& set, const QStringList& columns, int blanks,
+                  LongFirstColumn longFirst);
     void openApplications();
+    void openApplicationTable(std::unique_ptr<Recordset>& set, const char* table);
     void tellApplicationsUnreadable(const QString& file, const DbError& error);
     double widthInTwips(const QString& text) const;
     double blanksWidth(int blanks) const;
@@ -87,11 +95,12 @@ private:
     const SheetLayout& layout_;
     Form8710Link link_;
     MessageBoxes& messages_;
-    QFontMetricsF metrics_;                   // the window's font, in which the list is measured
+    TextWidth width_;                         // in the window's font, in which the list is measured
     mutable QHash<int, double> blanksWidths_; // in twips, by the number of blanks
     ApplicationTables applications_;
     Source source_ = Source::None;
     bool toldApplicationsUnreadable_ = false;
+    bool openedTheOtherApplicationTables_ = false;
 };
 
 } // namespace formdesk

@@ -44,4 +44,17 @@ std::optional<QString> QtFileChoosers::chooseFile(const QString& title, const QS
     return chosen;
 }
 
+std::optional<QString> QtFileChoosers::chooseSaveFile(const QString& title, const QString& proposed,
+                                                      const QString& filter, const QString& suffix)
+{
+    QFileDialog dialog(parent_, title, proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace formdesk

@@ -27,6 +27,11 @@ public:
     // A file the user picks; `filter` as "Access files (*.mdb)"; nothing when cancelled.
     virtual std::optional<QString> chooseFile(const QString& title, const QString& start,
                                               const QString& filter) = 0;
+    // A file to write, `proposed` (a full path) offered; a name typed without
+    // an ending gets `suffix`; replacing a file is confirmed first. Nothing
+    // when cancelled.
+    virtual std::optional<QString> chooseSaveFile(const QString& title, const QString& proposed,
+                                                  const QString& filter, const QString& suffix) = 0;
 };
 
 // The real file system and the system's file dialogs.
@@ -39,6 +44,8 @@ public:
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
     std::optional<QString> chooseFile(const QString& title, const QString& start,
                                       const QString& filter) override;
+    std::optional<QString> chooseSaveFile(const QString& title, const QString& proposed,
+                                          const QString& filter, const QString& suffix) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -8,8 +8,9 @@
 
 namespace formdesk {
 
-PainterSurface::PainterSurface(QPrinter& printer)
-    : device_(printer), printer_(&printer), painter_(std::make_unique<QPainter>())
+PainterSurface::PainterSurface(QPrinter& printer, DocumentEnd documentEnd)
+    : device_(printer), printer_(&printer), painter_(std::make_unique<QPainter>()),
+      documentEnd_(documentEnd)
 {
 }
 
@@ -57,8 +58,16 @@ bool PainterSurface::painting() const
 
 void PainterSurface::openPage()
 {
-    if (failed_ || painting())
+    if (failed_)
         return;
+    if (painting()) {
+        if (pageBreakDue_) {
+            pageBreakDue_ = false;
+            if (!printer_->newPage())
+                failed_ = true;
+        }
+        return;
+    }
     if (!painter_->begin(&device_)) {
         failed_ = true;
         return;
@@ -130,8 +139,20 @@ void PainterSurface::putNewPage()
 
 void PainterSurface::putEndDocument()
 {
+    if (documentEnd_ == DocumentEnd::StartsPage && printer_) {
+        pageBreakDue_ = painting();
+        return;
+    }
     if (painting() && !painter_->end())
         failed_ = true;
+}
+
+bool PainterSurface::finish()
+{
+    pageBreakDue_ = false;
+    if (painting() && !painter_->end())
+        failed_ = true;
+    return !failed_;
 }
 
 } // namespace formdesk

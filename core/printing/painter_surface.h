@@ -14,10 +14,15 @@ namespace formdesk {
 // left corner at the current position.
 class PainterSurface final : public PageSurface {
 public:
-    // The first output starts the print job; the end of the document sends it.
+    // What the end of a document does on a printer: end the print job, or,
+    // where several documents go into one file, start the next page.
+    enum class DocumentEnd { EndsJob, StartsPage };
+
+    // The first output starts the print job; the end of the document sends it
+    // (or only starts a new page, see DocumentEnd).
     // Places are measured from the printer's page rectangle, which is the
     // whole sheet when the printer is set to full page.
-    explicit PainterSurface(QPrinter& printer);
+    explicit PainterSurface(QPrinter& printer, DocumentEnd documentEnd = DocumentEnd::EndsJob);
     // The whole image is the printable area and its dots per metre are the
     // resolution. The image holds one page: a new page paints it white.
     explicit PainterSurface(QImage& image);
@@ -29,6 +34,8 @@ public:
     // True once the device could not be drawn on (a print job that could not
     // start or finish). Nothing is drawn after that.
     bool hasFailed() const { return failed_; }
+    // Ends the print job, if one is open. False once anything failed.
+    bool finish();
 
 protected:
     QSizeF dotsPerInch() const override;
@@ -53,6 +60,8 @@ private:
     QPrinter* printer_ = nullptr;
     QImage* image_ = nullptr;
     std::unique_ptr<QPainter> painter_;
+    DocumentEnd documentEnd_ = DocumentEnd::EndsJob;
+    bool pageBreakDue_ = false; // a document ended; the next output starts a page
     bool failed_ = false;
 };
 

@@ -3,7 +3,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace formdesk {
 
@@ -13,16 +12,6 @@ void setUpForForms(QPrinter& printer, int dotsPerInch)
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setResolution(dotsPerInch);
     printer.setFullPage(true);
-}
-
-std::unique_ptr<QPrinter> defaultFormPrinter(int dotsPerInch)
-{
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    setUpForForms(*printer, dotsPerInch);
-    return printer;
 }
 
 std::unique_ptr<QPrinter> pdfFormPrinter(const QString& file, int dotsPerInch)

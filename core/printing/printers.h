@@ -16,11 +16,9 @@ inline constexpr int kFormPrintDotsPerInch = 600;
 // printer's highest resolution, margins) would move every item.
 void setUpForForms(QPrinter& printer, int dotsPerInch = kFormPrintDotsPerInch);
 
-// The system's default printer set up for forms, or nullptr when there is none
-// (no printer installed, or the print scheduler is not running).
-[[nodiscard]] std::unique_ptr<QPrinter> defaultFormPrinter(int dotsPerInch = kFormPrintDotsPerInch);
-
-// A printer that writes a PDF file, set up for forms.
+// A printer that writes a PDF file, set up for forms. Print jobs for the
+// system's printers are written this way too (see SystemPrinters). The file
+// must be named: without a name Qt sends the pages to a printer.
 std::unique_ptr<QPrinter> pdfFormPrinter(const QString& file,
                                          int dotsPerInch = kFormPrintDotsPerInch);
 

@@ -28,8 +28,8 @@ struct CheckBoxSnapshot {
     QPoint place;
 };
 
-// What printing needs of the sheet, filled by whoever owns the sheet so that
-// printing never sees a widget.
+// What printing needs of the sheet, taken from it when printing starts
+// (captureSheet), so that the layout of a printed page never sees a widget.
 struct SheetSnapshot {
     QSize pictureTwips; // the sheet's picture: the size the places refer to
     QImage face;        // the form face the copies print

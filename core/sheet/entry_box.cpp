@@ -1,5 +1,7 @@
 #include "core/sheet/entry_box.h"
 
+#include "core/sheet/shown_lines.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -46,6 +48,18 @@ void EntryBox::setText(const QString& text)
         line_->setText(text);
     else
         lines_->setPlainText(text);
+}
+
+int EntryBox::lineCount() const
+{
+    return line_ ? 1 : getLineCount(*lines_);
+}
+
+QString EntryBox::textLine(int line, int maxLength) const
+{
+    if (lines_)
+        return getTextLine(*lines_, line, maxLength);
+    return line == 0 ? line_->text().left(std::max(0, maxLength)) : QString();
 }
 
 void EntryBox::setMaxLength(int characters)

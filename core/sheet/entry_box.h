@@ -28,6 +28,11 @@ public:
     QString text() const;
     void setText(const QString& text);
 
+    // `GetLineCount`: the lines the box shows; a single-line box shows one.
+    int lineCount() const;
+    // `GetTextLine`: one shown line (from 0), at most `maxLength` characters.
+    QString textLine(int line, int maxLength) const;
+
     // Characters that can be typed; 0 means no limit. The limit holds for
     // typing only: a longer text put in by the program stays whole.
     int maxLength() const { return maxLength_; }

@@ -90,6 +90,7 @@ void Sheet::createCheckBoxes()
         events_.watch({Control::Kind::CheckBox, static_cast<int>(checkBoxes_.size()), check},
                       check);
         checkBoxes_.push_back(check);
+        checkBoxPlaces_.push_back(def.builtIn.topLeft());
     }
 }
 
@@ -126,6 +127,7 @@ void Sheet::placeCheckBox(int which, int left, int top)
 {
     QCheckBox* check = checkBox(which);
     check->move(twipsToPixels(left), twipsToPixels(top));
+    checkBoxPlaces_.at(static_cast<size_t>(which)) = QPoint(left, top);
 }
 
 void Sheet::setPicker(SheetPicker& picker)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QPoint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     int checkBoxCount() const { return static_cast<int>(checkBoxes_.size()); }
     QCheckBox* checkBox(int which) const { return checkBoxes_.at(static_cast<size_t>(which)); }
     void placeCheckBox(int which, int left, int top);
+    // The check box's place (left, top) in twips on the sheet.
+    QPoint checkBoxPlace(int which) const { return checkBoxPlaces_.at(static_cast<size_t>(which)); }
 
     // The certificate picker lies on the sheet too; the sheet places it and
     // hands its events to the listeners.
@@ -72,6 +75,7 @@ private:
     QLabel* picture_;
     std::map<int, EntryBox*> boxes_;
     std::vector<QCheckBox*> checkBoxes_;
+    std::vector<QPoint> checkBoxPlaces_; // twips: a pixel place would lose the remainder
     SheetPicker* picker_ = nullptr;
     ControlEvents events_;
     int pickerLeft_ = 0;

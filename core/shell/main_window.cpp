@@ -1,12 +1,16 @@
 #include "core/shell/main_window.h"
 
+#include "core/activity/activity_summary.h"
 #include "core/activity/details_panel.h"
 #include "core/definition/form_definition.h"
+#include "core/import/application_import.h"
 #include "core/import/certificate_list.h"
 #include "core/import/certificate_number_panel.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
+#include "core/printing/form_printer.h"
+#include "core/printing/system_printers.h"
 #include "core/setup/config_store.h"
 #include "core/sheet/entry_rules.h"
 #include "core/sheet/face_picture.h"
@@ -66,9 +70,23 @@ void MainWindow::buildParts()
         numberPanel_ = new CertificateNumberPanel(this, seams_.messages,
                                                   [this] { return workflow_->records(); });
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
+    buildPrinting();
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
     setup_ =
         new SetupLink(form_, *this, {*config_, *sheet_, *layout_, *positions_, *workflow_}, seams_);
+}
+
+void MainWindow::buildPrinting()
+{
+    if (!seams_.printers)
+        systemPrinters_ = std::make_unique<SystemPrinters>();
+    Printers& printers = seams_.printers ? *seams_.printers : *systemPrinters_;
+    formPrinter_ = new FormPrinter(form_, *sheet_, seams_.programFolder.path(),
+                                   {seams_.messages, seams_.files, printers, seams_.clock}, this);
+    if (form_.menu.hasPrintSummary)
+        summary_ = new ActivitySummary(
+            this, *details_, [this] { return config_->inDataFolder(datafile::activityLog); },
+            {seams_.messages, seams_.files, printers, seams_.clock});
 }
 
 // The details panel lies on the sheet and scrolls with it, or on the window,
@@ -93,7 +111,10 @@ void MainWindow::connectParts()
     sheet_->listen(*entryRules_);
     sheet_->listen(*layout_);
     connect(list_, &CertificateList::storedFormChosen, workflow_, &RecordWorkflow::showStoredForm);
-    // The Form 8710-1 imports start from CertificateList::applicationChosen.
+    new ApplicationImport(form_, *list_, *sheet_, *picker_,
+                          {[this](int box, const QString& text) { details_->setText(box, text); },
+                           [this] { return config_->examinePrint(); }},
+                          seams_.clock, seams_.messages, this);
     connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
     connect(static_cast<SheetArea*>(centralWidget()), &SheetArea::resized, this,
             &MainWindow::layOutSheet);
@@ -113,6 +134,13 @@ void MainWindow::connectParts()
             &RecordCommands::saveCommand);
     connect(menus_->action(QStringLiteral("DeleteForm")), &QAction::triggered, commands_,
             &RecordCommands::deleteForm);
+    connect(menus_->action(QStringLiteral("PrintForm")), &QAction::triggered, formPrinter_,
+            &FormPrinter::printForm);
+    connect(menus_->action(QStringLiteral("ExportPdf")), &QAction::triggered, formPrinter_,
+            &FormPrinter::exportPdf);
+    if (summary_)
+        connect(menus_->action(QStringLiteral("PrintSummary")), &QAction::triggered, summary_,
+                &ActivitySummary::open);
     connect(menus_->action(QStringLiteral("Setup")), &QAction::triggered, setup_, &SetupLink::open);
     if (numberPanel_) {
         connect(menus_->action(QStringLiteral("SSN")), &QAction::triggered, this, [this] {

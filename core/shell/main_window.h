@@ -7,6 +7,7 @@
 
 namespace formdesk {
 
+class ActivitySummary;
 class CertificateList;
 class DetailsPanel;
 class RecordCommands;
@@ -14,9 +15,11 @@ class CertificateNumberPanel;
 class CertificatePicker;
 class ConfigStore;
 class EntryRules;
+class FormPrinter;
 class Menus;
 class Navigation;
 class PositionTable;
+class Printers;
 class RecordWorkflow;
 class Sheet;
 class SetupLink;
@@ -71,6 +74,7 @@ protected:
 private:
     void buildParts();
     void buildRecordCommands();
+    void buildPrinting();
     void connectParts();
     void layOutSheet();
     void tellProblems(const QStringList& problems);
@@ -91,6 +95,9 @@ private:
     CertificateNumberPanel* numberPanel_ = nullptr; // forms searched by number
     DetailsPanel* details_ = nullptr;
     RecordCommands* commands_ = nullptr;
+    std::unique_ptr<Printers> systemPrinters_; // when no printers are given
+    FormPrinter* formPrinter_ = nullptr;
+    ActivitySummary* summary_ = nullptr; // forms that print the activity summary
     std::unique_ptr<Menus> menus_;
     SetupLink* setup_ = nullptr;
     QWidget* setupDialog_ = nullptr;

@@ -49,6 +49,8 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
     addItem(actions_, file, QStringLiteral("New"), QStringLiteral("New Form"));
     addItem(actions_, file, QStringLiteral("Save"), QStringLiteral("Save Form"));
     addItem(actions_, file, QStringLiteral("DeleteForm"), QStringLiteral("Delete Form"));
+    // The printed pages as a file, to send or keep: an addition of this system.
+    addItem(actions_, file, QStringLiteral("ExportPdf"), QStringLiteral("Export as PDF..."));
     addItem(actions_, file, QStringLiteral("ExitProg"), QStringLiteral("Exit"));
 
     const QString printCaption = padded(QStringLiteral("Print"), 16);

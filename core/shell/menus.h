@@ -11,7 +11,7 @@ namespace formdesk {
 struct MenuDef;
 
 // The main window's menu bar. Each command is a QAction named after it
-// (`New`, `Save`, `DeleteForm`, `ExitProg`, `PrintForm`, `PrintSummary`,
+// (`New`, `Save`, `DeleteForm`, `ExportPdf`, `ExitProg`, `PrintForm`, `PrintSummary`,
 // `LastForm`, `PreviousForm`, `NextForm`, `FirstForm`, `SSN`, `Setup`).
 class Menus {
 public:

@@ -4,6 +4,7 @@
 #include "core/platform/file_choosers.h"
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
+#include "core/printing/print_jobs.h"
 
 #include <QString>
 
@@ -13,8 +14,9 @@ namespace formdesk {
 struct Seams {
     MessageBoxes& messages;
     const Clock& clock;
-    ProgramFolder programFolder; // the folder of the program file
-    FileChoosers& files;         // drive and folder lists, file dialogs
+    ProgramFolder programFolder;  // the folder of the program file
+    FileChoosers& files;          // drive and folder lists, file dialogs
+    Printers* printers = nullptr; // nullptr: the system's printers
 };
 
 } // namespace formdesk

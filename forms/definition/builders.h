@@ -73,6 +73,15 @@ inline WidthRule widthOfDividedBy(int other, int divisor)
     return {WidthRule::Kind::WidthOfOtherDividedBy, divisor, other};
 }
 
+inline ApplicationColumn appText(const char* column)
+{
+    return {ApplicationTable::AppText, QString::fromLatin1(column)};
+}
+inline ApplicationColumn appText2(const char* column)
+{
+    return {ApplicationTable::AppText2, QString::fromLatin1(column)};
+}
+
 inline const QColor kLightCyan{192, 255, 255};
 
 // One row of a form's box table; the rarer properties are set afterwards.

@@ -91,6 +91,70 @@ std::vector<CheckBoxDef> checkBoxes8060_4()
     };
 }
 
+// Filled from a Form 8710-1 application: the applicant, the certificate and
+// its ratings, today as the date of issuance and, when the office wants it,
+// the examiner and the test details.
+ApplicationImportDef import8060_4()
+{
+    const ApplicationColumn none;
+    ApplicationImportDef d;
+    d.name = appText("Txt(1)");
+    d.nameBox = 1;
+    // clang-format off
+    d.entries = {
+        {appText("Txt(5)"), 2}, {appText("Txt(6)"), 3},
+        {appText("Txt(3)"), 5}, {appText("Txt(7)"), 6}, {appText("Txt(8)"), 7},
+        {appText("Txt(9)"), 8}, {appText("Txt(10)"), 9},
+        {appText("Txt(12)"), 0},
+        {appText2("Txt(130)"), 17, appText2("Txt(131)"), false, true},
+        {appText2("Txt(132)"), 18, none, false, true},
+        {appText2("Txt(133)"), 19, none, false, true},
+    };
+    d.details = {
+        {appText2("Txt(127)"), 0, none, false, true},
+        {appText2("Txt(128)"), 2, none, true, true},
+        {appText2("Txt(126)"), 3, none, false, true},
+        {appText2("Txt(129)"), 4, none, false, true},
+        {appText2("Txt(123)"), 5, none, false, true},
+        {appText2("Txt(124)"), 6, none, false, true},
+        {appText2("Txt(125)"), 7, none, false, true},
+    };
+    d.ssn = appText("Txt(2)");
+    d.certificateNumber = appText("Txt(12)");
+    d.ssnBox = 4;
+    d.kindBox = 12;
+    d.kinds = {
+        {1, "Student Pilot"}, {2, "Recreational Pilot"}, {3, "Private Pilot"},
+        {4, "Commercial Pilot"}, {5, "Airline Transport Pilot"},
+        {13, "Flight Instructor"}, {18, "Ground Instructor"},
+    };
+    d.reissueTick = 7;
+    d.supersededDate = appText("Txt(13)");
+    d.supersededDateBox = 15;
+    d.marksIssuanceCheckBoxes = true;
+    d.ratingsBox = 13;
+    d.ratingBreak = RatingBreak::After;
+    d.ratings = {
+        {6, "Instrument", true, none},
+        {8, "Airplane Single-engine land", false, none},
+        {9, "Airplane Multiengine land", false, none},
+        {10, "Rotorcraft Helicopter", false, none},
+        {11, "Glider", false, none},
+        {12, "Lighter-than-air", false, none},
+        {19, "", false, appText("Txt(43)")},
+    };
+    // clang-format on
+    d.aircraftWords = {{8, " Airplane"}, {10, " Helicopter"}};
+    d.sexBox = 10;
+    d.sexes = {{27, "M"}, {28, "F"}};
+    d.showsCertificateBox = true;
+    d.todayBox = 16;
+    d.nationality = appText2("BxTxt(3)");
+    d.nationalityBox = 11;
+    d.defaultNationality = QStringLiteral("USA");
+    return d;
+}
+
 FormDefinition build8060_4()
 {
     FormDefinition d;
@@ -158,6 +222,7 @@ FormDefinition build8060_4()
     d.detailsDefaults = {-1, 12, 16, true};
     d.logVariant = LogVariant::Certificate8060_4;
     d.detailsPanel = {true, 13.8, false};
+    d.applicationImport = import8060_4();
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
     d.setup = SetupVariant::Certificate8060_4;
     d.start = StartVariant::ThroughSetupDialog;

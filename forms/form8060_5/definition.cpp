@@ -72,6 +72,51 @@ std::vector<EntryBoxDef> boxes8060_5()
     return boxes;
 }
 
+// Filled from a Form 8710-1 application: the applicant, the certificate or
+// rating sought, the examiner and the test details; the parts of the test
+// and the times are left for the examiner.
+ApplicationImportDef import8060_5()
+{
+    const ApplicationColumn none;
+    ApplicationImportDef d;
+    d.name = appText("Txt(1)");
+    d.nameBox = 1;
+    // clang-format off
+    d.entries = {
+        {appText("Txt(5)"), 2}, {appText("Txt(6)"), 3},
+        {appText2("Txt(129)"), 14}, {appText2("Txt(130)"), 15}, {appText2("Txt(131)"), 16},
+    };
+    d.details = {
+        {appText2("Txt(127)"), 0}, {appText2("Txt(128)"), 2, none, true},
+        {appText2("Txt(126)"), 3}, {appText2("Txt(129)"), 4},
+        {appText2("Txt(123)"), 5}, {appText2("Txt(124)"), 6}, {appText2("Txt(125)"), 7},
+    };
+    d.emptiedBoxes = {5, 6, 7, 8, 9, 10, 11};
+    d.kindBox = 12;
+    d.kinds = {
+        {1, "Student Pilot"}, {2, "Recreational Pilot"}, {3, "Private Pilot"},
+        {4, "Commercial Pilot"}, {5, "Airline Transport\nPilot"},
+        {13, "Flight Instructor"}, {18, "Ground Instructor"},
+    };
+    d.reissueTick = 7;
+    d.supersededDate = appText("Txt(13)");
+    d.supersededDateBox = 14;
+    d.ratingsBox = 12;
+    d.ratingBreak = RatingBreak::Before;
+    d.ratings = {
+        {6, "Instrument", true, none},
+        {8, "Airplane SEL", false, none},
+        {9, "Airplane MEL", false, none},
+        {10, "Rotorcraft Helicopter", false, none},
+        {11, "Glider", false, none},
+        {12, "Lighter-than-air", false, none},
+        {19, "", false, appText("Txt(43)")},
+    };
+    // clang-format on
+    d.aircraftWords = {{8, " Airplane"}, {10, " Helicopter"}};
+    return d;
+}
+
 FormDefinition build8060_5()
 {
     FormDefinition d;
@@ -126,6 +171,7 @@ FormDefinition build8060_5()
     d.detailsDefaults = {8, 12, 14, false};
     d.logVariant = LogVariant::Disapproval8060_5;
     d.detailsPanel = {false, 13.5, true};
+    d.applicationImport = import8060_5();
     d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
     d.setup = SetupVariant::Disapproval8060_5;
     d.start = StartVariant::MainWindowFirst;

@@ -1,5 +1,6 @@
 #include "forms/forms.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace formdesk {
@@ -21,6 +22,37 @@ TEST(FormDefinitions, EveryPositionEntryHasADeliveredPlace)
             << form->programName.toStdString();
 }
 
+// The import writes only boxes the form has, and takes the last ticked of a
+// list as the highest tick: the lists run in increasing tick order.
+TEST(FormDefinitions, TheApplicationImportNamesBoxesOfTheFormAndTicksInOrder)
+{
+    const auto increasing = [](const auto& ticks) {
+        return std::is_sorted(ticks.begin(), ticks.end(),
+                              [](const auto& a, const auto& b) { return a.tick < b.tick; });
+    };
+    for (const FormDefinition* form : {&form8060_4(), &form8060_5()}) {
+        SCOPED_TRACE(form->programName.toStdString());
+        const ApplicationImportDef& def = form->applicationImport;
+        std::vector<int> boxes = {def.nameBox, def.kindBox, def.ratingsBox};
+        for (const ImportedText& text : def.entries)
+            boxes.push_back(text.box);
+        boxes.insert(boxes.end(), def.emptiedBoxes.begin(), def.emptiedBoxes.end());
+        for (int optional :
+             {def.ssnBox, def.supersededDateBox, def.sexBox, def.todayBox, def.nationalityBox})
+            if (optional >= 0)
+                boxes.push_back(optional);
+        for (int box : boxes)
+            EXPECT_NE(form->box(box), nullptr) << "box " << box;
+        for (const ImportedText& text : def.details)
+            EXPECT_TRUE(text.box == 0 || (text.box >= 2 && text.box <= 8)) << text.box;
+        EXPECT_TRUE(increasing(def.kinds));
+        EXPECT_TRUE(increasing(def.ratings));
+        EXPECT_TRUE(increasing(def.sexes));
+        EXPECT_TRUE(increasing(def.aircraftWords));
+        EXPECT_LE(static_cast<int>(def.marksIssuanceCheckBoxes) * 2,
+                  static_cast<int>(form->checkBoxes.size()));
+    }
+}
+
 } // namespace
 } // namespace formdesk
-

@@ -107,10 +107,17 @@ TEST(CertificateListPadding, IsTheRoomLeftInSixtiethsRoundedHalvesToEvenAndNever
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
     const CertificateList& list = listOf(w);
-    // Measured in twips (15 to a pixel) in the window's own font.
+    // Measured in twips (15 to a pixel) in the window's own font, each
+    // character by its own advance.
     const QFontMetricsF metrics(w.font());
-    const double blanks60 = metrics.horizontalAdvance(QString(60, ' ')) * 15;
-    const double name = metrics.horizontalAdvance("Doe, John") * 15;
+    const auto twips = [&metrics](const QString& text) {
+        double width = 0;
+        for (QChar c : text)
+            width += metrics.horizontalAdvance(c);
+        return width * 15;
+    };
+    const double blanks60 = twips(QString(60, ' '));
+    const double name = twips("Doe, John");
     EXPECT_EQ(list.paddingFor("Doe, John", 60), roundHalfEven((blanks60 - name) / 60));
     EXPECT_EQ(list.paddingFor(QString(200, 'W'), 60), 0);
     EXPECT_GT(list.paddingFor("Doe, John", 60), list.paddingFor("Doe, John", 40));
@@ -147,6 +154,27 @@ TEST_P(CertificateListBoth, EmptyTablesGiveAnEmptyListAndEmptyBoxes)
     EXPECT_TRUE(f.messages.asked().empty());
 }
 
+// A Form 8710-1 database whose first page (the header and the list of
+// tables) is sound and whose every other page is not.
+QByteArray damagedBehindItsHeader()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("Kestmore.MDB");
+    std::vector<Application> applications(300, Application{"Doe, John", "123-45-6789"});
+    if (!writeKestmore(file, applications))
+        return {};
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = in.readAll();
+    constexpr int kFirstPage = 4096;
+    if (bytes.size() <= kFirstPage)
+        return {};
+    bytes.replace(kFirstPage, bytes.size() - kFirstPage,
+                  QByteArray(bytes.size() - kFirstPage, 'x'));
+    return bytes;
+}
+
 TEST_P(CertificateListBoth, AnUnreadableForm8710DatabaseIsNamedOncePerRun)
 {
     struct Case {
@@ -156,10 +184,13 @@ TEST_P(CertificateListBoth, AnUnreadableForm8710DatabaseIsNamedOncePerRun)
     };
     QByteArray access(2048, '\0');
     access.replace(4, 15, "Standard Jet DB");
+    const QByteArray damaged = damagedBehindItsHeader();
+    ASSERT_FALSE(damaged.isEmpty());
     const std::vector<Case> cases = {
         {"missing", {}, "Kestmore.MDB"},
         {"not a database", QByteArray(4096, 'x'), "Kestmore.MDB"},
         {"an Access file", access, "Access"},
+        {"tables damaged behind a sound header", damaged, "Kestmore.MDB"},
     };
     for (const Case& c : cases) {
         WindowFixture f(*GetParam());

@@ -1,16 +1,16 @@
-// Real output: a form printed to Qt's PDF printer, read back with pdftotext.
+// Real output: forms and summary pages printed to Qt's PDF printer at two
+// resolutions, read back with pdftotext.
+#include "core/activity/activity_report.h"
 #include "core/printing/form_printing.h"
 #include "core/printing/painter_surface.h"
 #include "core/printing/printers.h"
 #include "core/printing/recording_surface.h"
 #include "forms/forms.h"
 #include "printing/sheet_fixture.h"
+#include "support/pdf_text.h"
 #include "support/qt_printers.h"
 
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,49 +18,55 @@ namespace formdesk {
 namespace {
 
 using Kind = RecordedItem::Kind;
+using test::PdfText;
+using test::PdfWord;
 
-// PDF places are points, 72 to the inch, from the sheet's top left corner.
-constexpr double kPointsPerPixel = 72.0 / kFormPrintDotsPerInch;
-
-struct PdfWord {
-    QString text;
-    double xMin;
-    double yMin;
-};
-
-struct PdfText {
-    QSizeF pageSize;
-    int pages = 0;
-    std::vector<PdfWord> words;
-};
-
-PdfText readPdf(const QString& tool, const QString& file)
+// Whether each recorded text stands in the PDF where the recording put it.
+// PDF places are points, 72 to the inch, from the sheet's top left corner;
+// a text of several words is found by its first.
+void expectWordsAtTheirPlaces(const PdfText& pdf, const std::vector<RecordedItem>& expected,
+                              int dotsPerInch)
 {
-    QProcess process;
-    process.start(tool, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-
-    PdfText pdf;
-    static const QRegularExpression page(
-        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
-    for (const QRegularExpressionMatch& m : page.globalMatch(html)) {
-        pdf.pageSize = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-        ++pdf.pages;
+    const double pointsPerPixel = 72.0 / dotsPerInch;
+    for (const RecordedItem& item : expected) {
+        if (item.text.startsWith(u' '))
+            continue; // the word starts after the blank
+        const QString first = item.text.split(u' ', Qt::SkipEmptyParts).value(0);
+        const double x = item.place.x() * pointsPerPixel;
+        const double y = item.place.y() * pointsPerPixel;
+        // Texts that nearly touch ("Notes:" and "1) All items") are read as one word.
+        const bool found = std::any_of(pdf.words.begin(), pdf.words.end(), [&](const PdfWord& w) {
+            if (w.page != item.document || std::abs(w.yMin - y) >= 1.5)
+                return false;
+            const bool starts = w.text.startsWith(first) && std::abs(w.xMin - x) < 1;
+            const bool ends = w.text.endsWith(first) && w.text != first && w.xMin < x;
+            return starts || ends;
+        });
+        if (found)
+            continue;
+        std::string near;
+        for (const PdfWord& w : pdf.words)
+            if (w.page == item.document && std::abs(w.yMin - y) < 5)
+                near += " \"" + w.text.toStdString() + "\" at " + std::to_string(w.xMin) + ", " +
+                        std::to_string(w.yMin) + ";";
+        ADD_FAILURE() << item.text.toStdString() << " not at " << x << ", " << y << " on page "
+                      << item.document + 1 << "; on that line:" << near;
     }
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    for (const QRegularExpressionMatch& m : word.globalMatch(html))
-        pdf.words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
-    return pdf;
 }
 
-TEST(PdfOutput, EntriesStandAtTheirPlacesOnALetterSheet)
-{
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+class PdfOutput : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        if (test::pdftotextTool().isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    int dotsPerInch() const { return GetParam(); }
+    QTemporaryDir dir;
+};
 
+TEST_P(PdfOutput, EntriesStandAtTheirPlacesOnALetterSheet)
+{
     SheetSnapshot sheet =
         test::sheetAtFirstPositions(form8060_5(), {{1, QStringLiteral("DOE")},
                                                    {8, QStringLiteral("CESSNA PIPER")},
@@ -68,9 +74,8 @@ TEST(PdfOutput, EntriesStandAtTheirPlacesOnALetterSheet)
                                                    {16, QStringLiteral("SW-19")}});
     test::boxOf(sheet, 8).shownLines = {"CESSNA", "PIPER"};
 
-    QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("form.pdf"));
-    const auto printer = pdfFormPrinter(file);
+    const auto printer = pdfFormPrinter(file, dotsPerInch());
     PrintPage page;
     {
         PainterSurface surface(*printer);
@@ -79,25 +84,74 @@ TEST(PdfOutput, EntriesStandAtTheirPlacesOnALetterSheet)
         ASSERT_FALSE(surface.hasFailed());
     }
     // Where each word should start, as the recording surface places it.
-    RecordingSurface recording(PageFormat::letter(kFormPrintDotsPerInch));
+    RecordingSurface recording(PageFormat::letter(dotsPerInch()));
     printPage(page, recording);
     const std::vector<RecordedItem> expected = recording.itemsOf(Kind::Text);
     ASSERT_EQ(expected.size(), 10u); // five lines in each copy
+    // The first copy an inch below the top at 300 dots per inch, half an inch at 600.
+    EXPECT_EQ(page.copies[0].copyRect.top(), 300);
 
-    const PdfText pdf = readPdf(pdftotext, file);
-    EXPECT_EQ(pdf.pages, 1);
-    EXPECT_NEAR(pdf.pageSize.width(), 612, 0.01);  // 8.5 inches
-    EXPECT_NEAR(pdf.pageSize.height(), 792, 0.01); // 11 inches
+    const PdfText pdf = test::readPdf(file);
+    ASSERT_EQ(pdf.pages(), 1);
+    EXPECT_NEAR(pdf.pageSizes[0].width(), 612, 0.01);  // 8.5 inches
+    EXPECT_NEAR(pdf.pageSizes[0].height(), 792, 0.01); // 11 inches
     ASSERT_EQ(pdf.words.size(), expected.size());
-    for (const RecordedItem& item : expected) {
-        const double x = item.place.x() * kPointsPerPixel;
-        const double y = item.place.y() * kPointsPerPixel;
-        const bool found = std::any_of(pdf.words.begin(), pdf.words.end(), [&](const PdfWord& w) {
-            return w.text == item.text && std::abs(w.xMin - x) < 1 && std::abs(w.yMin - y) < 1.5;
-        });
-        EXPECT_TRUE(found) << item.text.toStdString() << " not at " << x << ", " << y;
-    }
+    expectWordsAtTheirPlaces(pdf, expected, dotsPerInch());
 }
+
+LoggedTest loggedTest(int n)
+{
+    LoggedTest t;
+    t.examiner = "SMITH";
+    t.designation = "DPE-77";
+    t.applicant = QStringLiteral("APPLICANT%1").arg(n);
+    t.aircraftType = "PA28";
+    t.aircraftNumber = "N4711";
+    t.examination = "PRIVATE\nINSTRUMENT";
+    t.examDate = QDate(2026, 2, n);
+    t.result = n % 2 ? "Y" : "N";
+    t.oralHours = 1.25;
+    t.flightHours = 2.0;
+    t.forwarded = QDate(2026, 3, n);
+    return t;
+}
+
+TEST_P(PdfOutput, SummaryPagesAreLandscapeWithEveryTextInPlace)
+{
+    std::vector<LoggedTest> tests;
+    for (int n = 1; n <= 17; ++n)
+        tests.push_back(loggedTest(n));
+    const ReportHeading heading{"2-1-26", "2-28-26", QDate(2026, 12, 12)};
+    const auto lines = [](const QString& text) { return text.split(u'\n'); };
+
+    const QString file = dir.filePath(QStringLiteral("summary.pdf"));
+    const auto printer = pdfFormPrinter(file, dotsPerInch());
+    {
+        // Both pages in one file, as "Export as PDF..." writes them.
+        PainterSurface surface(*printer, PainterSurface::DocumentEnd::StartsPage);
+        printReport(surface, tests, heading, lines);
+        ASSERT_TRUE(surface.finish());
+    }
+    RecordingSurface recording(PageFormat::letter(dotsPerInch()));
+    printReport(recording, tests, heading, lines);
+
+    const PdfText pdf = test::readPdf(file);
+    ASSERT_EQ(pdf.pages(), 2);
+    for (const QSizeF& size : pdf.pageSizes) {
+        EXPECT_NEAR(size.width(), 792, 0.01);
+        EXPECT_NEAR(size.height(), 612, 0.01);
+    }
+    EXPECT_TRUE(pdf.wordsOf(1).contains("APPLICANT16"));
+    EXPECT_FALSE(pdf.wordsOf(0).contains("APPLICANT16"));
+    expectWordsAtTheirPlaces(pdf, recording.itemsOf(Kind::Text), dotsPerInch());
+}
+
+std::string resolutionName(const ::testing::TestParamInfo<int>& resolution)
+{
+    return std::to_string(resolution.param) + "dpi";
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PdfOutput, ::testing::Values(300, 600), resolutionName);
 
 } // namespace
 } // namespace formdesk

@@ -1,6 +1,7 @@
 #include "core/printing/printers.h"
 
 #include "core/printing/painter_surface.h"
+#include "core/printing/system_printers.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -12,9 +13,8 @@ namespace {
 
 // Qt's own defaults are A4, 1200 dots per inch and margins; each would move
 // every printed item.
-void expectWholeLetterSheet(QPrinter& printer, int dotsPerInch)
+void expectWholeLetterSheet(PrintSurface& surface, int dotsPerInch)
 {
-    PainterSurface surface(printer);
     surface.setUnit(PrintUnit::Pixels);
     EXPECT_DOUBLE_EQ(surface.twipsPerPixelX(), 1440.0 / dotsPerInch);
     EXPECT_DOUBLE_EQ(surface.twipsPerPixelY(), 1440.0 / dotsPerInch);
@@ -30,20 +30,26 @@ TEST(Printers, PdfPrinterPrintsOnAWholeLetterSheet)
         SCOPED_TRACE(dotsPerInch);
         const auto printer = pdfFormPrinter(dir.filePath(QStringLiteral("form.pdf")), dotsPerInch);
         EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
-        expectWholeLetterSheet(*printer, dotsPerInch);
+        PainterSurface surface(*printer);
+        expectWholeLetterSheet(surface, dotsPerInch);
     }
 }
 
+// The default printer is the system's (the user's choice or the PRINTER
+// environment variable); its jobs print on a whole Letter sheet. Nothing is
+// sent: a job that is never sent leaves no trace.
 TEST(Printers, TheDefaultPrinterIsSetUpForFormsOrReportedMissing)
 {
-    const std::unique_ptr<QPrinter> printer = defaultFormPrinter();
+    SystemPrinters printers;
+    const std::optional<QString> printer = printers.defaultPrinter();
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        EXPECT_EQ(printer, nullptr);
+        EXPECT_EQ(printer, std::nullopt);
         return;
     }
-    ASSERT_NE(printer, nullptr);
-    EXPECT_EQ(printer->printerName(), QPrinterInfo::defaultPrinter().printerName());
-    expectWholeLetterSheet(*printer, kFormPrintDotsPerInch);
+    ASSERT_TRUE(printer.has_value());
+    EXPECT_EQ(*printer, QPrinterInfo::defaultPrinter().printerName());
+    const std::unique_ptr<PrintJob> job = printers.startJob(*printer, QStringLiteral("unsent"));
+    expectWholeLetterSheet(job->surface(), kFormPrintDotsPerInch);
 }
 
 } // namespace

@@ -30,6 +30,11 @@ public:
     {
         return {};
     }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&,
+                                          const QString&) override
+    {
+        return {};
+    }
 
     mutable QSemaphore gate;
     mutable std::atomic<int> answered{0};

@@ -47,6 +47,7 @@ void expectBar(MainWindow& w, const std::vector<std::pair<Entry, std::vector<Ent
 const std::vector<Entry> fileItems = {{"New", "New Form"},
                                       {"Save", "Save Form"},
                                       {"DeleteForm", "Delete Form"},
+                                      {"ExportPdf", "Export as PDF..."},
                                       {"ExitProg", "Exit"}};
 
 TEST(MenuBar, CertificateProgram)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <deque>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace formdesk::test {
 
@@ -37,6 +38,15 @@ public:
     {
         return next(title);
     }
+    std::optional<QString> chooseSaveFile(const QString& title, const QString& proposed,
+                                          const QString&, const QString&) override
+    {
+        proposed_.push_back(proposed);
+        return next(title);
+    }
+
+    // What each save dialog offered, in order.
+    const std::vector<QString>& proposed() const { return proposed_; }
 
 private:
     std::optional<QString> next(const QString& title)
@@ -57,6 +67,7 @@ private:
         QString path;
     };
     std::deque<Answer> answers_;
+    std::vector<QString> proposed_;
 };
 
 } // namespace formdesk::test

@@ -10,7 +10,7 @@ WindowFixture::WindowFixture(const FormDefinition& definition) : form(definition
 MainWindow& WindowFixture::create()
 {
     window = std::make_unique<MainWindow>(
-        form, Seams{messages, clock, ProgramFolder(folder.path()), files});
+        form, Seams{messages, clock, ProgramFolder(folder.path()), files, &printers});
     return *window;
 }
 

@@ -3,6 +3,7 @@
 #include "core/shell/main_window.h"
 #include "support/fixed_clock.h"
 #include "support/program_folder.h"
+#include "support/recording_printers.h"
 #include "support/scripted_choosers.h"
 #include "support/scripted_messages.h"
 
@@ -11,7 +12,8 @@
 namespace formdesk::test {
 
 // The real main window of one program, offscreen, on a temporary program
-// folder, with scripted message boxes and a fixed today (2026-12-12).
+// folder, with scripted message boxes and file dialogs, printers that record
+// what they are sent, and a fixed today (2026-12-12).
 struct WindowFixture {
     explicit WindowFixture(const FormDefinition& form);
 
@@ -26,6 +28,7 @@ struct WindowFixture {
     ScriptedMessages messages;
     FixedClock clock{QDate(2026, 12, 12)};
     ScriptedChoosers files;
+    RecordingPrinters printers;
     std::unique_ptr<MainWindow> window;
 };
 

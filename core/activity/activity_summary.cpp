@@ -1,0 +1,162 @@
+#include "core/activity/activity_summary.h"
+
+#include "core/activity/activity_log.h"
+#include "core/activity/details_panel.h"
+#include "core/activity/summary_panel.h"
+#include "core/db/db_error.h"
+#include "core/platform/clock.h"
+#include "core/platform/dates.h"
+#include "core/platform/message_box.h"
+#include "core/platform/program_folder.h"
+#include "core/printing/print_jobs.h"
+
+namespace formdesk {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Print Summary");
+const QString kReportTitle = QStringLiteral("EXAMINER TESTING ACTIVITY LOG");
+
+// What the user is told about a date box whose text is not a date.
+QString notADate(const QString& box, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("The %1 date is missing.").arg(box);
+    return QStringLiteral("The %1 date \"%2\" is not a date.").arg(box, text);
+}
+
+} // namespace
+
+ActivitySummary::ActivitySummary(QWidget* window, const DetailsPanel& details,
+                                 std::function<QString()> logFile, Services services)
+    : QObject(window), panel_(new SummaryPanel(window)), details_(details),
+      logFile_(std::move(logFile)), services_(services),
+      output_(services.printers, services.messages, services.files, kTitle)
+{
+    setObjectName(QStringLiteral("ActivitySummary"));
+    connect(panel_, &SummaryPanel::continueClicked, this, &ActivitySummary::printSelection);
+    connect(panel_, &SummaryPanel::exportClicked, this, &ActivitySummary::exportSelection);
+    connect(panel_, &SummaryPanel::cancelClicked, panel_, &QWidget::hide);
+}
+
+ActivitySummary::~ActivitySummary() = default;
+
+void ActivitySummary::tell(const QString& text)
+{
+    services_.messages.ask(text, kTitle, Buttons::Ok, Icon::Warning);
+}
+
+void ActivitySummary::open()
+{
+    QStringList names;
+    try {
+        log_ = ActivityLog::open(logFile_(), services_.clock);
+        names = log_->examinerNames();
+    } catch (const DbError& error) {
+        log_.reset();
+        panel_->hide();
+        tell(QStringLiteral("The activity log %1 could not be opened, so no summary can be "
+                            "printed:\n%2")
+                 .arg(datafile::activityLog, error.description()));
+        return;
+    }
+    panel_->setExaminers(names);
+    panel_->open();
+}
+
+// A span that is not one of dates prints nothing: the user is told which date
+// is wrong, and the panel stays with the choices made, to be corrected.
+bool ActivitySummary::datesAreDates()
+{
+    const QDate today = services_.clock.today();
+    const bool fromIsDate = readsAsDate(panel_->fromText(), today);
+    const bool toIsDate = readsAsDate(panel_->toText(), today);
+    if (fromIsDate && toIsDate)
+        return true;
+    QStringList problems;
+    if (!fromIsDate)
+        problems << notADate(QStringLiteral("From"), panel_->fromText());
+    if (!toIsDate)
+        problems << notADate(QStringLiteral("To"), panel_->toText());
+    tell(problems.join(QLatin1Char('\n')) +
+         QStringLiteral("\n\nType each date as month, day and year, for example %1.")
+             .arg(formatDate(today)));
+    panel_->focusDate(fromIsDate ? SummaryPanel::DateBox::To : SummaryPanel::DateBox::From);
+    return false;
+}
+
+// The tests of the chosen examiner and span; nothing, once told, when a
+// date is not a date or the log cannot be read.
+std::optional<std::vector<LoggedTest>> ActivitySummary::selectedTests()
+{
+    if (!datesAreDates())
+        return std::nullopt;
+    const QDate today = services_.clock.today();
+    try {
+        if (!log_)
+            log_ = ActivityLog::open(logFile_(), services_.clock);
+        return log_->testsOf(panel_->examiner(), *readDate(panel_->fromText(), today),
+                             *readDate(panel_->toText(), today));
+    } catch (const DbError& error) {
+        panel_->hide();
+        tell(QStringLiteral("The activity log %1 could not be read, so no summary is printed:\n%2")
+                 .arg(datafile::activityLog, error.description()));
+        return std::nullopt;
+    }
+}
+
+ReportHeading ActivitySummary::heading() const
+{
+    return {panel_->fromText(), panel_->toText(), services_.clock.today()};
+}
+
+// Continue: each page a print job of its own. A page the printer does not
+// take ends the report (the pages before it stay printed) and the panel stays
+// open, so that the report can be printed again or saved as a PDF file.
+void ActivitySummary::printSelection()
+{
+    const std::optional<std::vector<LoggedTest>> tests = selectedTests();
+    if (!tests || tests->empty())
+        return;
+    const ReportHeading head = heading();
+    const std::optional<QString> printer = output_.defaultPrinterOr([&] {
+        if (saveReport(*tests, head))
+            panel_->hide();
+    });
+    if (!printer)
+        return;
+    const auto lines = [this](const QString& text) { return details_.examinationLines(text); };
+    const int pages = reportPageCount(tests->size());
+    for (int page = 1; page <= pages; ++page) {
+        const QString job =
+            QStringLiteral("%1, page %2 of %3").arg(kReportTitle).arg(page).arg(pages);
+        if (!output_.print(*printer, job, [&](PrintSurface& surface) {
+                printReportPage(surface, *tests, page, head, lines);
+            }))
+            return;
+    }
+    panel_->hide();
+}
+
+void ActivitySummary::exportSelection()
+{
+    const std::optional<std::vector<LoggedTest>> tests = selectedTests();
+    if (!tests || tests->empty())
+        return;
+    if (saveReport(*tests, heading()))
+        panel_->hide();
+}
+
+bool ActivitySummary::saveReport(const std::vector<LoggedTest>& tests, const ReportHeading& head)
+{
+    const QDate today = services_.clock.today();
+    const QString name = QStringLiteral("Activity log %1 %2 to %3")
+                             .arg(panel_->examiner(), formatDate(*readDate(head.from, today)),
+                                  formatDate(*readDate(head.to, today)));
+    const auto lines = [this](const QString& text) { return details_.examinationLines(text); };
+    return output_.savePdf(name, kReportTitle, [&](PrintSurface& surface) {
+        printReport(surface, tests, head, lines);
+    });
+}
+
+} // namespace formdesk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/activity/activity_report.h"
+#include "core/printing/print_output.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace formdesk {
+
+class ActivityLog;
+class Clock;
+class DetailsPanel;
+class FileChoosers;
+class MessageBoxes;
+class Printers;
+class SummaryPanel;
+
+// The activity summary: `PrintSummary` fills and shows the selection panel
+// from the activity log; Continue prints the report for the chosen examiner
+// and span of dates on the default printer, "Export as PDF..." writes it into
+// a PDF file; Cancel closes the panel. A selection that matches no test
+// prints nothing and leaves the panel open; so does a date that is not a
+// date, which the user is told about.
+class ActivitySummary : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        MessageBoxes& messages;
+        FileChoosers& files;
+        Printers& printers;
+        const Clock& clock;
+    };
+
+    // `logFile` names the activity log when the panel is filled;
+    // `details` wraps the examination kinds as its Examination box does.
+    ActivitySummary(QWidget* window, const DetailsPanel& details, std::function<QString()> logFile,
+                    Services services);
+    ~ActivitySummary() override;
+
+    // `PrintSummary`: the panel filled anew and shown. When the log cannot be
+    // opened the user is told and the panel stays hidden.
+    void open();
+
+private:
+    void printSelection();
+    void exportSelection();
+    bool saveReport(const std::vector<LoggedTest>& tests, const ReportHeading& heading);
+    std::optional<std::vector<LoggedTest>> selectedTests();
+    bool datesAreDates();
+    ReportHeading heading() const;
+    void tell(const QString& text);
+
+    SummaryPanel* panel_;
+    const DetailsPanel& details_;
+    std::function<QString()> logFile_;
+    Services services_;
+    PrintOutput output_;
+    std::unique_ptr<ActivityLog> log_; // open while the panel is in use
+};
+
+} // namespace formdesk

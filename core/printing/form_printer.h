@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/printing/print_output.h"
+
+#include <QObject>
+#include <QString>
+
+namespace formdesk {
+
+class Clock;
+class FileChoosers;
+class MessageBoxes;
+class Printers;
+class PrintSurface;
+class Sheet;
+struct FacePicture;
+struct FormDefinition;
+struct PrintQuestion;
+
+// The print command `PrintForm` and "Export as PDF...": the form's picture
+// twice on a sheet, each copy with the entries over it as they stand on the
+// screen, saved or not. A form with a back side prints it as a second job,
+// two bare copies, once the user has put the sheet back; a form printed on
+// special paper asks for it first. The PDF file holds the same pages without
+// the questions.
+class FormPrinter : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        MessageBoxes& messages;
+        FileChoosers& files;
+        Printers& printers;
+        const Clock& clock;
+    };
+
+    // `programFolder` may hold scans of the blank form that print instead
+    // of the built-in drawings.
+    FormPrinter(const FormDefinition& form, const Sheet& sheet, QString programFolder,
+                Services services, QObject* parent);
+
+    void printForm();
+    void exportPdf();
+
+private:
+    bool confirm(const PrintQuestion& question);
+    void printFront(PrintSurface& surface) const;
+    void printBack(PrintSurface& surface) const;
+    QString jobTitle(const QString& side) const;
+    QString proposedFileName() const;
+
+    const FormDefinition& form_;
+    const Sheet& sheet_;
+    QString programFolder_;
+    Services services_;
+    PrintOutput output_;
+};
+
+} // namespace formdesk

@@ -1,0 +1,93 @@
+// What the activity summary reads of the log: the examiners, and the tests
+// of one examiner over a span of dates.
+#include "activity/activity_log_fixture.h"
+
+#include "core/activity/activity_log.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace formdesk {
+namespace {
+
+using test::LogFile;
+
+TEST(ActivityLogSummary, ExaminersAreListedOnceInTableOrderWithoutBlanks)
+{
+    LogFile file;
+    file.exec("INSERT INTO Activity (Examiner) VALUES ('Smith'), (NULL), (''), (' '), ('  '),"
+              " ('adams'), ('Smith'), ('SMITH'), ('Adams'), ('smith')");
+    // Two blanks sort after one blank: that name is listed.
+    EXPECT_EQ(file.log().examinerNames(),
+              QStringList({"Smith", "  ", "adams", "SMITH", "Adams", "smith"}));
+}
+
+TEST(ActivityLogSummary, NoExaminersInAnEmptyLog)
+{
+    LogFile file;
+    EXPECT_TRUE(file.log().examinerNames().isEmpty());
+}
+
+// The applicants of the tests found, in the order found.
+QStringList applicantsOf(const std::vector<LoggedTest>& tests)
+{
+    QStringList names;
+    for (const LoggedTest& t : tests)
+        names << t.applicant.toString();
+    return names;
+}
+
+TEST(ActivityLogSummary, TestsOfTheExaminerInTheSpanInTableOrder)
+{
+    LogFile file;
+    file.exec("INSERT INTO Activity (Examiner, ExamDate, AppName) VALUES"
+              " ('Smith', '2026-01-31', 'last of January'),"
+              " ('Smith', '2025-12-31', 'before the span'),"
+              " ('Jones', '2026-01-15', 'another examiner'),"
+              " ('SMITH', '2026-01-01', 'first day, other capitals'),"
+              " ('Smith', '2026-02-01', 'after the span'),"
+              " ('Smith', NULL, 'no date'),"
+              " ('Smith', '2026-01-09', 'in the span'),"
+              " ('Smith ', '2026-01-10', 'name with a blank')");
+    const auto tests = file.log().testsOf("Smith", QDate(2026, 1, 1), QDate(2026, 1, 31));
+    EXPECT_EQ(applicantsOf(tests),
+              QStringList({"last of January", "first day, other capitals", "in the span"}));
+}
+
+TEST(ActivityLogSummary, ANameWithQuotesIsFoundAsItIs)
+{
+    LogFile file;
+    file.exec("INSERT INTO Activity (Examiner, ExamDate, AppName) VALUES"
+              " ('Ann \"Ace\" O''Neil', '2026-03-04', 'marked'),"
+              " ('Ann', '2026-03-04', 'plain')");
+    const auto tests =
+        file.log().testsOf("Ann \"Ace\" O'Neil", QDate(2026, 3, 4), QDate(2026, 3, 4));
+    EXPECT_EQ(applicantsOf(tests), QStringList{"marked"});
+}
+
+TEST(ActivityLogSummary, EveryColumnOfATestIsRead)
+{
+    LogFile file;
+    file.exec("INSERT INTO Activity (Examiner, Designation, ExamDate, AppName, AirType, AirNumber,"
+              " ExamKind, Result, OralHrs, SimHrs, FltHrs, Forwarded) VALUES"
+              " ('Smith', 'DPE-9', '2026-03-04', 'JANE DOE', 'C172', 'N123', 'PRIVATE', 'Y',"
+              "  1.5, NULL, 2.25, '2026-03-05')");
+    const auto tests = file.log().testsOf("smith", QDate(2026, 3, 1), QDate(2026, 3, 31));
+    ASSERT_EQ(tests.size(), 1u);
+    const LoggedTest& t = tests[0];
+    EXPECT_EQ(t.examiner.toString(), "Smith");
+    EXPECT_EQ(t.designation.toString(), "DPE-9");
+    EXPECT_EQ(t.applicant.toString(), "JANE DOE");
+    EXPECT_EQ(t.aircraftType.toString(), "C172");
+    EXPECT_EQ(t.aircraftNumber.toString(), "N123");
+    EXPECT_EQ(t.examination.toString(), "PRIVATE");
+    EXPECT_EQ(t.examDate.toDate(), QDate(2026, 3, 4));
+    EXPECT_EQ(t.result.toString(), "Y");
+    EXPECT_DOUBLE_EQ(t.oralHours.toDouble(), 1.5);
+    EXPECT_TRUE(t.simulatorHours.isNull());
+    EXPECT_DOUBLE_EQ(t.flightHours.toDouble(), 2.25);
+    EXPECT_EQ(t.forwarded.toDate(), QDate(2026, 3, 5));
+}
+
+} // namespace
+} // namespace formdesk
