@@ -1,29 +1,12 @@
 #include "core/platform/message_box.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace formdesk {
 
-namespace {
-
-// The box belongs to the window the user works in: the given one while it
-// takes input, otherwise the active window (the set-up dialog while the main
-// window is disabled or hidden behind it). A box owned by a disabled window
-// could not be answered.
-QWidget* ownerFor(QWidget* preferred)
-{
-    if (preferred && preferred->isVisible() && preferred->isEnabled())
-        return preferred;
-    QWidget* active = QApplication::activeWindow();
-    return active && active->isEnabled() ? active : nullptr;
-}
-
-} // namespace
-
 Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
-    QMessageBox box(ownerFor(parent_));
+    QMessageBox box(parent_);
     box.setText(text);
     box.setWindowTitle(title);
     switch (icon) {
