@@ -148,6 +148,18 @@ struct ActivityKey {
     int designationBox = -1; // written with the row, not part of its key
 };
 
+// The set-up dialog: the certificate form's edits every setting, stays loaded
+// after Exit and ends the program to use the changes unless positions are
+// being adjusted; the disapproval form's shows the office values it shares
+// without letting them be edited, is unloaded at Exit and the program runs on.
+enum class SetupVariant { Certificate8060_4, Disapproval8060_5 };
+
+// How the program starts behind the splash window: the main window loaded
+// before the splash shows, or the set-up dialog loaded (and the main window
+// with it) when the splash time is over; the dialog then shows itself instead
+// of the main window while no Form 8710-1 folder is stored.
+enum class StartVariant { MainWindowFirst, ThroughSetupDialog };
+
 // How each form writes its row of the activity log: the certificate form
 // writes one blank for empty texts, takes the date of examination from the
 // date of issuance and keeps what it cannot read; the disapproval form
@@ -282,6 +294,8 @@ struct FormDefinition {
     LogVariant logVariant = LogVariant::Certificate8060_4;
     DetailsPanelDef detailsPanel;
     ApplicationImportDef applicationImport;
+    SetupVariant setup = SetupVariant::Certificate8060_4;
+    StartVariant start = StartVariant::MainWindowFirst;
     QString splashTitle; // "Form 8060-4 Temporary Airman Certificate"
 
     // Behaviours that differ between the forms, named.

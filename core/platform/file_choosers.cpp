@@ -2,14 +2,22 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QStorageInfo>
 
 namespace formdesk {
 
+// The mounted file systems stand for drives, each by the folder it is mounted
+// on. Asking a network mount for its size may wait for the server, so callers
+// list drives away from the window's thread.
 QStringList QtFileChoosers::drives() const
 {
     QStringList roots;
-    for (const QFileInfo& drive : QDir::drives())
-        roots.append(drive.absoluteFilePath());
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady())
+            roots.append(volume.rootPath());
+    if (!roots.contains(QDir::rootPath()))
+        roots.prepend(QDir::rootPath());
+    roots.removeDuplicates();
     return roots;
 }
 

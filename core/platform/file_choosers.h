@@ -15,7 +15,9 @@ class FileChoosers {
 public:
     virtual ~FileChoosers() = default;
 
-    // The roots a drive list offers ("/" on this system).
+    // The roots a drive list offers: the folders the file systems are mounted
+    // on, "/" first. Both may wait on a slow mount: call them off the
+    // window's thread.
     virtual QStringList drives() const = 0;
     // The folders directly inside `folder`, by name, sorted.
     virtual QStringList subfolders(const QString& folder) const = 0;

@@ -97,11 +97,61 @@ QString ConfigStore::dataFolder()
 
 void ConfigStore::openCompany(Database& office)
 {
+    office_ = &office;
     company_ = office.openTable(QStringLiteral("CompanyInfo"));
     if (company_->recordCount() > 0) {
         company_->moveLast();
         company_->moveFirst();
     }
+}
+
+void ConfigStore::reopenCompany()
+{
+    if (office_)
+        openCompany(*office_);
+}
+
+QString ConfigStore::storedDataPath()
+{
+    try {
+        return firstRowValue(&data7_.recordset(), QStringLiteral("DataPath")).toString();
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+void ConfigStore::storeInFirstRow(Recordset& rs, const QString& column, const QString& value)
+{
+    if (rs.recordCount() == 0) {
+        rs.addNew();
+        rs.setValue(column, value);
+        rs.update();
+        rs.moveLast();
+        return;
+    }
+    if (!hasCurrentRow(rs))
+        rs.moveFirst();
+    rs.edit();
+    rs.setValue(column, value);
+    rs.update();
+}
+
+void ConfigStore::storeDataFolder(const QString& stored)
+{
+    onSetupRow(
+        [&stored](Recordset& rs) { storeInFirstRow(rs, QStringLiteral("DataPath"), stored); });
+}
+
+void ConfigStore::storePath8710(const QString& stored)
+{
+    Recordset* rs = path8710Source();
+    if (!rs)
+        throw DbError(
+            dberr::FileNotFound,
+            QStringLiteral("The set-up table that holds the Form 8710-1 folder (%1) is not "
+                           "open.")
+                .arg(datafile::setup));
+    storeInFirstRow(*rs, QStringLiteral("Path8710"), stored);
 }
 
 void ConfigStore::openDataFolderSetup(Database& setup)

@@ -38,10 +38,21 @@ public:
     // The office configuration, a record set on CompanyInfo of `office`.
     void openCompany(Database& office);
     Recordset* company() { return company_.get(); }
+    // Opens the office configuration anew, so that a row another connection
+    // added (the set-up dialog's) is read too.
+    void reopenCompany();
 
     // The data folder's own set-up table (forms that share the office
     // configuration read the Form 8710-1 folder there).
     void openDataFolderSetup(Database& setup);
+
+    // The set-up row's data folder as stored; empty without a row or value.
+    QString storedDataPath();
+    // Writes the data folder into the set-up row (added when there is none).
+    void storeDataFolder(const QString& stored);
+    // Writes the Form 8710-1 folder where it is read from (added when there
+    // is no row there); throws 3024 when that table could not be opened.
+    void storePath8710(const QString& stored);
 
     // Values read when needed; a missing table or row reads as empty/false.
     QString path8710();
@@ -53,12 +64,14 @@ public:
 private:
     template <typename Step> auto onSetupRow(Step step);
     void storeProgramFolderAsDataFolder(bool newRow);
+    static void storeInFirstRow(Recordset& rs, const QString& column, const QString& value);
     Recordset* path8710Source();
     bool companyFlag(const QString& column);
 
     const FormDefinition& form_;
     ProgramFolder programFolder_;
     DataControl data7_;
+    Database* office_ = nullptr; // of the office configuration
     std::unique_ptr<Recordset> company_;
     std::unique_ptr<Recordset> dataFolderSetup_;
 };

@@ -22,6 +22,7 @@
 #include "core/shell/navigation.h"
 #include "core/shell/record_commands.h"
 #include "core/shell/record_workflow.h"
+#include "core/shell/setup_link.h"
 #include "core/shell/sheet_area.h"
 
 #include <QAction>
@@ -71,6 +72,8 @@ void MainWindow::buildParts()
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     buildPrinting();
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
+    setup_ =
+        new SetupLink(form_, *this, {*config_, *sheet_, *layout_, *positions_, *workflow_}, seams_);
 }
 
 void MainWindow::buildPrinting()
@@ -138,6 +141,7 @@ void MainWindow::connectParts()
     if (summary_)
         connect(menus_->action(QStringLiteral("PrintSummary")), &QAction::triggered, summary_,
                 &ActivitySummary::open);
+    connect(menus_->action(QStringLiteral("Setup")), &QAction::triggered, setup_, &SetupLink::open);
     if (numberPanel_) {
         connect(menus_->action(QStringLiteral("SSN")), &QAction::triggered, this, [this] {
             if (navigation_->maySearchByCertificate())
@@ -168,6 +172,11 @@ void MainWindow::load()
         picker_->setEnabled(false);
     }
     tellProblems(steps.problems());
+}
+
+bool MainWindow::loadSetupDialog()
+{
+    return setup_->loadAtStart();
 }
 
 void MainWindow::tellProblems(const QStringList& problems)

@@ -22,6 +22,7 @@ class PositionTable;
 class Printers;
 class RecordWorkflow;
 class Sheet;
+class SetupLink;
 class SheetLayout;
 struct FormDefinition;
 
@@ -53,6 +54,10 @@ public:
     // the entry boxes or not, as the caller (the set-up dialog) decides.
     enum class Positions { Save, Discard };
     void endProgram(Positions positions);
+
+    // Loads the set-up dialog as the program's start does; returns whether it
+    // showed itself, in which case its Exit shows the main window.
+    bool loadSetupDialog();
 
     // The set-up dialog, once it exists: Unload waits while it is showing.
     void setSetupDialog(QWidget* dialog) { setupDialog_ = dialog; }
@@ -94,6 +99,7 @@ private:
     FormPrinter* formPrinter_ = nullptr;
     ActivitySummary* summary_ = nullptr; // forms that print the activity summary
     std::unique_ptr<Menus> menus_;
+    SetupLink* setup_ = nullptr;
     QWidget* setupDialog_ = nullptr;
     bool ended_ = false;
 };

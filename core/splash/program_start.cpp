@@ -4,28 +4,67 @@
 #include "core/platform/fonts.h"
 #include "core/platform/message_box.h"
 #include "core/shell/main_window.h"
+#include "core/splash/splash_window.h"
 
 #include <QApplication>
 
 namespace formdesk {
 
+ProgramStart::ProgramStart(const FormDefinition& form, MainWindow& window, SplashWindow& splash)
+    : form_(form), window_(window), splash_(splash)
+{
+    connect(&splash_, &SplashWindow::finished, this, &ProgramStart::handOver);
+}
+
+void ProgramStart::begin()
+{
+    if (form_.start == StartVariant::MainWindowFirst)
+        window_.load();
+    splash_.showMaximizedActive();
+}
+
+void ProgramStart::handOver()
+{
+    if (form_.start == StartVariant::MainWindowFirst) {
+        window_.move(0, 0);
+        showMainWindow();
+        return;
+    }
+    window_.load();
+    // The dialog showed itself: its Exit shows the main window.
+    if (window_.loadSetupDialog())
+        return;
+    window_.setEnabled(true);
+    showMainWindow();
+}
+
+void ProgramStart::showMainWindow()
+{
+    window_.maximize();
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+}
+
 int runProgram(int argc, char** argv, const FormDefinition& form)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(form.programName);
+    // The program ends by its Exit commands, not when its first window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
     pinFontSubstitutions();
     SystemClock clock;
     QtMessageBoxes messages;
     QtFileChoosers files;
-    MainWindow window(
-        form, Seams{messages, clock, ProgramFolder(QCoreApplication::applicationDirPath()), files});
+    const ProgramFolder folder(QCoreApplication::applicationDirPath());
+    MainWindow window(form, Seams{messages, clock, folder, files});
     messages.setParent(&window);
     files.setParent(&window);
     QObject::connect(&window, &MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    window.load();
-    window.maximize();
-    window.show();
+    SplashWindow splash(form, folder.path());
+    ProgramStart start(form, window, splash);
+    start.begin();
     return app.exec();
 }
 

@@ -224,6 +224,8 @@ FormDefinition build8060_4()
     d.detailsPanel = {true, 13.8, false};
     d.applicationImport = import8060_4();
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
+    d.setup = SetupVariant::Certificate8060_4;
+    d.start = StartVariant::ThroughSetupDialog;
     d.nameBox = 1;
     d.lastWrittenBox = 15;
     d.snapsVerticalScroll = true;

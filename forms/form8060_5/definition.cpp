@@ -173,6 +173,8 @@ FormDefinition build8060_5()
     d.detailsPanel = {false, 13.5, true};
     d.applicationImport = import8060_5();
     d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
+    d.setup = SetupVariant::Disapproval8060_5;
+    d.start = StartVariant::MainWindowFirst;
     d.nameBox = 1;
     d.lastWrittenBox = 16;
     d.sharesOfficeConfiguration = true;

@@ -1,0 +1,599 @@
+#include "core/setup/setup_dialog.h"
+
+#include "core/db/db_error.h"
+#include "core/definition/form_definition.h"
+#include "core/platform/fonts.h"
+#include "core/platform/message_box.h"
+#include "core/platform/numbers.h"
+#include "core/platform/units.h"
+#include "core/setup/config_store.h"
+#include "core/setup/drive_list.h"
+#include "core/setup/folder_list.h"
+#include "core/setup/folder_lister.h"
+#include "core/setup/folders.h"
+#include "core/setup/setup_host.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace formdesk {
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kLightGrey(192, 192, 192);
+const QColor kGrey(128, 128, 128);
+const QColor kHelpBlue(0, 0, 255);
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
+}
+
+template <typename Widget> Widget* named(Widget* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A 3D frame with its caption and the borderless box inside it.
+QLineEdit* framedBox(QWidget* client, const QString& frameName, const QString& caption,
+                     const QString& boxName, const QRect& frame, const QRect& box)
+{
+    auto* group = named(new QGroupBox(caption, client), frameName);
+    group->setGeometry(frame);
+    auto* edit = named(new QLineEdit(group), boxName);
+    edit->setAccessibleName(caption);
+    edit->setFrame(false);
+    edit->setGeometry(box);
+    return edit;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& at)
+{
+    auto* check = named(new QCheckBox(caption, parent), name);
+    check->setAccessibleName(caption);
+    check->setGeometry(at);
+    return check;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, QPoint at)
+{
+    auto* text = named(new QLabel(caption, parent), name);
+    text->move(at);
+    text->adjustSize();
+    return text;
+}
+
+void paintText(QWidget& widget, const QColor& color)
+{
+    QPalette palette = widget.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            palette.setColor(group, role, color);
+    widget.setPalette(palette);
+}
+
+int twipsOfText(const QString& text)
+{
+    return roundHalfEven(numericValue(text));
+}
+
+QString withSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+SetupDialog::SetupDialog(const FormDefinition& form, ConfigStore& config, SetupHost& host,
+                         MessageBoxes& messages, const FileChoosers& files)
+    : form_(form), config_(config), host_(host), messages_(messages), office_(form)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Set-up"));
+    setAccessibleName(QStringLiteral("Set-up"));
+    // No minimise, maximise or close button: Exit is the way out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFont(formFont(7.8));
+    lister_ = new FolderLister(files, this);
+    buildControls();
+    connectControls();
+}
+
+SetupDialog::~SetupDialog() = default;
+
+void SetupDialog::buildControls()
+{
+    auto* exit = menuBar()->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("ExitSetup"));
+    connect(exit, &QAction::triggered, this, &SetupDialog::exitSetup);
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    name_ = framedBox(client, QStringLiteral("Frame3D1"), QStringLiteral("Company Name"),
+                      QStringLiteral("Text1"), twips(195, 0, 6870, 540), twips(75, 240, 6750, 255));
+    phone_ = framedBox(
+        client, QStringLiteral("Frame3D2"), QStringLiteral("Phone Number (Do not precede with 1)"),
+        QStringLiteral("Text2"), twips(180, 540, 3630, 540), twips(60, 240, 3525, 255));
+    dataPath_ =
+        framedBox(client, QStringLiteral("Frame3D3"), QStringLiteral("Path to Data"),
+                  QStringLiteral("Text4"), twips(165, 1080, 6915, 540), twips(60, 240, 6810, 255));
+
+    auto* linkFrame = named(new QFrame(client), QStringLiteral("Frame3D4"));
+    linkFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    linkFrame->setGeometry(twips(135, 1875, 6945, 2760));
+    link_ = checkBox(linkFrame, QStringLiteral("Check3D1"),
+                     QStringLiteral("Integrate with Form 8710-1 for Windows"),
+                     twips(105, -45, 3945, 360));
+    folderLabel_ = named(
+        new QLabel(QStringLiteral("Select Drive and Subdirectory of Form 8710 data"), linkFrame),
+        QStringLiteral("Label1"));
+    folderLabel_->setGeometry(twips(135, 390, 4230, 225));
+    drives_ = new DriveList(*lister_, linkFrame);
+    drives_->setGeometry(twips(120, 675, 3450, 315));
+    folders_ = new FolderList(*lister_, linkFrame);
+    folders_->setGeometry(twips(3750, 675, 3120, 1605));
+    examiner_ = checkBox(linkFrame, QStringLiteral("Check3D2"),
+                         QStringLiteral("Fill in Examiner section with data from the 8710"),
+                         twips(120, 2385, 4605, 285));
+
+    auto* helpFrame = named(new QFrame(client), QStringLiteral("Frame3D5"));
+    helpFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    helpFrame->setGeometry(twips(135, 4515, 6945, 825));
+    helpFrame->setAutoFillBackground(true);
+    QPalette grey = helpFrame->palette();
+    grey.setColor(QPalette::Window, kLightGrey);
+    helpFrame->setPalette(grey);
+    auto* help = named(
+        new QLabel(QStringLiteral("Integration with Form 8710-1 allows the Form 8060-4 to be "
+                                  "semi-completed by selecting a certificate number from the "
+                                  "pull-down list in box III.  The last entered Form 8710s are "
+                                  "shown at the top of the list."),
+                   helpFrame),
+        QStringLiteral("Label2"));
+    help->setGeometry(twips(120, 150, 6765, 660));
+    help->setAlignment(Qt::AlignCenter);
+    help->setWordWrap(true);
+    paintText(*help, kHelpBlue);
+
+    adjustments_ = checkBox(
+        client, QStringLiteral("Check1"),
+        QStringLiteral("Allow Text position adjustments (uncheck to save current position)"),
+        twips(150, 5460, 6075, 315));
+
+    int clientHeight = 5880;
+    if (form_.setup == SetupVariant::Certificate8060_4) {
+        buildOffsetControls(client);
+        clientHeight = 6780;
+    } else {
+        // The office values are the certificate program's to change.
+        for (QLineEdit* box : {name_, phone_, dataPath_})
+            box->setEnabled(false);
+    }
+    const QRect window = twips(2028, 1776, 7200, clientHeight);
+    client->setFixedSize(window.size());
+    move(window.topLeft());
+    adjustSize();
+}
+
+void SetupDialog::buildOffsetControls(QWidget* client)
+{
+    label(client, QStringLiteral("Label3"), QStringLiteral("Checkboxes"),
+          twips(1185, 5880, 0, 0).topLeft());
+    auto* caps = label(client, QStringLiteral("Label4"), QStringLiteral("Save Entry in CAPS"),
+                       twips(4140, 5865, 0, 0).topLeft());
+    caps->setWordWrap(true);
+    caps->setGeometry(twips(4140, 5865, 1035, 390));
+    const struct {
+        const char* caption;
+        int left;
+    } headings[] = {{"Top", 405}, {"Left", 1545}, {"Right", 2715}, {"Form Rt Margin", 5730}};
+    int number = 5;
+    for (const auto& heading : headings)
+        label(client, QStringLiteral("Label%1").arg(number++), QString::fromLatin1(heading.caption),
+              twips(heading.left, 6105, 0, 0).topLeft());
+
+    const auto offsetBox = [client](const QString& name, const QString& caption, QRect at) {
+        auto* box = named(new QLineEdit(client), name);
+        box->setAccessibleName(caption);
+        box->setGeometry(at);
+        return box;
+    };
+    top_ = offsetBox(QStringLiteral("Text5_0"), QStringLiteral("Top"), twips(150, 6330, 810, 330));
+    lefts_[0] =
+        offsetBox(QStringLiteral("Text6_0"), QStringLiteral("Left"), twips(1305, 6330, 855, 345));
+    lefts_[1] =
+        offsetBox(QStringLiteral("Text6_1"), QStringLiteral("Right"), twips(2520, 6330, 855, 345));
+    lefts_[2] = offsetBox(QStringLiteral("Text6_2"), QStringLiteral("Form Rt Margin"),
+                          twips(5865, 6345, 1035, 345));
+    capitals_ = checkBox(client, QStringLiteral("Check2"), QString(), twips(4395, 6345, 270, 270));
+    capitals_->setAccessibleName(QStringLiteral("Save Entry in CAPS"));
+}
+
+void SetupDialog::connectControls()
+{
+    connect(adjustments_, &QCheckBox::toggled, this,
+            [this](bool ticked) { host_.showAdjustmentLabels(ticked); });
+    connect(link_, &QCheckBox::clicked, this,
+            [this](bool ticked) { enableForm8710Controls(ticked, true); });
+    connect(drives_, &DriveList::driveChosen, folders_, &FolderList::openDrive);
+    if (!top_)
+        return;
+    connect(capitals_, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ready_ && !filling_)
+            host_.setCapsFlag(ticked ? 1 : 0);
+    });
+    connect(top_, &QLineEdit::textChanged, this, &SetupDialog::offsetTopChanged);
+    for (QLineEdit* box : lefts_)
+        connect(box, &QLineEdit::textChanged, this, &SetupDialog::offsetLeftsChanged);
+}
+
+void SetupDialog::load()
+{
+    try {
+        dataFolderInEffect_ = config_.dataFolder();
+    } catch (const DbError&) {
+        dataFolderInEffect_.clear();
+    }
+    try {
+        config_.openSetupTable();
+        config_.moveToSetupRow();
+    } catch (const DbError& error) {
+        try {
+            if (error.number() != dberr::NoCurrentRecord)
+                throw;
+            config_.addSetupRow();
+        } catch (const DbError& failure) {
+            tellLoadProblem(failure);
+        }
+    }
+    openConnection();
+    fillBoxes();
+    if (top_) {
+        filling_ = true;
+        capitals_->setChecked(host_.capsFlag() == 1);
+        filling_ = false;
+        fillOffsets();
+    }
+    showFolders();
+    if (form_.setup == SetupVariant::Certificate8060_4 && config_.path8710().isEmpty())
+        open();
+}
+
+// A data folder that does not exist or lacks the forms database is replaced
+// by the program folder once; what still fails is told.
+void SetupDialog::openConnection()
+{
+    bool folderReset = false;
+    for (;;) {
+        try {
+            office_.open(config_.dataFolder());
+            return;
+        } catch (const DbError& error) {
+            const bool unusableFolder =
+                error.number() == dberr::InvalidPath || error.number() == dberr::FileNotFound;
+            if (!unusableFolder || folderReset) {
+                tellLoadProblem(error);
+                return;
+            }
+        }
+        folderReset = true;
+        try {
+            config_.resetDataFolder();
+        } catch (const DbError& failure) {
+            tellLoadProblem(failure);
+            return;
+        }
+    }
+}
+
+void SetupDialog::fillBoxes()
+{
+    OfficeValues values;
+    try {
+        values = office_.values();
+    } catch (const DbError& error) {
+        tellLoadProblem(error);
+    }
+    name_->setText(values.name);
+    phone_->setText(values.phone);
+    const QString dataPath = config_.storedDataPath();
+    dataPath_->setText(dataPath.isEmpty() ? config_.programFolder().asDataFolder() : dataPath);
+    link_->setChecked(values.kestmore);
+    examiner_->setChecked(values.examinePrint);
+    // Without the office configuration there is no link to set.
+    if (form_.sharesOfficeConfiguration && !office_.hasCompany())
+        link_->setEnabled(false);
+}
+
+void SetupDialog::fillOffsets()
+{
+    filling_ = true;
+    top_->setText(QString::number(host_.checkBoxTop()));
+    lefts_[0]->setText(QString::number(host_.checkBoxLeft(0)));
+    lefts_[1]->setText(QString::number(host_.checkBoxLeft(1)));
+    lefts_[2]->setText(QString::number(host_.rightMargin()));
+    filling_ = false;
+}
+
+// Without a stored folder the lists start at the program folder.
+void SetupDialog::showFolders()
+{
+    const QString stored = config_.path8710();
+    const QString folder = stored.isEmpty() ? config_.programFolder().path() : stored;
+    drives_->showDriveOf(folder);
+    folders_->open(folder, drives_->drive());
+}
+
+void SetupDialog::tellLoadProblem(const DbError& error)
+{
+    QString problem = error.description();
+    if (!error.path().isEmpty() && !problem.contains(error.path()))
+        problem = QStringLiteral("%1: %2").arg(error.path(), problem);
+    messages_.ask(QStringLiteral("The settings could not all be read:\n%1").arg(problem),
+                  QStringLiteral("Set-up"), Buttons::Ok, Icon::Warning);
+}
+
+void SetupDialog::open()
+{
+    host_.enableMainWindow(false);
+    show();
+    activate();
+}
+
+void SetupDialog::activate()
+{
+    raise();
+    activateWindow();
+    // Only a change of state writes or empties the labels: opening the dialog
+    // again leaves the boxes of the form on the screen as they are.
+    adjustments_->setChecked(host_.adjustmentMode());
+    if (top_)
+        fillOffsets();
+    try {
+        office_.addMissingRow();
+    } catch (const DbError& error) {
+        tellLoadProblem(error);
+    }
+    enableForm8710Controls(link_->isChecked(), false);
+    ready_ = true;
+    name_->setFocus();
+}
+
+void SetupDialog::enableForm8710Controls(bool on, bool clearExaminer)
+{
+    for (QWidget* list : {static_cast<QWidget*>(drives_), static_cast<QWidget*>(folders_)}) {
+        list->setEnabled(on);
+        paintText(*list, on ? kBlack : kLightGrey);
+    }
+    paintText(*folderLabel_, on ? kBlack : kGrey);
+    if (!on && clearExaminer)
+        examiner_->setChecked(false);
+    examiner_->setEnabled(on);
+    paintText(*examiner_, on ? kBlack : kGrey);
+}
+
+void SetupDialog::offsetTopChanged()
+{
+    if (ready_ && !filling_)
+        host_.setCheckBoxTop(twipsOfText(top_->text()));
+}
+
+void SetupDialog::offsetLeftsChanged()
+{
+    if (!ready_ || filling_)
+        return;
+    host_.setCheckBoxLefts(twipsOfText(lefts_[0]->text()), twipsOfText(lefts_[1]->text()));
+    host_.setRightMargin(twipsOfText(lefts_[2]->text()));
+}
+
+void SetupDialog::closeEvent(QCloseEvent* event)
+{
+    // Exit is the way out.
+    event->ignore();
+}
+
+void SetupDialog::exitSetup()
+{
+    if (form_.setup == SetupVariant::Certificate8060_4)
+        exitCertificate();
+    else
+        exitDisapproval();
+}
+
+void SetupDialog::exitCertificate()
+{
+    host_.setAdjustmentMode(adjustments_->isChecked());
+    if (phone_->text().isEmpty()) {
+        messages_.ask(QStringLiteral("Enter phone number using (###) ###-#### format."),
+                      QStringLiteral("No phone number"), Buttons::Ok, Icon::Critical);
+        return;
+    }
+    const QString dataPath = dataPathToStore();
+    Outcome outcome = storeValues(true);
+    if (outcome == Outcome::Stored && link_->isChecked())
+        outcome = proveForm8710Folder();
+    if (outcome == Outcome::Stored)
+        outcome = openConnectionIn(dataPath);
+    if (outcome == Outcome::StayOpen || outcome == Outcome::Ended)
+        return;
+    returnToMainWindow();
+    endIfChangesNeedIt(dataPathChanged(dataPath));
+}
+
+void SetupDialog::exitDisapproval()
+{
+    host_.setAdjustmentMode(adjustments_->isChecked());
+    Outcome outcome = storeValues(false);
+    if (outcome == Outcome::Stored && link_->isChecked())
+        outcome = proveForm8710Folder();
+    if (outcome == Outcome::StayOpen || outcome == Outcome::Ended)
+        return;
+    hide();
+    host_.enableMainWindow(true);
+    emit unloaded();
+}
+
+OfficeValues SetupDialog::editedValues() const
+{
+    return {name_->text(), phone_->text(), link_->isChecked(), examiner_->isChecked()};
+}
+
+// An empty box stores the standard installation folder, which is read as the
+// program folder; a folder typed without its final separator gets one.
+QString SetupDialog::dataPathToStore() const
+{
+    const QString typed = dataPath_->text().trimmed();
+    if (typed.isEmpty())
+        return form_.standardInstallFolder;
+    if (typed.endsWith(QLatin1Char('/')) || typed.endsWith(QLatin1Char('\\')))
+        return typed;
+    return typed + QLatin1Char('/');
+}
+
+QString SetupDialog::form8710FolderToStore() const
+{
+    return withSeparator(folders_->path());
+}
+
+// The office record first, then the set-up row, as each form writes them. A
+// form that shares the office configuration stores the Form 8710-1 folder in
+// the data folder's set-up table, where it reads it from; it has no place for
+// it when that table could not be opened, which matters only with the link on.
+SetupDialog::Outcome SetupDialog::storeValues(bool certificate)
+{
+    try {
+        if (certificate || office_.hasCompany()) {
+            office_.store(editedValues());
+            config_.reopenCompany();
+        }
+        config_.storeDataFolder(dataPathToStore());
+        try {
+            config_.storePath8710(form8710FolderToStore());
+        } catch (const DbError& error) {
+            if (certificate || error.number() != dberr::FileNotFound || link_->isChecked())
+                throw;
+        }
+    } catch (const DbError& error) {
+        return answerExitError(error, certificate);
+    }
+    return Outcome::Stored;
+}
+
+// Only proves that the Form 8710-1 database is there. An Access file there is
+// the Form 8710-1 program's own database.
+SetupDialog::Outcome SetupDialog::proveForm8710Folder()
+{
+    const QString file = form8710FolderToStore() + datafile::applications;
+    try {
+        Database::open(file);
+    } catch (const DbError& error) {
+        if (error.number() != dberr::UnrecognizedFormat)
+            return answerExitError(error, form_.setup == SetupVariant::Certificate8060_4);
+    }
+    return Outcome::Stored;
+}
+
+SetupDialog::Outcome SetupDialog::openConnectionIn(const QString& storedDataPath)
+{
+    const QString folder =
+        storedFolderToNative(storedDataPath, config_.programFolder(), form_.standardInstallFolder);
+    try {
+        office_.open(folder);
+    } catch (const DbError& error) {
+        return answerExitError(error, true);
+    }
+    return Outcome::Stored;
+}
+
+// A damaged database ends the program; a folder without its database keeps
+// the dialog open; any other failure is told once and the user decides
+// whether to try again.
+SetupDialog::Outcome SetupDialog::answerExitError(const DbError& error, bool resetsDataPath)
+{
+    switch (error.number()) {
+    case dberr::Damaged:
+        messages_.ask(QStringLiteral("Database is corrupt. Follow repair procedure in manual."),
+                      QStringLiteral("Corrupt Data"), Buttons::Ok, Icon::Critical);
+        hide();
+        host_.endProgram();
+        return Outcome::Ended;
+    case dberr::InvalidPath:
+    case dberr::FileNotFound: tellInvalidPath(resetsDataPath); return Outcome::StayOpen;
+    default: break;
+    }
+    QString problem = error.description();
+    if (!error.path().isEmpty() && !problem.contains(error.path()))
+        problem = QStringLiteral("%1: %2").arg(error.path(), problem);
+    const Answer answer = messages_.ask(
+        QStringLiteral("The settings could not all be stored:\n%1\n\nKeep the set-up open to try "
+                       "again? Choose No to close it without storing the rest.")
+            .arg(problem),
+        QStringLiteral("Set-up"), Buttons::YesNo, Icon::Warning);
+    return answer == Answer::Yes ? Outcome::StayOpen : Outcome::Left;
+}
+
+// The certificate form points the data folder back at the program folder and
+// opens the dialog's connection there; what was stored stays stored.
+void SetupDialog::tellInvalidPath(bool resetsDataPath)
+{
+    messages_.ask(QStringLiteral("Enter valid path."), QStringLiteral("Invalid path"), Buttons::Ok,
+                  Icon::Critical);
+    if (!resetsDataPath)
+        return;
+    const QString programFolder = config_.programFolder().asDataFolder();
+    dataPath_->setText(programFolder);
+    try {
+        office_.open(programFolder);
+    } catch (const DbError&) {
+        // The next Exit tells what fails.
+    }
+}
+
+void SetupDialog::returnToMainWindow()
+{
+    hide();
+    host_.returnToMainWindow();
+}
+
+// With adjustment mode off the certificate program ends to use the changes.
+// A typed form that would be lost is named; the user may keep it and run on
+// with the stored settings, unless the data folder changed, which takes
+// effect only at the next start.
+void SetupDialog::endIfChangesNeedIt(bool dataPathChanged)
+{
+    if (host_.adjustmentMode())
+        return;
+    const QString title = QStringLiteral("Restart program in normal way.");
+    if (!host_.formWouldBeLost()) {
+        messages_.ask(QStringLiteral("The program needs to close to use changes."), title,
+                      Buttons::Ok, Icon::Critical);
+    } else {
+        const QString text = QStringLiteral("The program needs to close to use changes. The form "
+                                            "on the screen has not been saved and will be lost.");
+        if (dataPathChanged)
+            messages_.ask(text, title, Buttons::Ok, Icon::Warning);
+        else if (messages_.ask(text, title, Buttons::OkCancel, Icon::Warning) != Answer::Ok)
+            return;
+    }
+    host_.endProgram();
+}
+
+bool SetupDialog::dataPathChanged(const QString& stored) const
+{
+    const QString now =
+        storedFolderToNative(stored, config_.programFolder(), form_.standardInstallFolder);
+    return dataFolderInEffect_.isEmpty() ||
+           QDir::cleanPath(now) != QDir::cleanPath(dataFolderInEffect_);
+}
+
+} // namespace formdesk

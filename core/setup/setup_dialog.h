@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/setup/office_record.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+
+namespace formdesk {
+
+class ConfigStore;
+class DbError;
+class DriveList;
+class FileChoosers;
+class FolderList;
+class FolderLister;
+class MessageBoxes;
+class SetupHost;
+struct FormDefinition;
+
+// The set-up dialog `Form2`: the office's name and telephone number, the
+// data folder, the Form 8710-1 link and its folder, position adjustment and,
+// on the certificate form, the places of the check boxes, the right margin
+// and the CAPS flag. Its menu command Exit (`ExitSetup`) stores the values and
+// is the only way out.
+class SetupDialog : public QMainWindow {
+    Q_OBJECT
+public:
+    SetupDialog(const FormDefinition& form, ConfigStore& config, SetupHost& host,
+                MessageBoxes& messages, const FileChoosers& files);
+    ~SetupDialog() override;
+
+    // Load: opens the dialog's connection, fills the boxes and the folder
+    // lists. The certificate form's dialog shows itself when no Form 8710-1
+    // folder is stored.
+    void load();
+    // Open: the main window takes no input, the dialog shows and activates.
+    void open();
+    // Exit: stores the values as each form does.
+    void exitSetup();
+
+    // The Form 8710-1 folder lists, for a look at their state.
+    FolderList& folderList() const { return *folders_; }
+    DriveList& driveList() const { return *drives_; }
+
+signals:
+    // The disapproval form's dialog is done with and may be deleted.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // How a step of Exit went: done; failed with the dialog kept open; failed
+    // and the user leaves without the rest; failed and the program ended.
+    enum class Outcome { Stored, StayOpen, Left, Ended };
+
+    void buildControls();
+    void buildOffsetControls(QWidget* client);
+    void connectControls();
+    void activate();
+
+    void openConnection();
+    void fillBoxes();
+    void fillOffsets();
+    void showFolders();
+    void enableForm8710Controls(bool on, bool clearExaminer);
+    void tellLoadProblem(const DbError& error);
+
+    void offsetTopChanged();
+    void offsetLeftsChanged();
+
+    void exitCertificate();
+    void exitDisapproval();
+    OfficeValues editedValues() const;
+    QString dataPathToStore() const;
+    QString form8710FolderToStore() const;
+    Outcome storeValues(bool certificate);
+    Outcome proveForm8710Folder();
+    Outcome openConnectionIn(const QString& storedDataPath);
+    Outcome answerExitError(const DbError& error, bool resetsDataPath);
+    void tellInvalidPath(bool resetsDataPath);
+    void returnToMainWindow();
+    void endIfChangesNeedIt(bool dataPathChanged);
+    bool dataPathChanged(const QString& stored) const;
+
+    const FormDefinition& form_;
+    ConfigStore& config_;
+    SetupHost& host_;
+    MessageBoxes& messages_;
+    OfficeRecord office_;
+    FolderLister* lister_ = nullptr;
+
+    QLineEdit* name_ = nullptr;     // Text1
+    QLineEdit* phone_ = nullptr;    // Text2
+    QLineEdit* dataPath_ = nullptr; // Text4
+    QCheckBox* link_ = nullptr;     // Check3D1
+    QLabel* folderLabel_ = nullptr;
+    DriveList* drives_ = nullptr;      // Drive1
+    FolderList* folders_ = nullptr;    // Dir1
+    QCheckBox* examiner_ = nullptr;    // Check3D2
+    QCheckBox* adjustments_ = nullptr; // Check1
+    QLineEdit* top_ = nullptr;         // Text5(0)
+    QLineEdit* lefts_[3] = {};         // Text6(0) to Text6(2)
+    QCheckBox* capitals_ = nullptr;    // Check2
+
+    bool ready_ = false;         // the first activation has filled the boxes
+    bool filling_ = false;       // the program, not the user, fills the offsets
+    QString dataFolderInEffect_; // the one the program opened at its start
+};
+
+} // namespace formdesk
