@@ -97,9 +97,11 @@ struct AccessFile::Impl {
                        path);
     }
 
-    // Loads `page` into the handle's page buffer.
+    // Loads `page` into the handle's page buffer, from the file: libmdb would
+    // keep the page it read last, and another program may have changed it.
     void readPage(quint32 page) const
     {
+        mdb->cur_pg = 0;
         if (page >= pageCount || mdb_read_pg(mdb, page) != pageSize())
             throw damaged();
     }
@@ -455,7 +457,8 @@ void readCatalog(const std::shared_ptr<AccessFile::Impl>& file)
 
 std::shared_ptr<AccessFile> AccessFile::open(const QString& asked)
 {
-    const QString path = resolveCaseInsensitive(asked);
+    // Named by its full path, as the old engine named a file it could not read.
+    const QString path = QFileInfo(resolveCaseInsensitive(asked)).absoluteFilePath();
     requireExistingFile(path);
     auto impl = std::make_shared<Impl>();
     impl->path = path;
