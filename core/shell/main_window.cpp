@@ -13,6 +13,7 @@
 #include "core/sheet/position_table.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
+#include "core/shell/access_offer.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
@@ -21,8 +22,8 @@
 #include "core/shell/sheet_area.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -76,11 +77,11 @@ void MainWindow::buildRecordCommands()
     QWidget* holder = form_.detailsPanel.onSheet ? static_cast<QWidget*>(sheet_->picture())
                                                  : static_cast<QWidget*>(this);
     details_ = new DetailsPanel(holder, form_.detailsPanel, place);
-    commands_ = new RecordCommands(
-        form_, {*workflow_, *sheet_, *picker_, *list_, *navigation_, *details_},
-        {[this] { return config_->inDataFolder(datafile::activityLog); },
-         [this] { return config_->linkOn(); }},
-        seams_.clock, seams_.messages, this);
+    commands_ =
+        new RecordCommands(form_, {*workflow_, *sheet_, *picker_, *list_, *navigation_, *details_},
+                           {[this] { return config_->inDataFolder(datafile::activityLog); },
+                            [this] { return config_->linkOn(); }},
+                           seams_.clock, seams_.messages, this);
 }
 
 void MainWindow::connectParts()
@@ -130,9 +131,19 @@ void MainWindow::layOutSheet()
 
 void MainWindow::load()
 {
+    // An old office's Access data files are offered for conversion before
+    // they are opened: the program folder's first, as they name the data folder.
+    AccessFilesOffer oldFiles(form_, seams_.programFolder, seams_.messages);
+    oldFiles.offerIn(seams_.programFolder.path());
     LoadSteps steps(*config_);
     steps.run([this] { config_->openSetupTable(); });
     steps.run([this] { config_->moveToSetupRow(); });
+    try {
+        oldFiles.offerIn(config_->dataFolder());
+    } catch (const DbError&) {
+        // no usable data folder: start-up falls back to the program folder
+    }
+    oldFiles.tellResults();
     workflow_->load(steps);
     steps.run([this] { list_->load(); });
     if (form_.startsAtTopLeft) {
