@@ -102,11 +102,13 @@ void CertificateList::openApplications()
         return;
     }
     Database& db = *applications_.database;
-    const auto open = [&db](std::unique_ptr<Recordset>& set, const char* table) {
+    const auto open = [&, this](std::unique_ptr<Recordset>& set, const char* table) {
         try {
             set = db.openTable(QString::fromLatin1(table));
-        } catch (const DbError&) {
+        } catch (const DbError& error) {
             // a missing table is passed over; no line comes from it
+            if (&set == &applications_.appText)
+                tellApplicationsUnreadable(file, error);
         }
     };
     open(applications_.appText, "AppText");
@@ -124,8 +126,8 @@ void CertificateList::tellApplicationsUnreadable(const QString& file, const DbEr
     toldApplicationsUnreadable_ = true;
     QString why = error.description();
     if (error.number() == dberr::UnrecognizedFormat)
-        why = QStringLiteral("It is a Microsoft Access database file, which this program cannot "
-                             "read yet.");
+        why = QStringLiteral("It is in a Microsoft Access format (Access 2007 or later) that this "
+                             "program cannot read.");
     messages_.ask(QStringLiteral("The Form 8710-1 database %1 could not be opened:\n%2\n\nThe list "
                                  "of applications stays empty.")
                       .arg(file, why),
@@ -161,8 +163,9 @@ void CertificateList::fillFromApplications()
         for (size_t item = 0; item < marks.size(); ++item)
             picker_.setBookmark(static_cast<qint32>(item), marks[item]);
         picker_.setLines(std::move(lines));
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
         // the list stays as far as it was filled
+        tellApplicationsUnreadable(link_.folder() + datafile::applications, error);
     }
 }
 
