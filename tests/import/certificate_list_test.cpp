@@ -2,6 +2,7 @@
 #include "core/import/certificate_picker.h"
 #include "core/platform/numbers.h"
 #include "forms/forms.h"
+#include "support/access_kestmore_file.h"
 #include "support/access_samples.h"
 #include "support/both_forms.h"
 #include "support/kestmore_file.h"
@@ -246,6 +247,33 @@ TEST_P(CertificateListBoth, AnAccessKestmoreWithoutItsTablesIsNamed)
     EXPECT_TRUE(told.contains(kestmore.filePath("Kestmore.MDB"))) << told.toStdString();
     EXPECT_TRUE(told.contains("AppText")) << told.toStdString();
     EXPECT_TRUE(lines(w).isEmpty());
+}
+
+// Many pages of applications: both engines list the same lines.
+TEST(CertificateListAccess, ManyApplicationsOnManyPagesListAsInOurFormat)
+{
+    std::vector<Application> entered;
+    for (int i = 0; i < 3000; ++i)
+        entered.push_back({QString("Name%1, Given %2").arg(i % 977).arg(i),
+                           i % 7 == 0 ? QString() : QString("%1-00-%2").arg(100 + i % 800).arg(i),
+                           i % 11 != 0});
+    QTemporaryDir accessFolder;
+    QTemporaryDir ownFolder;
+    QString error;
+    ASSERT_TRUE(writeAccessKestmore(accessFolder.filePath("Kestmore.MDB"), entered, &error))
+        << error.toStdString();
+    ASSERT_TRUE(writeKestmore(ownFolder.filePath("Kestmore.MDB"), entered));
+    QStringList listed[2];
+    const QString folders[2] = {accessFolder.path(), ownFolder.path()};
+    for (int i = 0; i < 2; ++i) {
+        WindowFixture f(form8060_4());
+        linkTo(f, folders[i]);
+        MainWindow& w = f.start();
+        listed[i] = lines(w);
+        EXPECT_EQ(listOf(w).applications().appChks->recordCount(), 3000);
+    }
+    EXPECT_EQ(listed[0].size(), 3000 - 273);
+    EXPECT_EQ(listed[0], listed[1]);
 }
 
 TEST(CertificateListChoice, AStoredFormChosenIsShownAsAStoredForm)
