@@ -4,6 +4,7 @@
 // companion's own format, an Access file of the same applications, against
 // libmdb alone reading the same two columns. Prints the figures, one a line,
 // and the goals they are held to; it does not fail on a goal.
+#include "core/db/database.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_choosers.h"
@@ -367,6 +368,16 @@ int main(int argc, char** argv)
         return 1;
     const double accessListMs = bestOf(kRuns, [list] { list->load(); });
     const int accessLines = combo->count();
+    // The engine's share: opening the file and its four tables and reading
+    // the two columns of every row, as the list does, without the list.
+    size_t engineRows = 0;
+    const double accessEngineMs = bestOf(kRuns, [&] {
+        const auto db = formdesk::Database::open(accessKestmore);
+        const auto appText = db->openTable(QStringLiteral("AppText"));
+        for (const char* other : {"AppText2", "AppChks", "AppChks2"})
+            db->openTable(QString::fromLatin1(other));
+        engineRows = appText->readAll({QStringLiteral("Txt(1)"), QStringLiteral("Txt(2)")}).size();
+    });
     size_t accessRows = 0;
     const double libmdbFloorMs =
         bestOf(kRuns, [&] { accessRows = readWithLibmdbAlone(accessKestmore); });
@@ -385,6 +396,8 @@ int main(int argc, char** argv)
     std::printf("libmdb floor: %.1f ms (best of %d)\n", libmdbFloorMs, kRuns);
     std::printf("access list/libmdb ratio: %.2f (goal <= %.0f)%s\n", accessRatio, kRatioGoal,
                 accessRatio <= kRatioGoal ? "" : "  ABOVE GOAL");
+    std::printf("access engine alone (open, four tables, %zu rows read): %.1f ms, %.2f x libmdb\n",
+                engineRows, accessEngineMs, accessEngineMs / libmdbFloorMs);
     std::printf("drop-down open and close: %.1f ms first, %.1f ms best of %d\n", firstPopupMs,
                 popupMs, kRuns);
     std::printf("typing 5 characters: %.1f ms (best of %d)%s\n", typingMs, kRuns,
