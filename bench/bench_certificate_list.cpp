@@ -1,7 +1,10 @@
 // Times the filling of Varnick's certificate list from a Form 8710-1 database
 // of 100,000 applications against a floor measured in the same run: SQLite
-// alone reading the same two columns into strings. Prints the figures, one a
-// line, and the goals they are held to; it does not fail on a goal.
+// alone reading the same two columns into strings. Then the same from the
+// companion's own format, an Access file of the same applications, against
+// libmdb alone reading the same two columns. Prints the figures, one a line,
+// and the goals they are held to; it does not fail on a goal.
+#include "core/db/database.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_choosers.h"
@@ -12,6 +15,7 @@
 #include "data/datafiles.h"
 #include "data/delivered_positions.h"
 #include "forms/forms.h"
+#include "support/access_kestmore_file.h"
 #include "support/kestmore_file.h"
 
 #include <QApplication>
@@ -23,6 +27,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+
+// libmdb's header needs glib's first.
+#include <glib.h>
+#include <mdbtools.h>
 
 #include <algorithm>
 #include <array>
@@ -222,6 +230,36 @@ size_t readWithSqliteAlone(const QString& file)
     return rows.size();
 }
 
+// The floor of the Access case: libmdb alone, every row of AppText with both
+// columns bound and read into strings, with the row's place as its key.
+size_t readWithLibmdbAlone(const QString& file)
+{
+    std::vector<ReadRow> rows;
+    MdbHandle* mdb = mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS);
+    if (!mdb)
+        return 0;
+    if (mdb_read_catalog(mdb, MDB_TABLE)) {
+        MdbTableDef* table = mdb_read_table_by_name(mdb, const_cast<gchar*>("AppText"), MDB_TABLE);
+        if (table && mdb_read_columns(table)) {
+            std::vector<char> name(mdb->bind_size);
+            std::vector<char> ssn(mdb->bind_size);
+            int nameLength = 0;
+            int ssnLength = 0;
+            mdb_bind_column_by_name(table, const_cast<gchar*>("Txt(1)"), name.data(), &nameLength);
+            mdb_bind_column_by_name(table, const_cast<gchar*>("Txt(2)"), ssn.data(), &ssnLength);
+            mdb_rewind_table(table);
+            while (mdb_fetch_row(table))
+                rows.push_back({(qint64(table->cur_phys_pg) << 16) | table->cur_row,
+                                QString::fromUtf8(name.data(), nameLength),
+                                QString::fromUtf8(ssn.data(), ssnLength)});
+        }
+        if (table)
+            mdb_free_tabledef(table);
+    }
+    mdb_close(mdb);
+    return rows.size();
+}
+
 double residentMegabytes()
 {
     std::ifstream status("/proc/self/status");
@@ -261,10 +299,15 @@ int main(int argc, char** argv)
     const QString program = QDir(programDir.path()).canonicalPath();
     const QString kestmoreFolder = QDir(kestmoreDir.path()).canonicalPath();
     const QString kestmore = kestmoreFolder + QStringLiteral("/Kestmore.MDB");
+    QTemporaryDir accessDir;
+    const QString accessFolder = QDir(accessDir.path()).canonicalPath();
+    const QString accessKestmore = accessFolder + QStringLiteral("/Kestmore.MDB");
     QString error;
     if (!formdesk::layOutDataFiles(QStringLiteral(FORMDESK_DATA_DIR), program,
                                    formdesk::deliveredPositions(), nullptr, &error) ||
-        !formdesk::test::writeKestmore(kestmore, makeApplications(kApplications), &error)) {
+        !formdesk::test::writeKestmore(kestmore, makeApplications(kApplications), &error) ||
+        !formdesk::test::writeAccessKestmore(accessKestmore, makeApplications(kApplications),
+                                             &error)) {
         std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
         return 1;
     }
@@ -335,7 +378,36 @@ int main(int argc, char** argv)
         processEvents();
     });
 
+    // The same applications in the companion's own Access file, timed in
+    // turns against libmdb alone reading the same columns.
+    if (!exec(program + QStringLiteral("/SETUPTAC.MDB"),
+              QStringLiteral("UPDATE Setup SET Path8710 = '%1/'").arg(accessFolder)))
+        return 1;
+    size_t accessRows = 0;
+    std::vector<double> accessTimes;
+    std::vector<double> libmdbTimes;
+    std::vector<double> accessRatios;
+    for (int i = 0; i < kPairedRuns; ++i) {
+        accessTimes.push_back(bestOf(1, [list] { list->load(); }));
+        libmdbTimes.push_back(bestOf(1, [&] { accessRows = readWithLibmdbAlone(accessKestmore); }));
+        accessRatios.push_back(accessTimes.back() / libmdbTimes.back());
+    }
+    const int accessLines = combo->count();
+    const double accessListMs = median(accessTimes);
+    const double libmdbFloorMs = median(libmdbTimes);
+    // The engine's share: opening the file and its four tables and reading
+    // the two columns of every row, as the list does, without the list.
+    size_t engineRows = 0;
+    const double accessEngineMs = bestOf(kRuns, [&] {
+        const auto db = formdesk::Database::open(accessKestmore);
+        const auto appText = db->openTable(QStringLiteral("AppText"));
+        for (const char* other : {"AppText2", "AppChks", "AppChks2"})
+            db->openTable(QString::fromLatin1(other));
+        engineRows = appText->readAll({QStringLiteral("Txt(1)"), QStringLiteral("Txt(2)")}).size();
+    });
+
     const double ratio = median(ratios);
+    const double accessRatio = median(accessRatios);
     std::printf("rows: %zu\n", rows);
     std::printf("lines listed: %d\n", lines);
     std::printf("list time: %.1f ms (median of %d)\n", listMs, kPairedRuns);
@@ -344,6 +416,16 @@ int main(int argc, char** argv)
                 *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()), kPairedRuns, kRatioGoal,
                 ratio <= kRatioGoal ? "" : "  ABOVE GOAL");
+    std::printf("access rows: %zu\n", accessRows);
+    std::printf("access lines listed: %d\n", accessLines);
+    std::printf("access list time: %.1f ms (median of %d)\n", accessListMs, kPairedRuns);
+    std::printf("libmdb floor: %.1f ms (median of %d)\n", libmdbFloorMs, kPairedRuns);
+    std::printf("access list/libmdb ratio: %.2f, from %.2f to %.2f in %d turns (goal <= %.0f)%s\n",
+                accessRatio, *std::min_element(accessRatios.begin(), accessRatios.end()),
+                *std::max_element(accessRatios.begin(), accessRatios.end()), kPairedRuns,
+                kRatioGoal, accessRatio <= kRatioGoal ? "" : "  ABOVE GOAL");
+    std::printf("access engine alone (open, four tables, %zu rows read): %.1f ms, %.2f x libmdb\n",
+                engineRows, accessEngineMs, accessEngineMs / libmdbFloorMs);
     std::printf("drop-down open and close: %.1f ms first, %.1f ms best of %d\n", firstPopupMs,
                 popupMs, kRuns);
     std::printf("typing 5 characters: %.1f ms (best of %d)%s\n", typingMs, kRuns,

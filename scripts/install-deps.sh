@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
   libsqlite3-dev libgtest-dev
+  mdbtools-dev
   fonts-dejavu-core fonts-liberation
   poppler-utils
   cups cups-client printer-driver-cups-pdf libcups2-dev

@@ -157,7 +157,7 @@ ActivityLog::~ActivityLog() = default;
 
 std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock& clock)
 {
-    return std::unique_ptr<ActivityLog>(new ActivityLog(Database::open(file), clock));
+    return std::unique_ptr<ActivityLog>(new ActivityLog(Database::openDataFile(file), clock));
 }
 
 std::optional<std::vector<PanelText>> ActivityLog::panelTexts(const LogKey& key)

@@ -1,5 +1,7 @@
 #include "core/db/database.h"
 
+#include "core/db/access_database.h"
+#include "core/db/database_files.h"
 #include "core/db/sqlite_database.h"
 #include "core/db/sqlite_repair.h"
 
@@ -51,7 +53,28 @@ QString Recordset::textRequired(const QString& column) const
 
 std::unique_ptr<Database> Database::open(const QString& path, Check check)
 {
+    if (isAccessFile(path))
+        return AccessDatabase::open(path);
     return SqliteDatabase::open(path, check);
+}
+
+std::unique_ptr<Database> Database::openDataFile(const QString& path)
+{
+    return SqliteDatabase::open(path, Check::WholeFile);
+}
+
+void requireExistingFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.absoluteDir().exists())
+        throw DbError(dberr::InvalidPath,
+                      QStringLiteral("'%1' is not a valid path. Make sure that the path name is "
+                                     "spelled correctly and that the folder exists.")
+                          .arg(path),
+                      path);
+    if (!file.isFile())
+        throw DbError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
+                      path);
 }
 
 bool Database::repair(const QString& path, QString* keptCopy)
@@ -98,7 +121,7 @@ void DataControl::refresh()
     // A failed refresh leaves the control closed rather than on the old file.
     recordset_.reset();
     database_.reset();
-    database_ = Database::open(databaseName_);
+    database_ = Database::openDataFile(databaseName_);
     recordset_ = database_->openTable(recordSource_);
 }
 

@@ -164,19 +164,26 @@ public:
     // Discards every store since begin; nothing when no transaction is open.
     virtual void rollbackTransaction() noexcept = 0;
 
-    // Opens an existing file. Throws 3044 when the folder does not exist, 3024
-    // when the file does not, 3343 when it is an Access file (isAccessFile;
-    // the description names the file by its full path), 3049 when it is
-    // damaged or not a database (the whole file is checked, so damage shows
-    // here rather than later), 3051 when it cannot be opened. The file name is
-    // matched without regard to case. Damage that comes later shows as 3049
-    // where rows are read.
+    // Opens an existing file, by the engine its header names: an Access file
+    // (Jet 3, Jet 4 or ACE: isAccessFile) read-only through libmdb, any other
+    // file as this program's own (SQLite) format. Throws 3044 when the folder
+    // does not exist, 3024 when the file does not, 3049 when it is damaged or
+    // not a database (the description starts with the file's path; an own
+    // file is checked whole, so damage shows here rather than later), 3343
+    // for an ACE file libmdb cannot read, 3051 when it cannot be opened. The
+    // file name is matched without regard to case. Damage that comes later
+    // shows as 3049 where rows are read. Every write to an Access file throws
+    // 3027 and changes nothing.
     //
     // `WhereRead` leaves out the check of the whole file, for a file of
     // another program that is only read and never repaired here: its damage
     // shows as 3049 where its rows are read.
     enum class Check { WholeFile, WhereRead };
     static std::unique_ptr<Database> open(const QString& path, Check check = Check::WholeFile);
+    // Opens one of this program's own data files, as open does, but refuses
+    // an Access file with 3343 (its description names the file by its full
+    // path): start-up offers to convert such a file instead.
+    static std::unique_ptr<Database> openDataFile(const QString& path);
 
     // Rebuilds a damaged file from its schema and every row that can still be
     // read. The damaged bytes are kept beside it as
@@ -218,7 +225,8 @@ QString resolveCaseInsensitive(const QString& path);
 // 4. False when there is no such file or it cannot be read.
 bool isAccessFile(const QString& path);
 
-// A database file, a table and the record set over it: refresh (re)opens.
+// A data file of this program, a table and the record set over it: refresh
+// (re)opens.
 class DataControl {
 public:
     void setDatabaseName(const QString& path) { databaseName_ = path; }
@@ -226,7 +234,8 @@ public:
     void setRecordSource(const QString& table) { recordSource_ = table; }
     const QString& recordSource() const { return recordSource_; }
 
-    // Opens the file and the table; throws the engine's numbered errors.
+    // Opens the file (as Database::openDataFile) and the table; throws the
+    // engine's numbered errors.
     void refresh();
     bool isOpen() const { return recordset_ != nullptr; }
     // Throws 3021 when not open.

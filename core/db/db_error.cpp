@@ -62,6 +62,13 @@ DbError DbError::unrecognizedFormat(const QString& path)
                    path);
 }
 
+DbError DbError::readOnly(const QString& path)
+{
+    return DbError(
+        dberr::ReadOnly,
+        QStringLiteral("Cannot update. Database or object is read-only: '%1'.").arg(path), path);
+}
+
 DbError DbError::typeConversion()
 {
     return DbError(dberr::TypeConversion, QStringLiteral("Data type conversion error."));

@@ -47,6 +47,8 @@ public:
     // intact, only not ours to read, so it is not sent to repair.
     static DbError unrecognizedFormat(const QString& path);
     static DbError typeConversion();
+    // A write to a file that is only read (an Access file).
+    static DbError readOnly(const QString& path);
 
     int number() const { return number_; }
     const QString& description() const { return description_; }

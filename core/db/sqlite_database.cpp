@@ -1,5 +1,6 @@
 #include "core/db/sqlite_database.h"
 
+#include "core/db/database_files.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/sqlite_recordset.h"
 #include "core/db/sqlite_table.h"
@@ -11,25 +12,16 @@ namespace formdesk {
 
 namespace {
 
-void requireExistingFile(const QString& path)
+void requireOwnFormat(const QString& path)
 {
-    const QFileInfo file(path);
-    if (!file.absoluteDir().exists())
-        throw DbError(dberr::InvalidPath,
-                      QStringLiteral("'%1' is not a valid path. Make sure that the path name is "
-                                     "spelled correctly and that the folder exists.")
-                          .arg(path),
-                      path);
-    if (!file.isFile())
-        throw DbError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
-                      path);
+    requireExistingFile(path);
     // SQLite would take it for a damaged database, and start-up would send an
     // intact file of another program to repair.
     if (isAccessFile(path))
         throw DbError::unrecognizedFormat(path);
     // SQLite takes an empty file for an empty database; here it is a file
     // that lost its content.
-    if (file.size() == 0)
+    if (QFileInfo(path).size() == 0)
         throw DbError::damaged(path);
 }
 
@@ -61,7 +53,7 @@ SqliteDatabase::SqliteDatabase(std::shared_ptr<SqliteConnection> connection)
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Database::Check check)
 {
     const QString resolved = resolveCaseInsensitive(path);
-    requireExistingFile(resolved);
+    requireOwnFormat(resolved);
     auto connection = SqliteConnection::open(resolved, SqliteConnection::Access::ReadWrite);
     if (check == Database::Check::WholeFile)
         requireIntact(*connection);

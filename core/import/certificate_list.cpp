@@ -117,7 +117,8 @@ void CertificateList::openApplications()
 }
 
 // A missing table is passed over: no line or value comes from it. A damaged
-// one is told, as a file that cannot be opened is.
+// one, or a missing AppText (the list's own table), is told, as a file that
+// cannot be opened is.
 void CertificateList::openApplicationTable(std::unique_ptr<Recordset>& set, const char* table)
 {
     if (!applications_.database)
@@ -126,7 +127,7 @@ void CertificateList::openApplicationTable(std::unique_ptr<Recordset>& set, cons
         set = applications_.database->openTable(QString::fromLatin1(table));
     } catch (const DbError& error) {
         set.reset();
-        if (error.number() == dberr::Damaged)
+        if (error.number() == dberr::Damaged || &set == &applications_.appText)
             tellApplicationsUnreadable(applications_.database->path(), error);
     }
 }
@@ -151,8 +152,8 @@ void CertificateList::tellApplicationsUnreadable(const QString& file, const DbEr
     toldApplicationsUnreadable_ = true;
     QString why = error.description();
     if (error.number() == dberr::UnrecognizedFormat)
-        why = QStringLiteral("It is a Microsoft Access database file, which this program cannot "
-                             "read yet.");
+        why = QStringLiteral("It is in a Microsoft Access format (Access 2007 or later) that this "
+                             "program cannot read.");
     messages_.ask(QStringLiteral("The Form 8710-1 database %1 could not be opened:\n%2\n\nThe list "
                                  "of applications stays empty.")
                       .arg(file, why),
@@ -170,10 +171,9 @@ void CertificateList::fillFromApplications()
         fillFrom(*applications_.appText, {QStringLiteral("Txt(1)"), QStringLiteral("Txt(2)")},
                  kApplicationBlanks, LongFirstColumn::Alone);
     } catch (const DbError& error) {
-        // The file opened but its rows cannot be read: the list stays empty,
-        // and the user learns why.
-        if (error.number() == dberr::Damaged)
-            tellApplicationsUnreadable(applications_.database->path(), error);
+        // The file opened but its rows cannot be read, or it lacks the
+        // columns: the list stays empty, and the user learns why.
+        tellApplicationsUnreadable(applications_.database->path(), error);
     }
 }
 

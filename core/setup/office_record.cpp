@@ -23,7 +23,7 @@ void OfficeRecord::open(const QString& folder)
     company_.reset();
     office_.reset();
     connection_.reset();
-    connection_ = Database::open(folder + form_.formsDatabase);
+    connection_ = Database::openDataFile(folder + form_.formsDatabase);
     openCompany(folder);
 }
 
@@ -37,7 +37,7 @@ void OfficeRecord::openCompany(const QString& folder)
     // A form that shares the office configuration works without it: an
     // installation of that program alone has none.
     try {
-        office_ = Database::open(folder + form_.officeDatabase);
+        office_ = Database::openDataFile(folder + form_.officeDatabase);
         company_ = office_->openTable(table);
     } catch (const DbError&) {
         company_.reset();

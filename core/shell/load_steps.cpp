@@ -55,9 +55,10 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 continue;
             }
             case dberr::UnrecognizedFormat:
-                add(QStringLiteral("%1 is a Microsoft Access database file. This program keeps "
-                                   "its data in files of its own format and cannot use it; the "
-                                   "file was left as it is.")
+                add(QStringLiteral("%1 is a Microsoft Access database file that was not "
+                                   "converted to this program's format. The program goes on "
+                                   "without it and offers the conversion again at the next "
+                                   "start; the file was left as it is.")
                         .arg(error.path().isEmpty() ? error.description() : error.path()));
                 return;
             default: note(error, need); return;

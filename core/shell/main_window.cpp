@@ -17,6 +17,7 @@
 #include "core/sheet/position_table.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
+#include "core/shell/access_offer.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
@@ -162,9 +163,19 @@ void MainWindow::layOutSheet()
 
 void MainWindow::load()
 {
+    // An old office's Access data files are offered for conversion before
+    // they are opened: the program folder's first, as they name the data folder.
+    AccessFilesOffer oldFiles(form_, seams_.programFolder, seams_.messages);
+    oldFiles.offerIn(seams_.programFolder.path());
     LoadSteps steps(*config_);
     steps.run([this] { config_->openSetupTable(); });
     steps.run([this] { config_->moveToSetupRow(); });
+    try {
+        oldFiles.offerIn(config_->dataFolder());
+    } catch (const DbError&) {
+        // no usable data folder: start-up falls back to the program folder
+    }
+    oldFiles.tellResults();
     workflow_->load(steps);
     steps.run([this] { list_->load(); });
     if (form_.startsAtTopLeft) {

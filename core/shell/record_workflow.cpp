@@ -28,8 +28,9 @@ RecordWorkflow::~RecordWorkflow() = default;
 
 void RecordWorkflow::load(LoadSteps& steps)
 {
-    steps.run(
-        [this] { formsDatabase_ = Database::open(config_.inDataFolder(form_.formsDatabase)); });
+    steps.run([this] {
+        formsDatabase_ = Database::openDataFile(config_.inDataFolder(form_.formsDatabase));
+    });
     if (form_.sharesOfficeConfiguration) {
         openSharedOffice(steps);
     } else {
@@ -48,10 +49,15 @@ void RecordWorkflow::openSharedOffice(LoadSteps& steps)
 {
     const auto optional = LoadSteps::Need::Optional;
     steps.run(
-        [this] { officeDatabase_ = Database::open(config_.inDataFolder(form_.officeDatabase)); },
+        [this] {
+            officeDatabase_ = Database::openDataFile(config_.inDataFolder(form_.officeDatabase));
+        },
         optional);
-    steps.run([this] { dataFolderSetup_ = Database::open(config_.inDataFolder(datafile::setup)); },
-              optional);
+    steps.run(
+        [this] {
+            dataFolderSetup_ = Database::openDataFile(config_.inDataFolder(datafile::setup));
+        },
+        optional);
     steps.run(
         [this] {
             if (officeDatabase_)

@@ -25,10 +25,12 @@ const QString kManyRows = QString::fromUtf8(R"sql(
         INSERT INTO "Forms" SELECT i, printf('Applicant %060d', i) FROM n;
 )sql");
 
-DbError openError(const QString& path)
+DbError
+openError(const QString& path,
+          const std::function<std::unique_ptr<Database>(const QString&)>& open = Database::open)
 {
     try {
-        Database::open(path);
+        open(path);
     } catch (const DbError& error) {
         return error;
     }
@@ -186,7 +188,7 @@ TEST_F(DatabaseOpen, DataControlOpensItsTableAndClosesOnFailure)
     EXPECT_EQ(control.database(), nullptr);
 }
 
-// An Access file where a database of ours is expected is intact: it must not
+// An Access file where a data file of ours is expected is intact: it must not
 // look damaged, or start-up would send it to repair.
 TEST_F(DatabaseOpen, AccessFileIsError3343NamingItsFullPath)
 {
@@ -205,7 +207,7 @@ TEST_F(DatabaseOpen, AccessFileIsError3343NamingItsFullPath)
         EXPECT_TRUE(isAccessFile(path));
         EXPECT_TRUE(isAccessFile(pathOf("varnick.mdb")));
 
-        const DbError error = openError(pathOf("varnick.mdb"));
+        const DbError error = openError(pathOf("varnick.mdb"), Database::openDataFile);
         EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
         EXPECT_EQ(error.description(),
                   QStringLiteral("Unrecognized database format '%1'.").arg(path));
@@ -225,7 +227,7 @@ TEST_F(DatabaseOpen, AccessFileGivenByARelativeNameIsNamedByItsFullPath)
     test::writeBytes(pathOf("Varnick.MDB"), test::accessFileBytes());
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const DbError error = openError(QStringLiteral("Varnick.MDB"));
+    const DbError error = openError(QStringLiteral("Varnick.MDB"), Database::openDataFile);
     QDir::setCurrent(before);
     EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
     EXPECT_EQ(error.description(),
@@ -239,7 +241,7 @@ TEST_F(DatabaseOpen, RealAccessFileIsError3343)
     const QString path = pathOf("SETUPTAC.MDB");
     ASSERT_TRUE(QFile::copy(sample, path));
     EXPECT_TRUE(isAccessFile(path));
-    const DbError error = openError(path);
+    const DbError error = openError(path, Database::openDataFile);
     EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
     EXPECT_EQ(error.path(), path);
     EXPECT_EQ(test::readBytes(path), test::readBytes(sample));

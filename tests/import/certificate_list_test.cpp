@@ -2,6 +2,8 @@
 #include "core/import/certificate_picker.h"
 #include "core/platform/numbers.h"
 #include "forms/forms.h"
+#include "support/access_kestmore_file.h"
+#include "support/access_samples.h"
 #include "support/both_forms.h"
 #include "support/kestmore_file.h"
 #include "support/window_fixture.h"
@@ -217,6 +219,92 @@ TEST_P(CertificateListBoth, AnUnreadableForm8710DatabaseIsNamedOncePerRun)
             EXPECT_EQ(in.readAll(), c.bytes) << c.what; // never repaired or changed
         }
     }
+}
+
+// The companion's own Kestmore.MDB, an Access file, lists the same lines as
+// a file of this program's format holding the same applications, and a
+// chosen line makes the same application current.
+TEST_P(CertificateListBoth, AnAccessKestmoreListsAsTheSameApplicationsInOurFormat)
+{
+    QTemporaryDir accessFolder;
+    ASSERT_FALSE(copySample(officeSample("Kestmore.MDB"), accessFolder.path()).isEmpty());
+    QTemporaryDir ownFolder;
+    // AppText of the Access sample, in stored order (Index 1, 2, 3, 4, 6, 7, 8, 11).
+    ASSERT_TRUE(writeKestmore(ownFolder.filePath("Kestmore.MDB"),
+                              {{"DOE, JOHN Q", "123-45-6789"},
+                               {"adams, ann", "987654321"},
+                               {"SMITHERS-JONES", QString()},
+                               {"GARCIA, MARIA, ELENA", "955-12-3434"},
+                               {QString(), "922-33-4444", false},
+                               {"O\"BRIEN [JR], SEAN P", "901-88-2093"},
+                               {"VANDERHOOVEN-BRADSHAW, CHRISTOPH", "910-55-0192"},
+                               {"WILLOUGHBY-KASTNER, ELIZABETH A", ""}}));
+    QStringList listed[2];
+    QVariant chosenIndex[2];
+    const QString folders[2] = {accessFolder.path(), ownFolder.path()};
+    for (int i = 0; i < 2; ++i) {
+        WindowFixture f(*GetParam());
+        linkTo(f, folders[i]);
+        MainWindow& w = f.start();
+        EXPECT_TRUE(f.messages.asked().empty()) << i;
+        listed[i] = lines(w);
+        CertificateList& list = listOf(w);
+        ASSERT_NE(list.applications().appText, nullptr);
+        QSignalSpy chosen(&list, &CertificateList::applicationChosen);
+        choose(w, 2); // "GARCIA, MARIA, ELENA"
+        EXPECT_EQ(chosen.count(), 1);
+        chosenIndex[i] = list.applications().appText->value("Txt(2)");
+    }
+    EXPECT_EQ(listed[0], listed[1]);
+    ASSERT_EQ(listed[0].size(), 7);
+    EXPECT_TRUE(listed[0][0].startsWith("adams, ann "));
+    EXPECT_EQ(listed[0][5], "VANDERHOOVEN-BRADSHAW, CHRISTOPH");
+    EXPECT_EQ(chosenIndex[0], QVariant(QString("955-12-3434")));
+    EXPECT_EQ(chosenIndex[0], chosenIndex[1]);
+}
+
+TEST_P(CertificateListBoth, AnAccessKestmoreWithoutItsTablesIsNamed)
+{
+    QTemporaryDir kestmore;
+    // An Access file, but the set-up's database, not the companion's.
+    ASSERT_FALSE(
+        copySample(officeSample("SETUPTAC.MDB"), kestmore.path(), "Kestmore.MDB").isEmpty());
+    WindowFixture f(*GetParam());
+    linkTo(f, kestmore.path());
+    f.messages.expect({{}, GetParam()->caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& w = f.start();
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    const QString told = f.messages.asked().front().text;
+    EXPECT_TRUE(told.contains(kestmore.filePath("Kestmore.MDB"))) << told.toStdString();
+    EXPECT_TRUE(told.contains("AppText")) << told.toStdString();
+    EXPECT_TRUE(lines(w).isEmpty());
+}
+
+// Many pages of applications: both engines list the same lines.
+TEST(CertificateListAccess, ManyApplicationsOnManyPagesListAsInOurFormat)
+{
+    std::vector<Application> entered;
+    for (int i = 0; i < 3000; ++i)
+        entered.push_back({QString("Name%1, Given %2").arg(i % 977).arg(i),
+                           i % 7 == 0 ? QString() : QString("%1-00-%2").arg(100 + i % 800).arg(i),
+                           i % 11 != 0});
+    QTemporaryDir accessFolder;
+    QTemporaryDir ownFolder;
+    QString error;
+    ASSERT_TRUE(writeAccessKestmore(accessFolder.filePath("Kestmore.MDB"), entered, &error))
+        << error.toStdString();
+    ASSERT_TRUE(writeKestmore(ownFolder.filePath("Kestmore.MDB"), entered));
+    QStringList listed[2];
+    const QString folders[2] = {accessFolder.path(), ownFolder.path()};
+    for (int i = 0; i < 2; ++i) {
+        WindowFixture f(form8060_4());
+        linkTo(f, folders[i]);
+        MainWindow& w = f.start();
+        listed[i] = lines(w);
+        EXPECT_EQ(listOf(w).applications().appChks->recordCount(), 3000);
+    }
+    EXPECT_EQ(listed[0].size(), 3000 - 273);
+    EXPECT_EQ(listed[0], listed[1]);
 }
 
 TEST(CertificateListChoice, AStoredFormChosenIsShownAsAStoredForm)

@@ -269,11 +269,15 @@ TEST(StartUpDisapproval, AnAccessFileInPlaceOfTheOfficeDatabaseIsNamedAndLeftAlo
     header.replace(4, 15, "Standard Jet DB");
     access.write(header);
     access.close();
+    // Start-up offers to convert it; declined, it is named as a file gone without.
+    f.messages.expect(
+        {{}, form8060_5().caption, Buttons::YesNo, Icon::Question, Answer::No, false});
     f.messages.expect(problemMessage(form8060_5()));
     MainWindow& w = f.start();
 
-    ASSERT_EQ(f.messages.asked().size(), 1u);
-    const QString told = f.messages.asked().front().text;
+    ASSERT_EQ(f.messages.asked().size(), 2u);
+    EXPECT_TRUE(f.messages.asked().front().text.contains(office));
+    const QString told = f.messages.asked().back().text;
     EXPECT_TRUE(told.contains(office)) << told.toStdString();
     EXPECT_TRUE(told.contains("Access")) << told.toStdString();
     EXPECT_EQ(configOf(w).company(), nullptr);

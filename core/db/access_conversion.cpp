@@ -1,0 +1,218 @@
+#include "core/db/access_conversion.h"
+
+#include "core/db/access_file.h"
+#include "core/db/database.h"
+#include "core/db/sqlite_connection.h"
+#include "core/db/sqlite_table.h"
+#include "core/platform/dates.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace formdesk {
+
+namespace {
+
+QString declaredType(int jetType)
+{
+    switch (kindOfJetType(jetType)) {
+    case ColumnKind::Text: return QStringLiteral("TEXT");
+    case ColumnKind::Integer: return QStringLiteral("INTEGER");
+    case ColumnKind::Real: return QStringLiteral("REAL");
+    case ColumnKind::Boolean: return QStringLiteral("BOOLEAN");
+    case ColumnKind::Date: return QStringLiteral("DATE");
+    case ColumnKind::Other: break;
+    }
+    return QStringLiteral("BLOB");
+}
+
+// A value as the target column keeps it. A date goes into a text column as
+// the boxes show dates; a time of day is kept beside the date; a value the
+// column's kind cannot take is kept as it is rather than lost.
+QVariant storedFor(const QVariant& value, ColumnKind kind)
+{
+    if (value.isNull())
+        return QVariant();
+    const bool dateTime = value.typeId() == QMetaType::QDateTime;
+    if (kind == ColumnKind::Text && (dateTime || value.typeId() == QMetaType::QDate)) {
+        const QDate day = dateTime ? value.toDateTime().date() : value.toDate();
+        QString text = formatDate(day);
+        if (dateTime)
+            text +=
+                QLatin1Char(' ') + value.toDateTime().time().toString(QStringLiteral("hh:mm:ss"));
+        return text;
+    }
+    if (kind == ColumnKind::Date && dateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    try {
+        return toStoredValue(value, kind);
+    } catch (const DbError&) {
+        return toStoredValue(value);
+    }
+}
+
+DbError conversionFailure(const QString& path, const QString& why, int number = dberr::General)
+{
+    return DbError(number, QStringLiteral("%1 could not be converted: %2").arg(path, why), path);
+}
+
+// The target table for `table`: the one the schema made (gaining the columns
+// it lacks, its delivered rows removed) or a new one like the old. Returns
+// the kind of the target column for each old column.
+std::vector<ColumnKind> prepareTarget(SqliteConnection& target, const AccessTable& table)
+{
+    std::optional<SqliteTable> known = SqliteTable::find(target, table.name());
+    if (!known) {
+        QStringList columns;
+        for (const AccessColumn& column : table.columns())
+            columns << quoteIdentifier(column.name) + QLatin1Char(' ') + declaredType(column.type);
+        target.execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                           .arg(quoteIdentifier(table.name()), columns.join(QLatin1String(", "))));
+    } else {
+        for (const AccessColumn& column : table.columns())
+            if (known->indexOf(column.name) < 0)
+                target.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                   .arg(known->quotedName(), quoteIdentifier(column.name),
+                                        declaredType(column.type)));
+        target.execute(QStringLiteral("DELETE FROM %1").arg(known->quotedName()));
+    }
+    const SqliteTable made = *SqliteTable::find(target, table.name());
+    std::vector<ColumnKind> kinds;
+    for (const AccessColumn& column : table.columns())
+        kinds.push_back(made.columns()[static_cast<size_t>(made.requireIndex(column.name))].kind);
+    return kinds;
+}
+
+int countRows(const SqliteConnection& target, const QString& table)
+{
+    SqliteStatement count(target,
+                          QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)));
+    return count.next() ? static_cast<int>(count.integer(0)) : -1;
+}
+
+ConvertedTable copyTable(SqliteConnection& target, const AccessTable& table)
+{
+    const std::vector<ColumnKind> kinds = prepareTarget(target, table);
+    QStringList names;
+    QStringList parameters;
+    for (const AccessColumn& column : table.columns()) {
+        names << quoteIdentifier(column.name);
+        parameters << QStringLiteral("?%1").arg(parameters.size() + 1);
+    }
+    SqliteStatement insert(target,
+                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quoteIdentifier(table.name()), names.join(QLatin1String(", ")),
+                                    parameters.join(QLatin1String(", "))));
+    int copied = 0;
+    table.forEachRow([&](qint64, const AccessRow& row) {
+        for (size_t i = 0; i < kinds.size(); ++i)
+            insert.bind(static_cast<int>(i) + 1,
+                        storedFor(row.value(static_cast<int>(i)), kinds[i]));
+        insert.run();
+        ++copied;
+        return true;
+    });
+    // Counted again, apart from the copy, on both sides.
+    const int old = static_cast<int>(table.keys().size());
+    const int now = countRows(target, table.name());
+    if (copied != old || now != old)
+        throw DbError(dberr::General, QStringLiteral("table %1 has %2 rows, the new file %3.")
+                                          .arg(table.name())
+                                          .arg(old)
+                                          .arg(now));
+    return {table.name(), now};
+}
+
+std::vector<ConvertedTable> copyAll(const AccessFile& source, SqliteConnection& target,
+                                    const QString& ownSchema)
+{
+    std::vector<ConvertedTable> tables;
+    target.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!ownSchema.isEmpty())
+        target.execute(ownSchema);
+    for (const QString& name : source.tableNames()) {
+        const std::unique_ptr<AccessTable> table = source.openTable(name);
+        if (!table)
+            throw source.damaged();
+        tables.push_back(copyTable(target, *table));
+    }
+    target.execute(QStringLiteral("COMMIT"));
+    return tables;
+}
+
+bool syncToDisk(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+QString keptName(const QString& path)
+{
+    const QString stem = path + QStringLiteral(".access-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString kept = stem;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stem + QLatin1Char('-') + QString::number(n);
+    return kept;
+}
+
+// Builds the new file beside the old one and returns its name.
+QString buildConverted(const AccessFile& source, const QString& path, const QString& ownSchema,
+                       std::vector<ConvertedTable>& tables)
+{
+    QTemporaryFile file(path + QStringLiteral(".converting-XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw conversionFailure(path, QStringLiteral("no new file can be written in its folder."));
+    const QString built = file.fileName();
+    file.close();
+    try {
+        tables = copyAll(source, *SqliteConnection::create(built), ownSchema);
+    } catch (const DbError& error) {
+        QFile::remove(built);
+        QFile::remove(built + QStringLiteral("-journal"));
+        throw conversionFailure(path, error.description(), error.number());
+    }
+    QFile::setPermissions(built, QFile::ReadOwner | QFile::WriteOwner);
+    if (!syncToDisk(built)) {
+        QFile::remove(built);
+        throw conversionFailure(path, QStringLiteral("the new file could not be written."));
+    }
+    return built;
+}
+
+} // namespace
+
+AccessConversion convertAccessFile(const QString& asked, const QString& ownSchema)
+{
+    const QString path = QFileInfo(resolveCaseInsensitive(asked)).absoluteFilePath();
+    AccessConversion result;
+    QString built;
+    {
+        // The old file is closed again before it is renamed.
+        const std::shared_ptr<AccessFile> source = AccessFile::open(path);
+        built = buildConverted(*source, path, ownSchema, result.tables);
+    }
+    result.keptAs = keptName(path);
+    if (!QFile::rename(path, result.keptAs)) {
+        QFile::remove(built);
+        throw conversionFailure(path, QStringLiteral("it could not be renamed."));
+    }
+    if (!QFile::rename(built, path)) {
+        QFile::rename(result.keptAs, path);
+        QFile::remove(built);
+        throw conversionFailure(path, QStringLiteral("the new file could not take its name."));
+    }
+    syncToDisk(QFileInfo(path).absolutePath());
+    return result;
+}
+
+} // namespace formdesk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/db/database.h"
+
+#include <memory>
+
+namespace formdesk {
+
+class AccessFile;
+
+// An Access file, read through libmdb and never written: every write, a
+// transaction too, throws 3027.
+class AccessDatabase final : public Database {
+public:
+    // Throws 3044, 3024, 3049 or (an ACE file libmdb cannot read) 3343.
+    static std::unique_ptr<AccessDatabase> open(const QString& path);
+    ~AccessDatabase() override;
+
+    QString path() const override;
+    QStringList tableNames() const override;
+    std::unique_ptr<Recordset> openTable(const QString& table,
+                                         const Criteria& criteria = {}) override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() noexcept override {}
+
+private:
+    explicit AccessDatabase(std::shared_ptr<AccessFile> file);
+
+    std::shared_ptr<AccessFile> file_;
+};
+
+} // namespace formdesk

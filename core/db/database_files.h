@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace formdesk {
+
+// Throws 3044 when the folder of `path` does not exist and 3024 when `path`
+// is not a file; both name the file.
+void requireExistingFile(const QString& path);
+
+} // namespace formdesk

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/db/access_conversion.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace formdesk {
+
+// The data files an office of the older programs kept in Access files:
+// SETUPTAC.MDB, FORMPOS.MDB, Varnick.MDB, Solbray.MDB and 8060Sum.MDB.
+const QStringList& oldDataFileNames();
+
+// Those of them in `folder` (names matched without regard to case) that are
+// Access files, by their paths.
+QStringList accessDataFilesIn(const QString& folder);
+
+// Converts one such file into the program's own format, laid out from the
+// delivered schema of its name (see convertAccessFile).
+AccessConversion convertDataFile(const QString& path);
+
+} // namespace formdesk

@@ -1,0 +1,208 @@
+#include "core/db/access_conversion.h"
+#include "core/db/database.h"
+#include "core/platform/dates.h"
+#include "core/setup/data_file_conversion.h"
+#include "support/access_samples.h"
+#include "support/sqlite_fixture.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace formdesk {
+namespace {
+
+// Every row of every table of a database, its values by column name.
+using Rows = std::vector<std::map<QString, QVariant>>;
+std::map<QString, Rows> contentOf(Database& db)
+{
+    std::map<QString, Rows> content;
+    for (const QString& table : db.tableNames()) {
+        const auto set = db.openTable(table);
+        const QStringList columns = set->columns();
+        for (const RowValues& row : set->readAll(columns)) {
+            std::map<QString, QVariant> values;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                values[columns[i]] = row.values[static_cast<size_t>(i)];
+            content[table].push_back(values);
+        }
+    }
+    return content;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class DataFileConversion : public ::testing::Test {
+protected:
+    QString copyOf(const QString& sample, const QString& name = {})
+    {
+        return test::copySample(test::officeSample(sample), dir.path(), name);
+    }
+
+    QTemporaryDir dir;
+};
+
+// Every table, column and row comes over, in stored order; a date lands in a
+// text column as the boxes show dates; the old file is kept, unchanged.
+TEST_F(DataFileConversion, EveryRowOfEveryOldFileComesOver)
+{
+    for (const QString& name : oldDataFileNames()) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir folder;
+        const QString sample = test::officeSample(name);
+        ASSERT_FALSE(sample.isEmpty());
+        const QString path = test::copySample(sample, folder.path());
+        std::map<QString, Rows> old;
+        {
+            const auto access = Database::open(path);
+            old = contentOf(*access);
+        }
+        const AccessConversion done = convertDataFile(path);
+
+        EXPECT_FALSE(isAccessFile(path));
+        EXPECT_TRUE(done.keptAs.startsWith(path + QStringLiteral(".access-")))
+            << done.keptAs.toStdString();
+        EXPECT_EQ(test::readBytes(done.keptAs), test::readBytes(sample));
+        EXPECT_EQ(filesIn(folder.path()), (QStringList{name, QFileInfo(done.keptAs).fileName()}));
+
+        const auto converted = Database::openDataFile(path);
+        const std::map<QString, Rows> now = contentOf(*converted);
+        ASSERT_EQ(done.tables.size(), old.size());
+        for (const ConvertedTable& table : done.tables) {
+            SCOPED_TRACE(table.name.toStdString());
+            const Rows& before = old[table.name];
+            ASSERT_EQ(table.rows, static_cast<int>(before.size()));
+            const Rows& after = now.at(table.name);
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t row = 0; row < before.size(); ++row) {
+                for (const auto& [column, value] : before[row]) {
+                    QVariant expected = value;
+                    const QVariant got = after[row].at(column);
+                    if (value.typeId() == QMetaType::QDate && got.typeId() == QMetaType::QString)
+                        expected = formatDate(value.toDate());
+                    EXPECT_EQ(got.isNull(), value.isNull()) << column.toStdString() << " " << row;
+                    if (!value.isNull()) {
+                        EXPECT_EQ(got, expected) << column.toStdString() << " " << row;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DataFileConversion, TheProgramsOwnLayoutReceivesTheOldRows)
+{
+    const QString varnick = copyOf(QStringLiteral("Varnick.MDB"));
+    convertDataFile(varnick);
+    test::OtherConnection db(varnick);
+    // The delivered blank office row gives way to the old one.
+    EXPECT_EQ(
+        db.rows(QStringLiteral("SELECT Name, Phone, Kestmore, ExaminePrint FROM CompanyInfo")),
+        (std::vector<std::vector<QVariant>>{
+            {"ACME FLIGHT TESTING", "(316) 555-0100", qlonglong(1), qlonglong(0)}}));
+    // Rows keep their order and get the never-reused key.
+    EXPECT_EQ(db.column(QStringLiteral("SELECT RowKey || ' ' || AppName || ' ' || AppDOB FROM "
+                                       "Certificates ORDER BY rowid")),
+              (QStringList{"1 JOHN Q DOE 04-12-1961", "2 Robert L Chen 02-29-1972",
+                           "3 SEAN P O\"BRIEN [JR] 11-30-1955"}));
+
+    const QString log = copyOf(QStringLiteral("8060Sum.MDB"));
+    convertDataFile(log);
+    test::OtherConnection activity(log);
+    EXPECT_EQ(
+        activity.column(QStringLiteral("SELECT ExamDate || ' ' || ifnull(Forwarded, '-') || "
+                                       "' ' || OralHrs FROM Activity ORDER BY RowKey")),
+        (QStringList{"1998-05-14 1998-05-18 1.5", "1998-03-04 - 2.0", "2003-01-15 2003-01-21 1.2",
+                     "1999-07-22 1999-07-23 0.8", "2001-02-09 - 1.0"}));
+
+    const QString positions = copyOf(QStringLiteral("FORMPOS.MDB"));
+    convertDataFile(positions);
+    test::OtherConnection places(positions);
+    const QStringList form1 =
+        places.column(QStringLiteral("SELECT inileft || ',' || initop FROM Form1 ORDER BY rowid"));
+    ASSERT_EQ(form1.size(), 23);
+    EXPECT_EQ(form1.front(), "11700.0,1230.0");
+    EXPECT_EQ(form1[20], "10515.0,6030.0");
+    EXPECT_EQ(form1.back(), "4500.0,1.0");
+}
+
+// A file holds tables this program does not use (here the certificate
+// program's, in the disapproval program's file): they come over as well.
+TEST_F(DataFileConversion, TablesAndColumnsTheProgramDoesNotUseComeOverToo)
+{
+    const QString path = copyOf(QStringLiteral("Varnick.MDB"), QStringLiteral("Solbray.MDB"));
+    const AccessConversion done = convertDataFile(path);
+    ASSERT_EQ(done.tables.size(), 2u);
+    test::OtherConnection db(path);
+    EXPECT_EQ(db.column(QStringLiteral("SELECT Name FROM CompanyInfo")),
+              QStringList{"ACME FLIGHT TESTING"});
+    EXPECT_EQ(db.column(QStringLiteral("SELECT AppRatings FROM Certificates WHERE Reissue = 1")),
+              QStringList{"Airplane Single-engine land\r\nAirplane Multiengine land\r\n"
+                          "Instrument Airplane\r\n"});
+    // Solbray's own columns are there, empty.
+    EXPECT_EQ(db.column(QStringLiteral("SELECT count(AppFlt) FROM Certificates")),
+              QStringList{"0"});
+
+    const QString kestmore = copyOf(QStringLiteral("Kestmore.MDB"));
+    const AccessConversion any = convertAccessFile(kestmore, QString());
+    EXPECT_EQ(any.tables.size(), 4u);
+    test::OtherConnection applications(kestmore);
+    EXPECT_EQ(applications.column(QStringLiteral("SELECT quote(\"Txt(2)\") FROM AppText WHERE "
+                                                 "\"Index\" IN (3, 11) ORDER BY \"Index\"")),
+              (QStringList{"NULL", "''"}));
+}
+
+TEST_F(DataFileConversion, AFileThatCannotBeReadIsLeftAsItWas)
+{
+    QByteArray bytes = test::readBytes(test::officeSample(QStringLiteral("8060Sum.MDB")));
+    ASSERT_FALSE(bytes.isEmpty());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut short", bytes.left(bytes.size() / 2 + 100)},
+        {"rows of the log damaged",
+         [&bytes] {
+             // Every row offset of the page that holds the log's rows points past it.
+             QByteArray damaged = bytes;
+             const qsizetype page = damaged.indexOf("\xff\xfeJOHN Q DOE") / 4096;
+             for (int row = 0; row < 5; ++row)
+                 damaged.replace(page * 4096 + 14 + 2 * row, 2, "\xff\x1f");
+             return damaged;
+         }()},
+        {"header only", test::accessFileBytes("Jet")},
+        {"ACE header", test::accessFileBytes("ACE")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("8060Sum.MDB"));
+        test::writeBytes(path, c.bytes);
+        try {
+            convertDataFile(path);
+            ADD_FAILURE() << "converted a file that cannot be read";
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.description().contains(path)) << error.description().toStdString();
+        }
+        EXPECT_EQ(test::readBytes(path), c.bytes);
+        EXPECT_EQ(filesIn(folder.path()), QStringList{"8060Sum.MDB"});
+    }
+}
+
+TEST_F(DataFileConversion, OnlyTheFiveDataFilesInAccessFormatAreFound)
+{
+    copyOf(QStringLiteral("Varnick.MDB"), QStringLiteral("VARNICK.mdb"));
+    copyOf(QStringLiteral("FORMPOS.MDB"));
+    copyOf(QStringLiteral("Kestmore.MDB")); // the companion's: read, never converted
+    test::createDatabase(dir.filePath(QStringLiteral("SETUPTAC.MDB")),
+                         QStringLiteral("CREATE TABLE Setup (DataPath TEXT)"));
+    EXPECT_EQ(accessDataFilesIn(dir.path()),
+              (QStringList{dir.filePath("FORMPOS.MDB"), dir.filePath("VARNICK.mdb")}));
+}
+
+} // namespace
+} // namespace formdesk
