@@ -25,9 +25,13 @@ const QString kManyRows = QString::fromUtf8(R"sql(
         INSERT INTO "Forms" SELECT i, printf('Applicant %060d', i) FROM n;
 )sql");
 
-DbError
-openError(const QString& path,
-          const std::function<std::unique_ptr<Database>(const QString&)>& open = Database::open)
+std::unique_ptr<Database> openWhole(const QString& path)
+{
+    return Database::open(path);
+}
+
+DbError openError(const QString& path,
+                  const std::function<std::unique_ptr<Database>(const QString&)>& open = openWhole)
 {
     try {
         open(path);
