@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <malloc.h>
 #include <sqlite3.h>
 
 // libmdb's header needs glib's first.
@@ -318,6 +319,10 @@ int main(int argc, char** argv)
                   .arg(program, kestmoreFolder)))
         return 1;
 
+    // The generator's memory goes back to the system: the figure is the
+    // program's with its list.
+    malloc_trim(0);
+
     AnswerOk messages;
     formdesk::SystemClock clock;
     formdesk::QtFileChoosers files;
@@ -377,6 +382,7 @@ int main(int argc, char** argv)
         QTest::keyClicks(combo, typed);
         processEvents();
     });
+    const QString shownAfterTyping = combo->currentText();
 
     // The same applications in the companion's own Access file, timed in
     // turns against libmdb alone reading the same columns.
@@ -429,7 +435,9 @@ int main(int argc, char** argv)
     std::printf("drop-down open and close: %.1f ms first, %.1f ms best of %d\n", firstPopupMs,
                 popupMs, kRuns);
     std::printf("typing 5 characters: %.1f ms (best of %d)%s\n", typingMs, kRuns,
-                combo->currentText() == typed ? "" : "  NOT TYPED");
+                shownAfterTyping == typed
+                    ? ""
+                    : qPrintable(QStringLiteral("  NOT TYPED: \"%1\"").arg(shownAfterTyping)));
     std::printf("resident memory before filling: %.1f MB\n", emptyMb);
     std::printf("resident memory after filling: %.1f MB (goal <= %.0f)%s\n", residentMb,
                 kMemoryGoalMb, residentMb <= kMemoryGoalMb ? "" : "  ABOVE GOAL");
