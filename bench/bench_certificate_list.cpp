@@ -198,6 +198,25 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+struct PairedTurns {
+    std::vector<double> operation;
+    std::vector<double> floor;
+    std::vector<double> ratios;
+};
+
+// An operation and its floor timed in turns, so that a spell of load on a
+// shared machine falls on both; each turn gives one ratio.
+PairedTurns inTurns(const std::function<void()>& operation, const std::function<void()>& floor)
+{
+    PairedTurns turns;
+    for (int i = 0; i < kPairedRuns; ++i) {
+        turns.operation.push_back(bestOf(1, operation));
+        turns.floor.push_back(bestOf(1, floor));
+        turns.ratios.push_back(turns.operation.back() / turns.floor.back());
+    }
+    return turns;
+}
+
 struct ReadRow {
     qint64 rowid = 0;
     QString name;
@@ -342,21 +361,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The list and its floor are timed in turns, so that a spell of load on
-    // a shared machine falls on both; each turn gives one ratio.
     size_t rows = 0;
-    std::vector<double> listTimes;
-    std::vector<double> floorTimes;
-    std::vector<double> ratios;
-    for (int i = 0; i < kPairedRuns; ++i) {
-        listTimes.push_back(bestOf(1, [list] { list->load(); }));
-        floorTimes.push_back(bestOf(1, [&] { rows = readWithSqliteAlone(kestmore); }));
-        ratios.push_back(listTimes.back() / floorTimes.back());
-    }
+    const PairedTurns sqliteTurns =
+        inTurns([list] { list->load(); }, [&] { rows = readWithSqliteAlone(kestmore); });
     const double residentMb = residentMegabytes();
     const int lines = combo->count();
-    const double listMs = median(listTimes);
-    const double floorMs = median(floorTimes);
+    const double listMs = median(sqliteTurns.operation);
+    const double floorMs = median(sqliteTurns.floor);
 
     // Varnick starts with the picker off; the user's New turns it on.
     combo->setEnabled(true);
@@ -390,17 +401,11 @@ int main(int argc, char** argv)
               QStringLiteral("UPDATE Setup SET Path8710 = '%1/'").arg(accessFolder)))
         return 1;
     size_t accessRows = 0;
-    std::vector<double> accessTimes;
-    std::vector<double> libmdbTimes;
-    std::vector<double> accessRatios;
-    for (int i = 0; i < kPairedRuns; ++i) {
-        accessTimes.push_back(bestOf(1, [list] { list->load(); }));
-        libmdbTimes.push_back(bestOf(1, [&] { accessRows = readWithLibmdbAlone(accessKestmore); }));
-        accessRatios.push_back(accessTimes.back() / libmdbTimes.back());
-    }
+    const PairedTurns accessTurns = inTurns(
+        [list] { list->load(); }, [&] { accessRows = readWithLibmdbAlone(accessKestmore); });
     const int accessLines = combo->count();
-    const double accessListMs = median(accessTimes);
-    const double libmdbFloorMs = median(libmdbTimes);
+    const double accessListMs = median(accessTurns.operation);
+    const double libmdbFloorMs = median(accessTurns.floor);
     // The engine's share: opening the file and its four tables and reading
     // the two columns of every row, as the list does, without the list.
     size_t engineRows = 0;
@@ -412,6 +417,8 @@ int main(int argc, char** argv)
         engineRows = appText->readAll({QStringLiteral("Txt(1)"), QStringLiteral("Txt(2)")}).size();
     });
 
+    const std::vector<double>& ratios = sqliteTurns.ratios;
+    const std::vector<double>& accessRatios = accessTurns.ratios;
     const double ratio = median(ratios);
     const double accessRatio = median(accessRatios);
     std::printf("rows: %zu\n", rows);

@@ -8,14 +8,7 @@
 set -euo pipefail
 program="$1" tool="$2" schemas="$3" caption="$4" shots="${5:-}"
 
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-cp "$program" "$folder/"
-"$tool" "$schemas" "$folder" >/dev/null
-
-export XDG_RUNTIME_DIR="$folder/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/program_folder.sh"
 
 xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   set -u

@@ -12,9 +12,7 @@ namespace {
 // Rounds in the suite; a longer run is asked for by FORMDESK_CRASH_ROUNDS.
 int rounds(int inTheSuite)
 {
-    bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("FORMDESK_CRASH_ROUNDS", &ok);
-    return ok && asked > 0 ? asked : inTheSuite;
+    return loopCount("FORMDESK_CRASH_ROUNDS", inTheSuite);
 }
 
 const QStringList kDataFiles = {"Varnick.MDB", "Solbray.MDB", "8060Sum.MDB", "FORMPOS.MDB",

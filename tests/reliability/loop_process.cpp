@@ -107,6 +107,13 @@ QStringList query(const QString& file, const QString& sql)
 
 } // namespace
 
+int loopCount(const char* variable, int inTheSuite)
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue(variable, &ok);
+    return ok && asked > 0 ? asked : inTheSuite;
+}
+
 QStringList columnOf(const QString& file, const QString& sql)
 {
     return query(file, sql);

@@ -36,6 +36,10 @@ private:
     QByteArray err_;
 };
 
+// A count for a loop: the environment variable's value when it is set to a
+// positive number (long runs by hand), the suite's own otherwise.
+int loopCount(const char* variable, int inTheSuite);
+
 // The first column of every row of a query on a file of the folder.
 QStringList columnOf(const QString& file, const QString& sql);
 // "ok" when SQLite finds the file whole.

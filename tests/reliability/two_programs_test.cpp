@@ -8,11 +8,10 @@
 namespace formdesk::test {
 namespace {
 
+// Saves of each program; a longer run is asked for by FORMDESK_SHARED_SAVES.
 int savesEach(int inTheSuite)
 {
-    bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("FORMDESK_SHARED_SAVES", &ok);
-    return ok && asked > 0 ? asked : inTheSuite;
+    return loopCount("FORMDESK_SHARED_SAVES", inTheSuite);
 }
 
 struct Office {
