@@ -98,6 +98,8 @@ TEST(AccessFilesOffer, AnOldOfficeIsBroughtOverAndItsFormsShown)
         EXPECT_TRUE(report.contains(QString::fromUtf8(told))) << told << "\n"
                                                               << report.toStdString();
     EXPECT_FALSE(report.contains("C:\\Varnick\\")) << "the data folder is the program folder here";
+    // What to do about the folders comes after what each file became.
+    EXPECT_TRUE(report.endsWith("Set both folders in the set-up dialog.")) << report.toStdString();
 
     expectOldFilesKept(f);
 
