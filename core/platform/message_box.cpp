@@ -1,12 +1,39 @@
 #include "core/platform/message_box.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
 namespace formdesk {
 
+namespace {
+
+// A box owned by a window that is not shown yet (start-up, before the main
+// window appears) would stand over the hidden window's default place, near
+// the corner of the screen: it goes to the middle of the screen instead.
+class PlacedMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // gives the box its size
+        const QWidget* owner = parentWidget();
+        if (!owner || owner->isVisible())
+            return;
+        if (const QScreen* shown = owner->screen()) {
+            QRect place = frameGeometry();
+            place.moveCenter(shown->availableGeometry().center());
+            move(place.topLeft());
+        }
+    }
+};
+
+} // namespace
+
 Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
-    QMessageBox box(parent_);
+    PlacedMessageBox box(parent_);
     box.setText(text);
     box.setWindowTitle(title);
     switch (icon) {

@@ -25,9 +25,18 @@ QVariant firstRowValue(Recordset* rs, const QString& column)
 } // namespace
 
 // Errors met in the set-up row name the set-up file, so the user can be told
-// which file lacks the row or its columns.
+// which file lacks the row or its columns, or could not be opened at all.
 template <typename Step> auto ConfigStore::onSetupRow(Step step)
 {
+    if (!data7_.isOpen()) {
+        const QString file =
+            data7_.databaseName().isEmpty() ? QString(datafile::setup) : data7_.databaseName();
+        throw DbError(dberr::NoCurrentRecord,
+                      QStringLiteral("The set-up table of %1 could not be opened, so the data "
+                                     "folder is not known.")
+                          .arg(file),
+                      data7_.databaseName());
+    }
     try {
         return step(data7_.recordset());
     } catch (const DbError& error) {

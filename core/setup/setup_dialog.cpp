@@ -239,6 +239,7 @@ void SetupDialog::connectControls()
 
 void SetupDialog::load()
 {
+    toldFiles_.clear();
     try {
         dataFolderInEffect_ = config_.dataFolder();
     } catch (const DbError&) {
@@ -334,10 +335,22 @@ void SetupDialog::showFolders()
     folders_->open(folder, drives_->drive());
 }
 
+// Each file once in a load: what later steps meet in a file already told
+// follows from the first problem.
 void SetupDialog::tellLoadProblem(const DbError& error)
 {
+    if (!error.path().isEmpty()) {
+        if (toldFiles_.contains(error.path()))
+            return;
+        toldFiles_.append(error.path());
+    }
     QString problem = error.description();
-    if (!error.path().isEmpty() && !problem.contains(error.path()))
+    if (error.number() == dberr::UnrecognizedFormat && !error.path().isEmpty())
+        problem = QStringLiteral("%1 is a Microsoft Access database file that was not converted "
+                                 "to this program's format. The program offers the conversion "
+                                 "again at its next start; the file was left as it is.")
+                      .arg(error.path());
+    else if (!error.path().isEmpty() && !problem.contains(error.path()))
         problem = QStringLiteral("%1: %2").arg(error.path(), problem);
     messages_.ask(QStringLiteral("The settings could not all be read:\n%1").arg(problem),
                   QStringLiteral("Set-up"), Buttons::Ok, Icon::Warning);

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QCloseEvent;
@@ -111,6 +112,7 @@ private:
     bool ready_ = false;         // the first activation has filled the boxes
     bool filling_ = false;       // the program, not the user, fills the offsets
     QString dataFolderInEffect_; // the one the program opened at its start
+    QStringList toldFiles_;      // files whose problem this load has told
 };
 
 } // namespace formdesk

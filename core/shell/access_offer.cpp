@@ -95,8 +95,8 @@ void AccessFilesOffer::checkFoldersOf(const QString& setupFile)
     if (problems.isEmpty())
         return;
     failed_ = true;
-    report_ << problems.join(QLatin1Char(' ')) +
-                   QStringLiteral(" Set both folders in the set-up dialog.");
+    folderNotes_ << problems.join(QLatin1Char(' ')) +
+                        QStringLiteral(" Set both folders in the set-up dialog.");
 }
 
 QString AccessFilesOffer::folderProblem(const QString& label, const QString& stored) const
@@ -112,14 +112,16 @@ QString AccessFilesOffer::folderProblem(const QString& label, const QString& sto
         .arg(label, stored, native);
 }
 
+// What to do about the folders comes last, after what each file became.
 void AccessFilesOffer::tellResults()
 {
     if (report_.isEmpty())
         return;
     messages_.ask(QStringLiteral("The older programs' Access files:\n\n") +
-                      report_.join(QStringLiteral("\n\n")),
+                      (report_ + folderNotes_).join(QStringLiteral("\n\n")),
                   form_.caption, Buttons::Ok, failed_ ? Icon::Warning : Icon::Information);
     report_.clear();
+    folderNotes_.clear();
     failed_ = false;
 }
 

@@ -37,6 +37,7 @@ private:
     MessageBoxes& messages_;
     QSet<QString> offered_;
     QStringList report_;
+    QStringList folderNotes_; // folders of a converted set-up this machine lacks
     bool failed_ = false;
 };
 

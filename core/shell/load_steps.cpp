@@ -48,7 +48,8 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 if (repaired || !Database::repair(file)) {
                     add(QStringLiteral("%1 is damaged or is not a database, and could not be "
                                        "repaired.")
-                            .arg(file));
+                            .arg(file),
+                        file);
                     return;
                 }
                 repaired = true;
@@ -59,7 +60,8 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                                    "converted to this program's format. The program goes on "
                                    "without it and offers the conversion again at the next "
                                    "start; the file was left as it is.")
-                        .arg(error.path().isEmpty() ? error.description() : error.path()));
+                        .arg(error.path().isEmpty() ? error.description() : error.path()),
+                    error.path());
                 return;
             default: note(error, need); return;
             }
@@ -74,11 +76,16 @@ void LoadSteps::note(const DbError& error, Need need)
     QString problem = error.description();
     if (!error.path().isEmpty() && !problem.contains(error.path()))
         problem = QStringLiteral("%1: %2").arg(error.path(), problem);
-    add(problem);
+    add(problem, error.path());
 }
 
-void LoadSteps::add(const QString& problem)
+void LoadSteps::add(const QString& problem, const QString& file)
 {
+    if (!file.isEmpty()) {
+        if (toldFiles_.contains(file))
+            return;
+        toldFiles_.append(file);
+    }
     if (!problems_.contains(problem))
         problems_.append(problem);
 }

@@ -14,8 +14,9 @@ class DbError;
 // missing data folder is replaced by the program folder and the step is tried
 // again; a damaged file is repaired and the step is tried again; any other
 // error skips the step. What could not be mended is collected so the user can
-// be told once. An Access file where a data file is expected is never
-// repaired: it is named, and the step is skipped.
+// be told once, one line for each file: what later steps meet in a file already
+// told follows from the first problem. An Access file where a data file is
+// expected is never repaired: it is named, and the step is skipped.
 class LoadSteps {
 public:
     // An optional step opens what the program can do without: its failure is
@@ -32,10 +33,11 @@ public:
 
 private:
     void note(const DbError& error, Need need);
-    void add(const QString& problem);
+    void add(const QString& problem, const QString& file);
 
     ConfigStore& config_;
     QStringList problems_;
+    QStringList toldFiles_;
 };
 
 // The file a damaged-database error names: its path, or else the text of the

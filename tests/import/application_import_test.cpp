@@ -1,6 +1,7 @@
 #include "core/import/certificate_picker.h"
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
+#include "support/access_kestmore_file.h"
 #include "support/both_forms.h"
 #include "support/kestmore_file.h"
 #include "support/sqlite_fixture.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -91,11 +93,21 @@ void run(MainWindow& w, const char* command)
 // The window of one program on a new form, with the Form 8710-1 link on to
 // the Form 8710-1 database `file` builds.
 struct ImportWindow {
+    using Writer = std::function<bool(const QString& path, QString* error)>;
+
     ImportWindow(const FormDefinition& form, const KestmoreFile& file, bool examinePrint = true)
+        : ImportWindow(
+              form, [&](const QString& path, QString* error) { return file.write(path, error); },
+              examinePrint)
+    {
+    }
+
+    // The Form 8710-1 database as `write` makes it.
+    ImportWindow(const FormDefinition& form, const Writer& write, bool examinePrint = true)
         : f(form)
     {
         QString error;
-        EXPECT_TRUE(file.write(path(), &error)) << error.toStdString();
+        EXPECT_TRUE(write(path(), &error)) << error.toStdString();
         f.folder.exec("Varnick.MDB", QString("UPDATE CompanyInfo SET Kestmore = 1, ExaminePrint "
                                              "= %1")
                                          .arg(examinePrint ? 1 : 0));
@@ -677,6 +689,159 @@ TEST_P(ApplicationImportBoth, AnImportedFormIsSavedWithItsLogRow)
     EXPECT_DOUBLE_EQ(row[8].toDouble(), 0.5);
     EXPECT_DOUBLE_EQ(row[9].toDouble(), 2.0);
     EXPECT_EQ(row[10].toString(), certificate ? "DE123" : "JANE");
+}
+
+// Every entry box, details box and check box of the window, by its name.
+std::vector<std::pair<QString, QString>> filledBoxes(const QObject& w)
+{
+    std::vector<std::pair<QString, QString>> boxes;
+    for (const QLineEdit* line : w.findChildren<QLineEdit*>())
+        if (!line->objectName().isEmpty())
+            boxes.emplace_back(line->objectName(), line->text());
+    for (const QPlainTextEdit* text : w.findChildren<QPlainTextEdit*>())
+        if (!text->objectName().isEmpty())
+            boxes.emplace_back(text->objectName(), text->toPlainText());
+    for (const QCheckBox* check : w.findChildren<QCheckBox*>())
+        if (!check->objectName().isEmpty())
+            boxes.emplace_back(check->objectName(), check->isChecked() ? "ticked" : "not ticked");
+    return boxes;
+}
+
+// The companion's own Kestmore.MDB is an Access file. Each of its applicants
+// fills every box as the same file in this program's format does, and as
+// the application holds it: Nulls, empty texts and one blank, ticks other
+// than 1, an application without its AppText2 row, Index gaps and AppChks
+// stored in another order.
+TEST_P(ApplicationImportBoth, TheAccessKestmoreFillsTheBoxesAsTheSameFileInOurFormat)
+{
+    const bool certificate = GetParam()->hasCertificateBox;
+    struct Applicant {
+        QString line;
+        Boxes onCertificate;
+        Boxes onNotice;
+        Checks checks = {true, false};
+    };
+    const std::vector<Applicant> applicants = {
+        {"DOE, JOHN Q",
+         {{0, "123456789"},
+          {1, "JOHN Q DOE"},
+          {2, "1420 N OLIVER ST"},
+          {3, "WICHITA, KS 67208"},
+          {4, ""}, // the certificate number's digits
+          {5, "04/12/1961"},
+          {10, "M"},
+          {11, "USA"},
+          {12, "PRIVATE PILOT"},
+          {13, "AIRPLANE SINGLE-ENGINE LAND\n"},
+          {17, "MARTIN R HALVERSEN"},
+          {18, "CE07-1193"},
+          {19, "06-30-1999"}},
+         {{1, "JOHN Q DOE"},
+          {12, "PRIVATE PILOT\nAIRPLANE SEL"},
+          {14, "05-14-1998"},
+          {15, "MARTIN R HALVERSEN"},
+          {16, ""}}},
+        {"adams, ann",
+         {{0, "2417783"},
+          {1, "ANN ADAMS"},
+          {2, "88 CEDAR LN"},
+          {4, "987654321"},
+          {10, "F"},
+          {11, "USA"}, // one blank
+          {12, "FLIGHT INSTRUCTOR"},
+          {13, "INSTRUMENT AIRPLANE\nAIRPLANE SINGLE-ENGINE LAND\n"}, // -1 and 2 no ticks
+          {17, "LINDA K OSTROWSKI, OKC FSDO"}},
+         {{12, "FLIGHT INSTRUCTOR\nINSTRUMENT AIRPLANE\nAIRPLANE SEL"},
+          {14, "06-02-1998"},
+          {16, "OKC FSDO"}}},
+        {"SMITHERS-JONES", // no AppText2 row
+         {{1, "SMITHERS-JONES"},
+          {4, ""},
+          {5, "1/5/1979"},
+          {10, "M"},
+          {11, "USA"},
+          {12, "RECREATIONAL PILOT"},
+          {13, "GLIDER\n"},
+          {17, ""},
+          {18, ""},
+          {19, ""}},
+         {{12, "RECREATIONAL PILOT\nGLIDER"}, {14, ""}, {15, ""}}},
+        {"GARCIA, MARIA, ELENA",
+         {{0, ""},
+          {1, "MARIA, ELENA GARCIA"},
+          {4, "955-12-3434"},
+          {10, "F"},
+          {11, "MEXICO"},
+          {12, "COMMERCIAL PILOT"},
+          {13, "INSTRUMENT HELICOPTER\nAIRPLANE SINGLE-ENGINE LAND\nROTORCRAFT HELICOPTER\n"},
+          {15, "11-02-1995"}},
+         {{12, "COMMERCIAL PILOT\nINSTRUMENT HELICOPTER\nAIRPLANE SEL\nROTORCRAFT HELICOPTER"},
+          {14, "11-02-1995"}},
+         {false, true}},
+        {"O\"BRIEN [JR], SEAN P",
+         {{0, "1829345"},
+          {1, "SEAN P O\"BRIEN [JR]"},
+          {11, "IRELAND"},
+          {12, "AIRLINE TRANSPORT PILOT"},
+          {13, "AIRPLANE MULTIENGINE LAND\nAIRPLANE MULTIENGINE SEA\n"},
+          {17, "MARTIN R HALVERSEN, ICT FSDO"}},
+         {{12, "AIRLINE TRANSPORT\nPILOT\nAIRPLANE MEL\nAIRPLANE MULTIENGINE SEA"},
+          {16, "ICT FSDO"}}},
+        {"VANDERHOOVEN-BRADSHAW, CHRISTOPH",
+         {{1, "CHRISTOPH VANDERHOOVEN-BRADSHAW"},
+          {10, ""}, // sex not given
+          {12, "PRIVATE PILOT"},
+          {13, "LIGHTER-THAN-AIR\n"}},
+         {{12, "PRIVATE PILOT\nLIGHTER-THAN-AIR"}}},
+        {"WILLOUGHBY-KASTNER, ELIZABETH A", // empty texts, not Nulls
+         {{0, ""},
+          {1, "ELIZABETH A WILLOUGHBY-KASTNER"},
+          {4, ""},
+          {5, ""},
+          {10, "F"},
+          {11, "USA"},
+          {12, "GROUND INSTRUCTOR"},
+          {13, "INSTRUMENT\n"},
+          {17, ", "}, // an empty Txt(131) is a value, unlike Null
+          {18, ""},
+          {19, ""}},
+         {{12, "GROUND INSTRUCTOR\nINSTRUMENT"}, {14, "10-10-2001"}, {15, ""}, {16, ""}}},
+    };
+    for (const Applicant& a : applicants) {
+        SCOPED_TRACE(a.line.toStdString());
+        ImportWindow access(*GetParam(), writeKestmoreSample);
+        ImportWindow own(*GetParam(), writeKestmoreSampleInOwnFormat);
+        ASSERT_EQ(pickerOf(*access.w).lineCount(), 7); // Index 6 has no name
+        access.choose(a.line);
+        own.choose(a.line);
+        const auto accessBoxes = filledBoxes(*access.w);
+        const auto ownBoxes = filledBoxes(*own.w);
+        ASSERT_EQ(accessBoxes.size(), ownBoxes.size());
+        for (size_t i = 0; i < accessBoxes.size(); ++i)
+            EXPECT_EQ(accessBoxes[i], ownBoxes[i])
+                << accessBoxes[i].first.toStdString() << ": " << accessBoxes[i].second.toStdString()
+                << " / " << ownBoxes[i].second.toStdString();
+        for (const auto& [box, text] : certificate ? a.onCertificate : a.onNotice)
+            EXPECT_EQ(access.box(box).toStdString(), text.toStdString()) << "box " << box;
+        if (certificate) {
+            EXPECT_EQ(access.checks(), a.checks);
+        }
+        EXPECT_TRUE(access.f.messages.asked().empty());
+        EXPECT_TRUE(own.f.messages.asked().empty());
+    }
+}
+
+// The examiner and the test details of an Access application go into the
+// details panel as from a file of our format, with the hours as typed.
+TEST(CertificateImport, TheAccessKestmoreFillsTheTestDetails)
+{
+    ImportWindow access(form8060_4(), writeKestmoreSample);
+    access.choose("DOE, JOHN Q");
+    const Boxes expected = {{0, "CESSNA 172N"}, {2, "N734KD"}, {3, "PRIVATE PILOT"},
+                            {4, "05-14-1998"},  {5, "1.5"},    {6, "0"},
+                            {7, "1.3"}};
+    for (const auto& [box, text] : expected)
+        EXPECT_EQ(detailsText(*access.w, box).toStdString(), text.toStdString()) << "Text3 " << box;
 }
 
 FORMDESK_FOR_BOTH_FORMS(ApplicationImportBoth);

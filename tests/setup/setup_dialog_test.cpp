@@ -436,6 +436,28 @@ TEST(SetupDialogCertificate, OtherDatabaseErrorIsToldOnceForEachExit)
     EXPECT_TRUE(w.hasEnded());
 }
 
+// An Access set-up file the user did not convert is told once when the
+// dialog loads, as such; the steps that then lack the data folder add no
+// message of their own, and the file stays as it was.
+TEST_P(SetupDialogBoth, AnAccessSetupFileIsToldOnceAsNotConverted)
+{
+    WindowFixture f(*GetParam());
+    const QString setup = f.folder.file("SETUPTAC.MDB");
+    writeBytes(setup, accessFileBytes("Jet"));
+    f.messages.expect({{}, f.form.caption, Buttons::YesNo, Icon::Question, Answer::No, false});
+    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& w = f.start();
+    f.messages.expect({{}, "Set-up", Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    openSetup(w);
+
+    ASSERT_EQ(f.messages.asked().size(), 3u);
+    const QString told = f.messages.asked().back().text;
+    EXPECT_TRUE(told.contains(setup + " is a Microsoft Access database file that was not "
+                                      "converted"))
+        << told.toStdString();
+    EXPECT_EQ(readBytes(setup), accessFileBytes("Jet"));
+}
+
 // --- the disapproval program's dialog ---
 
 TEST(SetupDialogDisapproval, OfficeBoxesAreShownDisabledAndThereAreNoOffsets)

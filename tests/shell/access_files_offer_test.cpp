@@ -1,16 +1,22 @@
 #include "core/db/database.h"
 #include "core/platform/units.h"
+#include "core/printing/recording_surface.h"
 #include "core/setup/data_file_conversion.h"
 #include "core/sheet/entry_box.h"
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
+#include "printing/printed_form.h"
 #include "support/access_samples.h"
 #include "support/sqlite_fixture.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
@@ -52,16 +58,36 @@ void run(MainWindow& w, const char* command)
     QApplication::processEvents();
 }
 
-TEST(AccessFilesOffer, AnOldOfficeIsBroughtOverAndItsFormsShown)
+// Starts the certificate program on a program folder of an old office's five
+// Access files, each converted on its offer. The report is told, then the
+// Form 8710-1 database the old set-up names, missing here.
+MainWindow& startOnConvertedOffice(WindowFixture& f)
 {
-    WindowFixture f(form8060_4());
     layOutOldOffice(f);
     for (const QString& name : oldDataFileNames())
         f.messages.expect(offerOf(f, name, Answer::Yes));
-    // The report, then the Form 8710-1 database its set-up names, missing here.
     f.messages.expect(anyMessage(f, Icon::Warning));
     f.messages.expect(anyMessage(f, Icon::Warning));
-    MainWindow& w = f.start();
+    return f.start();
+}
+
+// Each old file is kept beside its new one, byte for byte.
+void expectOldFilesKept(const WindowFixture& f)
+{
+    const QStringList kept = keptCopies(f);
+    ASSERT_EQ(kept.size(), 5);
+    for (const QString& copy : kept) {
+        const QString name = copy.left(copy.indexOf(".access-"));
+        EXPECT_EQ(readBytes(f.folder.file(copy)), readBytes(officeSample(name)))
+            << name.toStdString();
+        EXPECT_FALSE(isAccessFile(f.folder.file(name)));
+    }
+}
+
+TEST(AccessFilesOffer, AnOldOfficeIsBroughtOverAndItsFormsShown)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = startOnConvertedOffice(f);
     ASSERT_EQ(f.messages.asked().size(), 7u);
 
     const QString report = f.messages.asked()[5].text;
@@ -72,16 +98,10 @@ TEST(AccessFilesOffer, AnOldOfficeIsBroughtOverAndItsFormsShown)
         EXPECT_TRUE(report.contains(QString::fromUtf8(told))) << told << "\n"
                                                               << report.toStdString();
     EXPECT_FALSE(report.contains("C:\\Varnick\\")) << "the data folder is the program folder here";
+    // What to do about the folders comes after what each file became.
+    EXPECT_TRUE(report.endsWith("Set both folders in the set-up dialog.")) << report.toStdString();
 
-    // The old files are kept beside the new ones, byte for byte.
-    const QStringList kept = keptCopies(f);
-    ASSERT_EQ(kept.size(), 5);
-    for (const QString& copy : kept) {
-        const QString name = copy.left(copy.indexOf(".access-"));
-        EXPECT_EQ(readBytes(f.folder.file(copy)), readBytes(officeSample(name)))
-            << name.toStdString();
-        EXPECT_FALSE(isAccessFile(f.folder.file(name)));
-    }
+    expectOldFilesKept(f);
 
     // The old forms are there, in their order, and the office's settings.
     EXPECT_TRUE(configOf(w).kestmore());
@@ -100,6 +120,95 @@ TEST(AccessFilesOffer, AnOldOfficeIsBroughtOverAndItsFormsShown)
     EXPECT_EQ(f.folder.scalar("8060Sum.MDB", "SELECT count(*) FROM Activity WHERE ExamDate "
                                              "BETWEEN '1998-01-01' AND '1999-12-31'"),
               QVariant(qlonglong(3)));
+}
+
+// The texts of a print job, in the order printed.
+QStringList textsOfJob(const WindowFixture& f, size_t job)
+{
+    QStringList texts;
+    for (const RecordedItem& item : textsOf(*f.printers.jobs().at(job).surface))
+        texts << item.text;
+    return texts;
+}
+
+// After the switch an old form prints as it did, at the office's old places;
+// the old log rows are found by the summary by examiner and date; and the
+// old files are still there as they were.
+TEST(AccessFilesOffer, TheOldFormsPrintAndTheOldLogIsSummarized)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = startOnConvertedOffice(f);
+    ASSERT_EQ(f.messages.asked().size(), 7u);
+    f.messages.expect({"Press OK to abandon new form and move to first form", "New form not saved",
+                       Buttons::OkCancel, Icon::Critical, Answer::Ok});
+    run(w, "FirstForm");
+    run(w, "NextForm"); // a reissue, typed in mixed case, with a three-line ratings memo
+    ASSERT_EQ(sheetOf(w).box(1).text(), "ROBERT L CHEN");
+    f.messages.expect({"Press OK to start printing back or Cancel to abort" + QString(32, u' '),
+                       "After front side of form finishes printing, re-insert form",
+                       Buttons::OkCancel, Icon::None, Answer::Ok});
+    run(w, "PrintForm");
+
+    ASSERT_EQ(f.printers.jobs().size(), 2u);
+    EXPECT_EQ(f.printers.jobs()[0].title, "Form 8060-4 front");
+    EXPECT_TRUE(f.printers.jobs()[0].sent);
+    EXPECT_TRUE(f.printers.jobs()[1].sent);
+    const RecordingSurface& front = *f.printers.jobs()[0].surface;
+    // Places are rows of the old FORMPOS.MDB: row n is entry n, row 21 Check2.
+    const struct {
+        QString text;
+        QPoint twips;
+    } printed[] = {
+        {"ROBERT L CHEN", {4005, 2265}},
+        {"3117 MAPLE RIDGE DR", {4005, 2730}},
+        {"02-29-1972", {615, 2730}}, // a date of the old file's Date/Time column
+        {"911-30-7788", {615, 2265}},
+        {"11-02-1995", {10500, 7005}},
+        {"X", {12015, 6030}}, // reissue
+    };
+    for (const auto& p : printed) {
+        const QPointF place = onFirstCopy(p.twips) - (p.text == "X" ? QPointF(0, 20) : QPointF());
+        EXPECT_TRUE(textAt(front, p.text, place))
+            << p.text.toStdString() << " at " << place.x() << ", " << place.y();
+    }
+    const QStringList frontTexts = textsOfJob(f, 0);
+    for (const char* rating :
+         {"AIRPLANE SINGLE-ENGINE LAND", "AIRPLANE MULTIENGINE LAND", "INSTRUMENT AIRPLANE"})
+        EXPECT_TRUE(frontTexts.join('|').contains(rating)) << rating;
+
+    // The summary lists each old spelling of an examiner; the dates of the
+    // old log rows are dates, inclusive at both ends of the span.
+    run(w, "PrintSummary");
+    auto& names = partOf<QComboBox>(w, "Combo2");
+    QStringList listed;
+    for (int i = 0; i < names.count(); ++i)
+        listed << names.itemText(i);
+    EXPECT_EQ(listed,
+              QStringList({"LINDA K OSTROWSKI", "Linda K Ostrowski", "MARTIN R HALVERSEN"}));
+    const auto summarize = [&](const QString& examiner, const QString& from, const QString& to) {
+        names.setEditText(examiner);
+        partOf<QLineEdit>(w, "Text4_0").setText(from);
+        partOf<QLineEdit>(w, "Text4_1").setText(to);
+        QTest::mouseClick(&partOf<QPushButton>(w, "Command3D2_0"), Qt::LeftButton);
+        QApplication::processEvents();
+        return textsOfJob(f, f.printers.jobs().size() - 1);
+    };
+    const QStringList martin = summarize("MARTIN R HALVERSEN", "05-14-1998", "01-15-2003");
+    ASSERT_EQ(f.printers.jobs().size(), 3u);
+    for (const char* shown : {"JOHN Q DOE", "KEVIN T MARSH", "SEAN P O\"BRIEN [JR]", "05-14-1998",
+                              "01-15-2003", "0.8", "1.5", "CESSNA 172N", "N190KS"})
+        EXPECT_TRUE(martin.contains(shown)) << shown;
+    for (const char* other : {"Robert L Chen", "DANA L WHITFIELD"})
+        EXPECT_FALSE(martin.contains(other)) << other;
+
+    run(w, "PrintSummary");
+    const QStringList linda = summarize("linda k ostrowski", "1-1-1998", "12-31-2001");
+    ASSERT_EQ(f.printers.jobs().size(), 4u);
+    for (const char* shown : {"Robert L Chen", "DANA L WHITFIELD", "03-04-1998", "02-09-2001"})
+        EXPECT_TRUE(linda.contains(shown)) << shown;
+    EXPECT_EQ(f.messages.asked().size(), 9u);
+
+    expectOldFilesKept(f);
 }
 
 TEST(AccessFilesOffer, DeclinedFilesAreGoneWithoutAndOfferedAgainAtTheNextStart)

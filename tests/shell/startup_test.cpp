@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
@@ -171,6 +172,47 @@ TEST_P(StartUp, SetupTableWithoutItsColumnsIsToldAndNoCrash)
     EXPECT_TRUE(f.messages.asked().front().text.contains("SETUPTAC.MDB"))
         << f.messages.asked().front().text.toStdString();
     EXPECT_FALSE(w.hasEnded());
+}
+
+// A set-up file that cannot be opened is told once, by what is wrong with
+// it: the steps that then lack the data folder add no line of their own.
+TEST_P(StartUp, ASetupFileThatCannotBeOpenedIsToldOnce)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        bool offered;
+        const char* told;
+    } cases[] = {
+        {"missing", [](const QString& path) { QFile::remove(path); }, false, "SETUPTAC.MDB"},
+        {"not a database", [](const QString& path) { writeBytes(path, "the office's notes\n"); },
+         false, "could not be repaired"},
+        {"an Access file not converted",
+         [](const QString& path) { writeBytes(path, accessFileBytes("Jet")); }, true,
+         "Microsoft Access database file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture f(*GetParam());
+        const QString setup = f.folder.file("SETUPTAC.MDB");
+        c.make(setup);
+        const bool made = QFile::exists(setup);
+        const QByteArray before = made ? readBytes(setup) : QByteArray();
+        if (c.offered)
+            f.messages.expect(
+                {{}, GetParam()->caption, Buttons::YesNo, Icon::Question, Answer::No, false});
+        f.messages.expect(problemMessage(*GetParam()));
+        f.start();
+
+        const QString told = f.messages.asked().back().text;
+        EXPECT_EQ(told.count("SETUPTAC.MDB"), 1) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+        EXPECT_FALSE(told.contains("No current record")) << told.toStdString();
+        ASSERT_EQ(QFile::exists(setup), made); // never made, never removed
+        if (made) {
+            EXPECT_EQ(readBytes(setup), before);
+        }
+    }
 }
 
 TEST_P(StartUp, WindowHasTheFormCaptionAndIsMaximized)

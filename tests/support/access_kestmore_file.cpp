@@ -1,8 +1,11 @@
 #include "support/access_kestmore_file.h"
 
+#include "core/db/access_conversion.h"
+#include "core/db/db_error.h"
 #include "support/access_samples.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <functional>
 
@@ -227,6 +230,34 @@ bool writeAccessKestmore(const QString& path, const std::vector<Application>& ap
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(file) != file.size()) {
         if (error)
             *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeKestmoreSample(const QString& path, QString* error)
+{
+    const QFileInfo target(path);
+    if (copySample(officeSample(QStringLiteral("Kestmore.MDB")), target.absolutePath(),
+                   target.fileName())
+            .isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no Access Kestmore.MDB sample, or no copy of it at ") + path;
+        return false;
+    }
+    return true;
+}
+
+bool writeKestmoreSampleInOwnFormat(const QString& path, QString* error)
+{
+    if (!writeKestmoreSample(path, error))
+        return false;
+    try {
+        const AccessConversion done = convertAccessFile(path, {});
+        QFile::remove(done.keptAs);
+    } catch (const DbError& failure) {
+        if (error)
+            *error = failure.description();
         return false;
     }
     return true;

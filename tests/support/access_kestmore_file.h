@@ -16,4 +16,13 @@ namespace formdesk::test {
 bool writeAccessKestmore(const QString& path, const std::vector<Application>& applications,
                          QString* error = nullptr);
 
+// Writes the companion's Kestmore.MDB sample (an Access file of eight
+// applications) to `path` as it is.
+bool writeKestmoreSample(const QString& path, QString* error = nullptr);
+
+// Writes the same sample in this program's own (SQLite) format: every table,
+// column and row read from the Access file by the engine's conversion, Nulls
+// and empty texts kept apart.
+bool writeKestmoreSampleInOwnFormat(const QString& path, QString* error = nullptr);
+
 } // namespace formdesk::test

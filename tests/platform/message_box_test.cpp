@@ -1,0 +1,52 @@
+#include "core/platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace formdesk {
+namespace {
+
+// Asks through the real boxes and answers with OK; returns where the box
+// stood.
+QRect placeOfBoxOwnedBy(QWidget& owner)
+{
+    QRect place;
+    QTimer::singleShot(0, &owner, [&place] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        place = box->frameGeometry();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtMessageBoxes boxes(&owner);
+    EXPECT_EQ(boxes.ask(QStringLiteral("A start-up message"), QStringLiteral("Title"), Buttons::Ok,
+                        Icon::Warning),
+              Answer::Ok);
+    return place;
+}
+
+// At start-up the main window is not shown yet: its boxes stand in the
+// middle of the screen, not over the hidden window's place near a corner.
+// Once the window is shown they stand over it, as Qt places them.
+TEST(QtMessageBoxes, ABoxOfAWindowNotShownStandsInTheMiddleOfTheScreen)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 150);
+    const QPoint middle = owner.screen()->availableGeometry().center();
+    const QRect hidden = placeOfBoxOwnedBy(owner);
+    ASSERT_FALSE(hidden.isEmpty());
+    EXPECT_LE((hidden.center() - middle).manhattanLength(), 2);
+
+    owner.show();
+    const QRect shown = placeOfBoxOwnedBy(owner);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_GT((shown.center() - middle).manhattanLength(), 2);
+}
+
+} // namespace
+} // namespace formdesk
