@@ -2,6 +2,7 @@
 
 #include "core/db/access_file.h"
 #include "core/db/database.h"
+#include "core/db/database_files.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/sqlite_table.h"
 #include "core/platform/dates.h"
@@ -142,16 +143,6 @@ std::vector<ConvertedTable> copyAll(const AccessFile& source, SqliteConnection& 
     }
     target.execute(QStringLiteral("COMMIT"));
     return tables;
-}
-
-bool syncToDisk(const QString& path)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
 }
 
 QString keptName(const QString& path)

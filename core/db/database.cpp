@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <atomic>
+#include <fcntl.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace formdesk {
 
@@ -61,6 +64,16 @@ std::unique_ptr<Database> Database::open(const QString& path, Check check)
 std::unique_ptr<Database> Database::openDataFile(const QString& path)
 {
     return SqliteDatabase::open(path, Check::WholeFile);
+}
+
+bool syncToDisk(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }
 
 void requireExistingFile(const QString& path)

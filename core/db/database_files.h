@@ -8,4 +8,7 @@ namespace formdesk {
 // is not a file; both name the file.
 void requireExistingFile(const QString& path);
 
+// Flushes a file, or a folder's entries, to the disk; false when it cannot.
+bool syncToDisk(const QString& path);
+
 } // namespace formdesk

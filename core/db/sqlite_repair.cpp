@@ -1,6 +1,7 @@
 #include "core/db/sqlite_repair.h"
 
 #include "core/db/database.h"
+#include "core/db/database_files.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/sqlite_table.h"
 
@@ -288,17 +289,6 @@ void moveJournals(const QString& from, const QString& to)
     for (const char* suffix : kJournalSuffixes)
         if (QFileInfo::exists(from + QLatin1String(suffix)))
             QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix));
-}
-
-// Flushes a file, or a folder's entries, to the disk.
-bool syncToDisk(const QString& path)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
 }
 
 QString folderOf(const QString& path)
