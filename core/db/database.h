@@ -164,6 +164,14 @@ public:
     // Discards every store since begin; nothing when no transaction is open.
     virtual void rollbackTransaction() noexcept = 0;
 
+    // Keeps an index on `columns` of `table`, so that criteria on the first
+    // of them find their rows without reading the whole table. A file without
+    // it gets it here, in a change of its own (call it outside a
+    // transaction); a file it cannot be made in now (read-only, another
+    // program writing, no such table or column) is left as it is and read
+    // without it. Never throws.
+    virtual void keepIndex(const QString& table, const QStringList& columns) noexcept = 0;
+
     // Opens an existing file. Throws 3044 when the folder does not exist, 3024
     // when the file does not, 3343 when it is an Access file (isAccessFile;
     // the description names the file by its full path), 3049 when it is

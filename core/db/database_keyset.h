@@ -42,6 +42,7 @@ public:
     bool isDeleted(qint64 key) const;
     // Every row, deleted ones too: the places in set order are 0 to size() - 1.
     int size() const { return static_cast<int>(keys_.size()); }
+    qint64 keyAt(int place) const { return keys_[static_cast<std::size_t>(place)]; }
     // Whether the places follow the keys' order, as they do unless a row was
     // added with a key below one already in the set.
     bool placesFollowKeys() const;
