@@ -57,7 +57,7 @@ using bench::Office;
 
 constexpr int kStartTurns = 7;
 constexpr int kMoves = 1000;
-constexpr int kSaveTurns = 15;
+constexpr int kSaveTurns = 25;
 constexpr int kPrintTurns = 7;
 constexpr int kSummaryTurns = 3;
 constexpr int kResidentRuns = 3;
@@ -347,27 +347,33 @@ std::size_t readStartUpRows(const Office& office)
 // set up as the programs set theirs up: the form's row and its log row.
 class TwoTransactions {
 public:
-    enum class Sync { AsThePrograms, Off };
+    // As the programs' connections commit, as SQLite's FULL does (without
+    // syncing the journal's removal), or without waiting for the disk.
+    enum class Sync { AsThePrograms, Full, Off };
 
     TwoTransactions(const Office& office, qint64 formRow, qint64 logRow, Sync sync)
         : forms_(SqliteConnection::open(office.programFolder + QStringLiteral("/Varnick.MDB"),
                                         SqliteConnection::Access::ReadWrite)),
           log_(SqliteConnection::open(office.programFolder + QStringLiteral("/8060Sum.MDB"),
                                       SqliteConnection::Access::ReadWrite)),
-          formRow_(formRow), logRow_(logRow)
+          formRow_(formRow), logRow_(logRow), tag_(static_cast<int>(sync))
     {
-        if (sync == Sync::Off) {
-            forms_->execute(QStringLiteral("PRAGMA synchronous = OFF"));
-            log_->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        if (sync != Sync::AsThePrograms) {
+            const QString level =
+                sync == Sync::Full ? QStringLiteral("FULL") : QStringLiteral("OFF");
+            forms_->execute(QStringLiteral("PRAGMA synchronous = ") + level);
+            log_->execute(QStringLiteral("PRAGMA synchronous = ") + level);
         }
     }
 
+    // Each set writes values of its own: SQLite skips an update that
+    // changes nothing, and the disk then has nothing to wait for.
     void run(int turn)
     {
         store(*forms_, QStringLiteral("UPDATE Certificates SET AppLimits = ?1 WHERE rowid = ?2"),
-              QStringLiteral("FLOOR %1").arg(turn), formRow_);
+              QStringLiteral("FLOOR %1 %2").arg(tag_).arg(turn), formRow_);
         store(*log_, QStringLiteral("UPDATE Activity SET AirNumber = ?1 WHERE rowid = ?2"),
-              QStringLiteral("N%1").arg(turn), logRow_);
+              QStringLiteral("N%1%2").arg(tag_).arg(turn), logRow_);
     }
 
 private:
@@ -386,6 +392,7 @@ private:
     std::shared_ptr<SqliteConnection> log_;
     qint64 formRow_;
     qint64 logRow_;
+    int tag_;
 };
 
 QString pragma(const QString& file, const char* name)
@@ -586,14 +593,17 @@ private:
         };
         const qint64 rowsBefore = logRows();
         TwoTransactions durable(office_, formRow, logRow, TwoTransactions::Sync::AsThePrograms);
+        TwoTransactions full(office_, formRow, logRow, TwoTransactions::Sync::Full);
         TwoTransactions unsynced(office_, formRow, logRow, TwoTransactions::Sync::Off);
         Paired store;
         std::vector<double> commands;
+        std::vector<double> fullMs;
         std::vector<double> unsyncedMs;
         for (int turn = 0; turn < kSaveTurns; ++turn) {
             sheet.box(14).setText(QStringLiteral("TURN %1").arg(turn));
             commands.push_back(timed([&] { trigger(window, "Save"); }));
             const double floorMs = timed([&] { durable.run(turn); });
+            fullMs.push_back(timed([&] { full.run(turn); }));
             unsyncedMs.push_back(timed([&] { unsynced.run(turn); }));
             store.add(timed([&] { click(window, "Command3D1_3"); }), floorMs);
         }
@@ -608,14 +618,18 @@ private:
         table_.add({QStringLiteral("Save Form command (checks, details panel read from the log)"),
                     spreadText(spreadOf(commands), ms), QString(), QString(), QString(),
                     QString()});
-        const double durableMs = spreadOf(store.floor).median;
-        const double offMs = spreadOf(unsyncedMs).median;
-        table_.add({QStringLiteral("the two transactions without synchronisation"), ms(offMs),
-                    QString(), QString(), QString(), QString()});
-        table_.note(QStringLiteral("Full synchronisation costs %1 a save here (%2 durable, %3 "
-                                   "without); log rows %4 before the saves, %5 after; the form "
-                                   "holds \"%6\".")
-                        .arg(ms(durableMs - offMs), ms(durableMs), ms(offMs))
+        const auto line = [this](const QString& what, const std::vector<double>& times) {
+            table_.add({what, spreadText(spreadOf(times), ms), QString(), QString(), QString(),
+                        QString()});
+        };
+        line(QStringLiteral("the two transactions with SQLite's FULL synchronisation"), fullMs);
+        line(QStringLiteral("the two transactions without synchronisation"), unsyncedMs);
+        table_.note(QStringLiteral("Durability: %1 of a save's %2 go to waiting for the disk "
+                                   "(the two transactions take %3 without synchronisation). "
+                                   "Log rows: %4 before the saves, %5 after; the form holds "
+                                   "\"%6\".")
+                        .arg(ms(spreadOf(store.floor).median - spreadOf(unsyncedMs).median),
+                             ms(spreadOf(store.measured).median), ms(spreadOf(unsyncedMs).median))
                         .arg(rowsBefore)
                         .arg(rowsAfter)
                         .arg(saved));
