@@ -55,7 +55,7 @@ namespace {
 using namespace formdesk;
 using bench::Office;
 
-constexpr int kStartTurns = 7;
+constexpr int kStartTurns = 11;
 constexpr int kMoves = 1000;
 constexpr int kSaveTurns = 25;
 constexpr int kPrintTurns = 7;
