@@ -395,13 +395,6 @@ private:
     int tag_;
 };
 
-QString pragma(const QString& file, const char* name)
-{
-    const auto connection = SqliteConnection::open(file, SqliteConnection::Access::ReadOnly);
-    SqliteStatement read(*connection, QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
-    return read.next() ? read.text(0) : QString();
-}
-
 // The bare pictures of a form's pages, as printing renders them for a copy.
 std::vector<QImage> barePictures(const FormDefinition& form, const QString& programFolder,
                                  const QString& scratch)
@@ -474,11 +467,18 @@ private:
     }
     QString scratchFile(const QString& name) const { return scratch_ + QLatin1Char('/') + name; }
 
+    // How the programs' connections commit, as SQLite reports it.
     void describeDurability()
     {
-        const QString journal = pragma(file(QStringLiteral("8060Sum.MDB")), "journal_mode");
-        table_.note(QStringLiteral("Data files on %1; journal mode of a programs' connection: %2.")
-                        .arg(office_.programFolder, journal));
+        const auto connection = SqliteConnection::open(file(QStringLiteral("8060Sum.MDB")),
+                                                       SqliteConnection::Access::ReadWrite);
+        const auto pragma = [&connection](const char* name) {
+            SqliteStatement read(*connection, QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
+            return read.next() ? read.text(0) : QString();
+        };
+        table_.note(QStringLiteral("Data files in %1; the programs' connections: journal mode "
+                                   "%2, synchronous %3 (2 FULL, 3 EXTRA).")
+                        .arg(office_.programFolder, pragma("journal_mode"), pragma("synchronous")));
     }
 
     void startUpTurns()
