@@ -15,6 +15,7 @@
 #include "data/datafiles.h"
 #include "data/delivered_positions.h"
 #include "forms/forms.h"
+#include "office.h"
 #include "support/access_kestmore_file.h"
 #include "support/kestmore_file.h"
 
@@ -34,26 +35,20 @@
 #include <mdbtools.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-using formdesk::test::Application;
 
 constexpr int kApplications = 100'000;
 constexpr int kRuns = 5;
 constexpr int kPairedRuns = 9;
 constexpr double kRatioGoal = 3.0;
 constexpr double kMemoryGoalMb = 120.0;
-constexpr int kShortestName = 10;
-constexpr int kLongestName = 40;
 
 // Answers every message with OK and keeps a count, so that an unexpected
 // message shows in the output instead of stopping the run.
@@ -71,98 +66,6 @@ public:
 private:
     int asked_ = 0;
 };
-
-// Names as an office enters them: mostly "Lastname, Firstname M", some with
-// a double last name or a spelled-out middle name, some in capitals or lower
-// case; many names come more than once.
-class NameMaker {
-public:
-    QString next()
-    {
-        const int wanted = pick(kShortestName, kLongestName);
-        QString name;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            name = candidate(wanted);
-            if (name.size() >= kShortestName && name.size() <= kLongestName)
-                break;
-        }
-        name.truncate(kLongestName);
-        switch (pick(0, 19)) {
-        case 0: return name.toUpper();
-        case 1: return name.toLower();
-        default: return name;
-        }
-    }
-
-    QString ssn()
-    {
-        return QStringLiteral("%1-%2-%3")
-            .arg(pick(1, 899), 3, 10, QLatin1Char('0'))
-            .arg(pick(1, 99), 2, 10, QLatin1Char('0'))
-            .arg(pick(1, 9999), 4, 10, QLatin1Char('0'));
-    }
-
-    int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
-
-private:
-    // A name near `wanted` characters: longer wishes get longer parts.
-    QString candidate(int wanted)
-    {
-        QString last = one(kLastNames);
-        if (wanted > 26 || pick(0, 9) == 0)
-            last += QLatin1Char('-') + one(kLastNames);
-        QString first = one(kFirstNames);
-        const int withInitial = static_cast<int>(last.size() + first.size()) + 4;
-        if (withInitial + 6 <= wanted)
-            return QStringLiteral("%1, %2 %3").arg(last, first, one(kFirstNames));
-        if (pick(0, 7) == 0)
-            return QStringLiteral("%1, %2").arg(last, first);
-        return QStringLiteral("%1, %2 %3")
-            .arg(last, first, QChar(QLatin1Char(static_cast<char>('A' + pick(0, 25)))));
-    }
-
-    template <size_t N> QString one(const std::array<const char*, N>& names)
-    {
-        return QString::fromLatin1(names[static_cast<size_t>(pick(0, static_cast<int>(N) - 1))]);
-    }
-
-    static constexpr std::array<const char*, 48> kLastNames{
-        "Smith",    "Johnson",   "Williams", "Brown",     "Jones",    "Garcia",      "Miller",
-        "Davis",    "Rodriguez", "Martinez", "Hernandez", "Lopez",    "Gonzalez",    "Wilson",
-        "Anderson", "Thomas",    "Taylor",   "Moore",     "Jackson",  "Martin",      "Lee",
-        "Perez",    "Thompson",  "White",    "Harris",    "Sanchez",  "Clark",       "Ramirez",
-        "Lewis",    "Robinson",  "Walker",   "Young",     "Allen",    "King",        "Wright",
-        "Scott",    "Torres",    "Nguyen",   "Hill",      "Flores",   "Green",       "Adams",
-        "Nelson",   "Baker",     "Hall",     "Rivera",    "Campbell", "Christiansen"};
-    static constexpr std::array<const char*, 40> kFirstNames{
-        "James",  "Mary",    "Robert",    "Patricia", "John",      "Jennifer", "Michael",
-        "Linda",  "David",   "Elizabeth", "William",  "Barbara",   "Richard",  "Susan",
-        "Joseph", "Jessica", "Thomas",    "Sarah",    "Charles",   "Karen",    "Christopher",
-        "Lisa",   "Daniel",  "Nancy",     "Matthew",  "Betty",     "Anthony",  "Margaret",
-        "Mark",   "Sandra",  "Donald",    "Ashley",   "Steven",    "Kimberly", "Paul",
-        "Emily",  "Andrew",  "Donna",     "Joshua",   "Alexandria"};
-
-    std::mt19937 random_{8710};
-};
-
-std::vector<Application> makeApplications(int count)
-{
-    NameMaker names;
-    std::vector<Application> applications;
-    applications.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Application application;
-        if (names.pick(0, 32) == 0) { // about 3,000 without a name
-            application.hasName = false;
-        } else {
-            application.name = names.next();
-        }
-        if (names.pick(0, 99) != 0)
-            application.ssn = names.ssn();
-        applications.push_back(std::move(application));
-    }
-    return applications;
-}
 
 bool exec(const QString& file, const QString& sql)
 {
@@ -325,9 +228,10 @@ int main(int argc, char** argv)
     QString error;
     if (!formdesk::layOutDataFiles(QStringLiteral(FORMDESK_DATA_DIR), program,
                                    formdesk::deliveredPositions(), nullptr, &error) ||
-        !formdesk::test::writeKestmore(kestmore, makeApplications(kApplications), &error) ||
-        !formdesk::test::writeAccessKestmore(accessKestmore, makeApplications(kApplications),
-                                             &error)) {
+        !formdesk::test::writeKestmore(kestmore, formdesk::bench::makeApplications(kApplications),
+                                       &error) ||
+        !formdesk::test::writeAccessKestmore(
+            accessKestmore, formdesk::bench::makeApplications(kApplications), &error)) {
         std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
         return 1;
     }

@@ -17,3 +17,6 @@ CREATE TABLE "Activity" (
     "FltHrs" REAL,
     "Forwarded" DATE
 );
+-- Each save finds its row by the date of examination. The programs also
+-- make this index in a log that lacks it when they open it.
+CREATE INDEX "ActivityByExamDate" ON "Activity" ("ExamDate");

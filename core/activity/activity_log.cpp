@@ -155,9 +155,14 @@ ActivityLog::ActivityLog(std::unique_ptr<Database> database, const Clock& clock)
 
 ActivityLog::~ActivityLog() = default;
 
-std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock& clock)
+// Every save looks up its row by the date of examination: with the index a
+// log of many years is not read whole for it.
+std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock& clock,
+                                               Database::Check check)
 {
-    return std::unique_ptr<ActivityLog>(new ActivityLog(Database::openDataFile(file), clock));
+    std::unique_ptr<Database> database = Database::openDataFile(file, check);
+    database->keepIndex(kTable, {QStringLiteral("ExamDate")});
+    return std::unique_ptr<ActivityLog>(new ActivityLog(std::move(database), clock));
 }
 
 std::optional<std::vector<PanelText>> ActivityLog::panelTexts(const LogKey& key)

@@ -2,6 +2,7 @@
 
 #include "core/activity/log_entry.h"
 #include "core/activity/logged_test.h"
+#include "core/db/database.h"
 #include "core/definition/form_definition.h"
 
 #include <QDate>
@@ -14,7 +15,6 @@
 namespace formdesk {
 
 class Clock;
-class Database;
 
 // The examiner activity log (8060Sum.MDB, table Activity) that both programs
 // write: one row per form, found by examiner, date of examination and
@@ -24,10 +24,12 @@ class Database;
 class ActivityLog {
 public:
     // Opens the existing log file. Throws DbError: 3024 when the file does
-    // not exist, 3044 when its folder does not, 3049 when it is damaged, 3343
-    // for an Access file. `clock` (which must outlive the log) completes
-    // dates typed without their year.
-    static std::unique_ptr<ActivityLog> open(const QString& file, const Clock& clock);
+    // not exist, 3044 when its folder does not, 3049 when it is damaged (with
+    // Check::WhereRead: when what it reads is damaged), 3343 for an Access
+    // file. `clock` (which must outlive the log) completes dates typed
+    // without their year.
+    static std::unique_ptr<ActivityLog> open(const QString& file, const Clock& clock,
+                                             Database::Check check = Database::Check::WholeFile);
     ~ActivityLog();
     ActivityLog(const ActivityLog&) = delete;
     ActivityLog& operator=(const ActivityLog&) = delete;

@@ -23,6 +23,8 @@ public:
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() noexcept override {}
+    // An Access file is never written: it is read without an index.
+    void keepIndex(const QString&, const QStringList&) noexcept override {}
 
 private:
     explicit AccessDatabase(std::shared_ptr<AccessFile> file);

@@ -61,9 +61,9 @@ std::unique_ptr<Database> Database::open(const QString& path, Check check)
     return SqliteDatabase::open(path, check);
 }
 
-std::unique_ptr<Database> Database::openDataFile(const QString& path)
+std::unique_ptr<Database> Database::openDataFile(const QString& path, Check check)
 {
-    return SqliteDatabase::open(path, Check::WholeFile);
+    return SqliteDatabase::open(path, check);
 }
 
 bool syncToDisk(const QString& path)

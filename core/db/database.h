@@ -164,6 +164,14 @@ public:
     // Discards every store since begin; nothing when no transaction is open.
     virtual void rollbackTransaction() noexcept = 0;
 
+    // Keeps an index on `columns` of `table`, so that criteria on the first
+    // of them find their rows without reading the whole table. A file without
+    // it gets it here, in a change of its own (call it outside a
+    // transaction); a file it cannot be made in now (read-only, another
+    // program writing, no such table or column) is left as it is and read
+    // without it. Never throws.
+    virtual void keepIndex(const QString& table, const QStringList& columns) noexcept = 0;
+
     // Opens an existing file, by the engine its header names: an Access file
     // (Jet 3, Jet 4 or ACE: isAccessFile) read-only through libmdb, any other
     // file as this program's own (SQLite) format. Throws 3044 when the folder
@@ -183,7 +191,8 @@ public:
     // Opens one of this program's own data files, as open does, but refuses
     // an Access file with 3343 (its description names the file by its full
     // path): start-up offers to convert such a file instead.
-    static std::unique_ptr<Database> openDataFile(const QString& path);
+    static std::unique_ptr<Database> openDataFile(const QString& path,
+                                                  Check check = Check::WholeFile);
 
     // Rebuilds a damaged file from its schema and every row that can still be
     // read. The damaged bytes are kept beside it as

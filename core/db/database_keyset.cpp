@@ -5,11 +5,34 @@
 namespace formdesk {
 
 Keyset::Keyset(std::vector<qint64> keys)
-    : keys_(std::move(keys)), deleted_(keys_.size(), false), live_(size())
+    : keys_(std::move(keys)), deleted_(keys_.size(), false),
+      ascending_(std::is_sorted(keys_.begin(), keys_.end())), live_(size())
 {
-    for (int i = 0; i < size(); ++i)
-        index_.emplace(keys_[i], i);
+    if (!ascending_)
+        buildIndex();
     position_ = keys_.empty() ? -1 : 0;
+}
+
+// Later places overwrite earlier ones: a key that came twice names its
+// latest row.
+void Keyset::buildIndex()
+{
+    index_.clear();
+    index_.reserve(keys_.size());
+    for (int i = 0; i < size(); ++i)
+        index_[keys_[i]] = i;
+}
+
+int Keyset::placeOf(qint64 key) const
+{
+    if (!ascending_) {
+        const auto found = index_.find(key);
+        return found == index_.end() ? -1 : found->second;
+    }
+    const auto after = std::upper_bound(keys_.begin(), keys_.end(), key);
+    if (after == keys_.begin() || *(after - 1) != key)
+        return -1;
+    return static_cast<int>(after - keys_.begin()) - 1;
 }
 
 // An empty set (nothing current, no row left) is both before its first row
@@ -101,25 +124,30 @@ bool Keyset::movePrevious(const RowExists& exists)
 
 bool Keyset::moveTo(qint64 key)
 {
-    const auto found = index_.find(key);
-    if (found == index_.end())
+    const int place = placeOf(key);
+    if (place < 0)
         return false;
-    position_ = found->second;
+    position_ = place;
     return true;
+}
+
+bool Keyset::contains(qint64 key) const
+{
+    return placeOf(key) >= 0;
 }
 
 bool Keyset::isDeleted(qint64 key) const
 {
-    const auto found = index_.find(key);
-    return found == index_.end() || deleted_[found->second];
+    const int place = placeOf(key);
+    return place < 0 || deleted_[place];
 }
 
 std::optional<int> Keyset::livePlaceOf(qint64 key) const
 {
-    const auto found = index_.find(key);
-    if (found == index_.end() || deleted_[found->second])
+    const int place = placeOf(key);
+    if (place < 0 || deleted_[place])
         return std::nullopt;
-    return found->second;
+    return place;
 }
 
 std::optional<qint64> Keyset::firstLive(const std::function<bool(qint64)>& matches) const
@@ -136,7 +164,12 @@ void Keyset::append(qint64 key)
     // stays as a deleted row and the key now names the new one.
     markDeleted(key);
     const bool wasAfterLast = position_ >= afterLast();
-    index_[key] = size();
+    if (ascending_ && !keys_.empty() && key < keys_.back()) {
+        ascending_ = false;
+        buildIndex();
+    }
+    if (!ascending_)
+        index_[key] = size();
     keys_.push_back(key);
     deleted_.push_back(false);
     ++live_;
@@ -146,10 +179,10 @@ void Keyset::append(qint64 key)
 
 void Keyset::markDeleted(qint64 key)
 {
-    const auto found = index_.find(key);
-    if (found == index_.end() || deleted_[found->second])
+    const int place = placeOf(key);
+    if (place < 0 || deleted_[place])
         return;
-    deleted_[found->second] = true;
+    deleted_[place] = true;
     --live_;
 }
 
@@ -158,11 +191,6 @@ void Keyset::forgetGone(const RowExists& exists)
     for (int i = 0; i < size(); ++i)
         if (!deleted_[i] && !exists(keys_[i]))
             markDeleted(keys_[i]);
-}
-
-bool Keyset::placesFollowKeys() const
-{
-    return std::is_sorted(keys_.begin(), keys_.end());
 }
 
 void Keyset::forgetUnseen(const std::vector<bool>& seen)

@@ -38,13 +38,14 @@ public:
     // Makes the row of `key` current; false when it is not in the set.
     bool moveTo(qint64 key);
 
-    bool contains(qint64 key) const { return index_.count(key) != 0; }
+    bool contains(qint64 key) const;
     bool isDeleted(qint64 key) const;
     // Every row, deleted ones too: the places in set order are 0 to size() - 1.
     int size() const { return static_cast<int>(keys_.size()); }
+    qint64 keyAt(int place) const { return keys_[static_cast<std::size_t>(place)]; }
     // Whether the places follow the keys' order, as they do unless a row was
     // added with a key below one already in the set.
-    bool placesFollowKeys() const;
+    bool placesFollowKeys() const { return ascending_; }
     // The place of the row of `key`; nothing when it is not in the set or was
     // deleted.
     std::optional<int> livePlaceOf(qint64 key) const;
@@ -69,8 +70,16 @@ private:
     // Leaves no row current; returns false, as a move that found none.
     bool becomeEmpty();
 
+    // The place of the row of `key` (its latest place when the key came
+    // twice), or -1.
+    int placeOf(qint64 key) const;
+    void buildIndex();
+
     std::vector<qint64> keys_;
     std::vector<bool> deleted_;
+    // Places are found by a binary search while the keys ascend, as a table's
+    // keys do; only a set whose keys left their order needs the index.
+    bool ascending_ = true;
     std::unordered_map<qint64, int> index_;
     int position_ = -1;
     int live_ = 0;

@@ -3,16 +3,26 @@
 #include "core/db/sqlite_values.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringView>
 #include <cstdint>
 #include <sqlite3.h>
+#include <thread>
 
 namespace formdesk {
 
 namespace {
 
 // How long a statement waits while the other program holds the file.
-constexpr int kBusyTimeoutMs = 5000;
+constexpr std::chrono::milliseconds kBusyTimeout{5000};
+// The pauses between two tries to take the file are short, with some jitter:
+// SQLite's own wait pauses up to 100 ms, and a program saving again and again
+// takes the file back in each of those pauses, so that the other waits in
+// vain. After a while the pauses grow, since on a network share each try asks
+// the server.
+constexpr std::chrono::milliseconds kShortPausesFor{100};
+constexpr int kShortPauseUs = 100;
+constexpr int kLongPauseUs = 1000;
 
 // SQLite copies the bound bytes (SQLITE_TRANSIENT, spelled without the C cast).
 const sqlite3_destructor_type kCopyBoundBytes =
@@ -53,9 +63,43 @@ int errorNumberFor(int rc)
     }
 }
 
+// Offices keep the data folder on a network share, where SQLite's
+// write-ahead log does not work, and both programs write the same files: every
+// file keeps the rollback journal (one that another tool left in write-ahead
+// mode is turned back, when no other program has it open). A save that has
+// returned survives a power cut: each commit waits until the journal, the
+// file and the journal's removal are on the disk. FULL alone does not wait
+// for the removal, and a journal that comes back after a power cut undoes the
+// commit.
+void useDurableRollbackJournal(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+}
+
+// SQLite's busy handler: true (1) to try again after a pause.
+int waitBriefly(void* context, int tries)
+{
+    auto& wait = *static_cast<SqliteConnection::Wait*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        wait.since = now;
+    const auto waited = now - wait.since;
+    if (waited >= wait.limit)
+        return 0;
+    const int pauseUs = waited < kShortPausesFor ? kShortPauseUs : kLongPauseUs;
+    // Up to three times the pause: two programs waiting do not try in step.
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(pauseUs + QRandomGenerator::global()->bounded(2 * pauseUs)));
+    return 1;
+}
+
 } // namespace
 
-SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path))
+{
+    wait_.limit = kBusyTimeout;
+}
 
 SqliteConnection::~SqliteConnection()
 {
@@ -73,7 +117,9 @@ std::shared_ptr<SqliteConnection> SqliteConnection::openWithFlags(const QString&
     if (rc != SQLITE_OK)
         throw connection->errorFor(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, waitBriefly, &connection->wait_);
+    if ((flags & SQLITE_OPEN_READWRITE) != 0)
+        useDurableRollbackJournal(db);
     // Room for a large table's pages, so that a set opened over it and then
     // read whole reads the file once, not twice.
     sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
@@ -96,6 +142,15 @@ std::shared_ptr<SqliteConnection> SqliteConnection::create(const QString& path)
 void SqliteConnection::execute(const QString& sql) const
 {
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw errorFor(rc);
+}
+
+void SqliteConnection::executeWithoutWaiting(const QString& sql) const
+{
+    wait_.limit = std::chrono::milliseconds::zero();
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    wait_.limit = kBusyTimeout;
     if (rc != SQLITE_OK)
         throw errorFor(rc);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
@@ -34,8 +35,18 @@ public:
 
     // Runs statements that return no rows.
     void execute(const QString& sql) const;
+    // The same, refused at once (3218 as a locked file) where execute would
+    // wait for another program to finish writing.
+    void executeWithoutWaiting(const QString& sql) const;
     qint64 lastInsertedRowid() const;
     int changedRows() const;
+
+    // How long a statement waits for another program's write: from the
+    // first refusal (`since`) up to `limit`.
+    struct Wait {
+        std::chrono::steady_clock::time_point since;
+        std::chrono::milliseconds limit{0};
+    };
 
     // The numbered error for SQLite result `rc`, with SQLite's message.
     DbError errorFor(int rc) const;
@@ -48,6 +59,7 @@ private:
 
     sqlite3* db_;
     QString path_;
+    mutable Wait wait_;
 };
 
 // A prepared statement. Values go in and come out in stored form: null,

@@ -117,4 +117,35 @@ void SqliteDatabase::rollbackTransaction() noexcept
     rollBackOpenTransaction(*connection_);
 }
 
+// The index is named after its table and columns ("ActivityByExamDate"), so
+// that it is found again. Older files and older builds of the programs read
+// and write the table as before: SQLite keeps the index up to date for them.
+void SqliteDatabase::keepIndex(const QString& table, const QStringList& columns) noexcept
+{
+    try {
+        const std::optional<SqliteTable> found = SqliteTable::find(*connection_, table);
+        if (!found || columns.isEmpty())
+            return;
+        QStringList stored;
+        QStringList quoted;
+        for (const QString& column : columns) {
+            stored << found->columns()[found->requireIndex(column)].name;
+            quoted << quoteIdentifier(stored.back());
+        }
+        const QString name = found->name() + QStringLiteral("By") + stored.join(QString());
+        SqliteStatement known(*connection_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE "
+                                                           "type = 'index' AND name = ?1"));
+        known.bind(1, name);
+        if (known.next())
+            return;
+        // Never waits: the other program's save goes first, a later open
+        // makes the index.
+        connection_->executeWithoutWaiting(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                .arg(quoteIdentifier(name), found->quotedName(), quoted.join(QLatin1String(", "))));
+    } catch (const DbError&) {
+        // read without the index
+    }
+}
+
 } // namespace formdesk

@@ -22,6 +22,7 @@ public:
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;
+    void keepIndex(const QString& table, const QStringList& columns) noexcept override;
 
 private:
     explicit SqliteDatabase(std::shared_ptr<SqliteConnection> connection);

@@ -4,6 +4,20 @@
 
 namespace formdesk {
 
+namespace {
+
+// The values of the row `select` stands on, from its column `first`.
+void takeValues(const SqliteStatement& select, int first, const std::vector<ColumnKind>& kinds,
+                RowValues& row)
+{
+    row.values.clear();
+    row.values.reserve(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        row.values.push_back(fromStoredValue(select.column(static_cast<int>(i) + first), kinds[i]));
+}
+
+} // namespace
+
 SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
                                  std::vector<qint64> keys)
     : connection_(std::move(connection)), table_(std::move(table)), keyset_(std::move(keys))
@@ -164,15 +178,10 @@ std::vector<RowValues> SqliteRecordset::readAll(const QStringList& columns) cons
     return rows;
 }
 
-// One scan of the table in key order. Each row of the set is handed over at
-// once when the set's places follow the keys, as they nearly always do;
-// otherwise the rows are first put at their places. Rows of the table outside
-// the set are passed over; a row of the set the scan did not meet was deleted
-// by another program.
 void SqliteRecordset::forEachRow(const QStringList& columns,
                                  const std::function<void(RowValues&)>& take) const
 {
-    QStringList selected{QStringLiteral("rowid")};
+    QStringList selected;
     std::vector<ColumnKind> kinds;
     kinds.reserve(columns.size());
     for (const QString& column : columns) {
@@ -180,8 +189,47 @@ void SqliteRecordset::forEachRow(const QStringList& columns,
         selected << quoteIdentifier(found.name);
         kinds.push_back(found.kind);
     }
+    if (keyset_.size() <= kReadByKeyRows)
+        readByKeys(selected, kinds, take);
+    else
+        readByScan(selected, kinds, take);
+}
+
+// Each row of a small set looked up by its key, in set order: a scan would
+// read the whole table for a few of its rows.
+void SqliteRecordset::readByKeys(const QStringList& selected, const std::vector<ColumnKind>& kinds,
+                                 const std::function<void(RowValues&)>& take) const
+{
     SqliteStatement select(*connection_,
-                           QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                           QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                               .arg(selected.join(QLatin1String(", ")), table_.quotedName()));
+    std::vector<bool> seen(static_cast<std::size_t>(keyset_.size()), false);
+    RowValues row;
+    for (int place = 0; place < keyset_.size(); ++place) {
+        const qint64 key = keyset_.keyAt(place);
+        if (keyset_.isDeleted(key))
+            continue;
+        select.bind(1, key);
+        if (!select.next())
+            continue;
+        row.mark = bookmarkOf(key);
+        takeValues(select, 0, kinds, row);
+        seen[static_cast<std::size_t>(place)] = true;
+        take(row);
+    }
+    keyset_.forgetUnseen(seen);
+}
+
+// One scan of the table in key order. Each row of the set is handed over at
+// once when the set's places follow the keys, as they nearly always do;
+// otherwise the rows are first put at their places. Rows of the table outside
+// the set are passed over; a row of the set the scan did not meet was deleted
+// by another program.
+void SqliteRecordset::readByScan(const QStringList& selected, const std::vector<ColumnKind>& kinds,
+                                 const std::function<void(RowValues&)>& take) const
+{
+    SqliteStatement select(*connection_,
+                           QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                                .arg(selected.join(QLatin1String(", ")), table_.quotedName()));
     const auto places = static_cast<std::size_t>(keyset_.size());
     const bool inPlaceOrder = keyset_.placesFollowKeys();
@@ -196,11 +244,7 @@ void SqliteRecordset::forEachRow(const QStringList& columns,
         const auto at = static_cast<std::size_t>(*place);
         RowValues& target = inPlaceOrder ? row : byPlace[at];
         target.mark = bookmarkOf(key);
-        target.values.clear();
-        target.values.reserve(kinds.size());
-        for (std::size_t i = 0; i < kinds.size(); ++i)
-            target.values.push_back(
-                fromStoredValue(select.column(static_cast<int>(i) + 1), kinds[i]));
+        takeValues(select, 1, kinds, target);
         seen[at] = true;
         if (inPlaceOrder)
             take(row);

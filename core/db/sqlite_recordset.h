@@ -18,6 +18,10 @@ class SqliteStatement;
 // deletes are passed over.
 class SqliteRecordset final : public Recordset {
 public:
+    // readAll and forEachRow read a set of at most this many rows row by row
+    // by key, a larger one in one scan of the table.
+    static constexpr int kReadByKeyRows = 256;
+
     SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
                     std::vector<qint64> keys);
     ~SqliteRecordset() override;
@@ -66,6 +70,10 @@ private:
     std::unordered_set<qint64> matchingKeys(const Criteria& criteria) const;
     // The stored values of a row; 3167 when it is gone.
     std::vector<QVariant> readRow(qint64 key) const;
+    void readByKeys(const QStringList& selected, const std::vector<ColumnKind>& kinds,
+                    const std::function<void(RowValues&)>& take) const;
+    void readByScan(const QStringList& selected, const std::vector<ColumnKind>& kinds,
+                    const std::function<void(RowValues&)>& take) const;
     // Throws 3021 without a current row, 3167 when it was deleted.
     void requireCurrentRow() const;
     void discardPending() { pending_.reset(); }

@@ -16,6 +16,16 @@ const char* operatorText(Condition::Op op)
     return "=";
 }
 
+// Texts compare without regard to case. A date is compared as stored, as
+// "YYYY-MM-DD" text, which has no case: so an index on a date column (in
+// SQLite's own order) finds the rows.
+QString comparedAs(ColumnKind kind)
+{
+    if (kind == ColumnKind::Date)
+        return QString();
+    return QStringLiteral(" COLLATE ") + QLatin1String(kFoldedCollation);
+}
+
 } // namespace
 
 std::optional<SqliteTable> SqliteTable::find(const SqliteConnection& connection,
@@ -83,12 +93,12 @@ SqliteFilter filterFor(const SqliteTable& table, const Criteria& criteria)
         const int index = table.requireIndex(condition.column);
         // Stored as a row would store it: a date given as text compares with
         // the stored dates as a date.
-        filter.values.push_back(toStoredValue(condition.value, table.columns()[index].kind));
-        comparisons << QStringLiteral("%1 %2 ?%3 COLLATE %4")
-                           .arg(quoteIdentifier(table.columns()[index].name),
+        const SqliteColumn& column = table.columns()[index];
+        filter.values.push_back(toStoredValue(condition.value, column.kind));
+        comparisons << QStringLiteral("%1 %2 ?%3%4")
+                           .arg(quoteIdentifier(column.name),
                                 QLatin1String(operatorText(condition.op)),
-                                QString::number(filter.values.size()),
-                                QLatin1String(kFoldedCollation));
+                                QString::number(filter.values.size()), comparedAs(column.kind));
     }
     if (!comparisons.isEmpty())
         filter.whereClause = QStringLiteral(" WHERE ") + comparisons.join(QLatin1String(" AND "));

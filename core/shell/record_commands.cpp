@@ -81,9 +81,12 @@ LogKey RecordCommands::keyFor(const QString& examDate) const
     return {boxText(boxes.examinerBox), examDate, boxText(boxes.appNameBox)};
 }
 
+// A save, a delete and the details panel read and write the few pages of one
+// date. Checking every page of a log of many years first would take longer
+// than the save: damage shows where they read, and the user is told.
 std::unique_ptr<ActivityLog> RecordCommands::openLog()
 {
-    return ActivityLog::open(settings_.activityLogFile(), clock_);
+    return ActivityLog::open(settings_.activityLogFile(), clock_, Database::Check::WhereRead);
 }
 
 // A stored form from its row of the log, or with the defaults; a new
@@ -108,8 +111,7 @@ void RecordCommands::prepareDetails()
         for (const PanelText& text : *row)
             texts.emplace_back(text.box, text.text);
         parts_.details.fillFrom(texts);
-    }
-    else
+    } else
         fillDetailsDefaults();
 }
 
@@ -175,8 +177,8 @@ bool RecordCommands::storeRecord()
         } catch (const DbError&) {
             // nothing was pending
         }
-        tell(QStringLiteral("The form was not saved in %1:\n%2").arg(form_.formsDatabase,
-                                                                       error.description()));
+        tell(QStringLiteral("The form was not saved in %1:\n%2")
+                 .arg(form_.formsDatabase, error.description()));
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "core/db/database.h"
+#include "core/db/sqlite_recordset.h"
 #include "support/sqlite_fixture.h"
 
 #include <QDate>
@@ -698,8 +699,21 @@ QStringList namesOf(const std::vector<RowValues>& rows)
     return result;
 }
 
-// Each case has a file of its own. Values the columns' types do not expect
-// come as value() gives them too.
+// The names of `fillers` rows added after the row "Blank": a table that
+// large is read in one scan, a smaller one row by row.
+QStringList withFillers(QStringList names, int fillers)
+{
+    const qsizetype blank = names.indexOf(QStringLiteral("Blank"));
+    if (blank < 0)
+        return names;
+    for (int i = fillers; i >= 1; --i)
+        names.insert(blank + 1, QStringLiteral("F%1").arg(i));
+    return names;
+}
+
+// Each case has a file of its own, and is read from a set small enough to
+// be read row by row and from one read in a scan of the table. Values the
+// columns' types do not expect come as value() gives them too.
 TEST_F(DatabaseRecordset, ReadAllGivesWhatMovingAndReadingEachRowGives)
 {
     const QStringList columns = {"Name", "age", "HEIGHT", "Member", "joined", "Txt(1)", "Name"};
@@ -726,6 +740,13 @@ TEST_F(DatabaseRecordset, ReadAllGivesWhatMovingAndReadingEachRowGives)
              return rs;
          },
          {"Smith", kObrien, kEmile, "smith", "Odd", "Blank"}},
+        {"row deleted by another program",
+         [](Database& file, test::OtherConnection& other) {
+             auto rs = file.openTable("People");
+             other.execute(QStringLiteral("DELETE FROM \"People\" WHERE \"Name\" = 'Jones'"));
+             return rs;
+         },
+         {"Smith", kObrien, kEmile, "smith", "Odd", "Blank"}},
         // After the largest row id SQLite picks a free one at random: the set
         // then holds its rows out of row id order.
         {"row added with a row id below the others",
@@ -743,19 +764,27 @@ TEST_F(DatabaseRecordset, ReadAllGivesWhatMovingAndReadingEachRowGives)
          {"Smith", "Jones", kObrien, kEmile, "smith", "Odd", "Blank", "Top", "Below"}},
     };
     int fileNumber = 0;
-    for (const auto& set : sets) {
-        SCOPED_TRACE(set.name);
-        const QString casePath = dir.filePath(QStringLiteral("Case%1.MDB").arg(++fileNumber));
-        test::createDatabase(casePath, kSchema);
-        test::OtherConnection other(casePath);
-        other.execute(R"sql(INSERT INTO "People" VALUES
-                                ('Odd', 7.5, 2, 2.5, 'someday', 12),
-                                ('Blank', NULL, NULL, NULL, NULL, NULL))sql");
-        const auto file = Database::open(casePath);
-        const auto rs = set.open(*file, other);
-        const std::vector<RowValues> rows = rs->readAll(columns);
-        EXPECT_EQ(namesOf(rows), set.names);
-        expectSameRows(rows, walk(*rs, columns));
+    for (const int fillers : {0, SqliteRecordset::kReadByKeyRows}) {
+        for (const auto& set : sets) {
+            SCOPED_TRACE(std::string(set.name) + ", " + std::to_string(fillers) + " more rows");
+            const QString casePath = dir.filePath(QStringLiteral("Case%1.MDB").arg(++fileNumber));
+            test::createDatabase(casePath, kSchema);
+            test::OtherConnection other(casePath);
+            other.execute(R"sql(INSERT INTO "People" VALUES
+                                    ('Odd', 7.5, 2, 2.5, 'someday', 12),
+                                    ('Blank', NULL, NULL, NULL, NULL, NULL))sql");
+            if (fillers > 0)
+                other.execute(
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                   "FROM n WHERE i < %1) INSERT INTO \"People\" "
+                                   "(\"Name\", \"Age\") SELECT 'F' || i, i FROM n")
+                        .arg(fillers));
+            const auto file = Database::open(casePath);
+            const auto rs = set.open(*file, other);
+            const std::vector<RowValues> rows = rs->readAll(columns);
+            EXPECT_EQ(namesOf(rows), withFillers(set.names, fillers));
+            expectSameRows(rows, walk(*rs, columns));
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 #include "support/sqlite_fixture.h"
 
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -73,6 +75,47 @@ TEST(DatabaseSharing, StoreThatCannotCommitLeavesNoTransactionBehind)
     EXPECT_EQ(test::OtherConnection(path).column(
                   QStringLiteral("SELECT \"Age\" FROM \"People\" ORDER BY rowid")),
               (QStringList{"20", "3"}));
+}
+
+// The other program writes a long while, pauses briefly and writes again: a
+// store that has waited all along takes the file in that pause. SQLite's own
+// wait tries only every 100 ms by then and would mostly miss it, and then
+// fail once the other's second write outlasts its patience.
+TEST(DatabaseSharing, AStoreThatHasWaitedAWhileTakesTheOthersBriefPause)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("People.MDB"));
+    test::createDatabase(path, QStringLiteral("CREATE TABLE \"People\" (\"Name\" TEXT, \"Age\" "
+                                              "INTEGER);"
+                                              "INSERT INTO \"People\" VALUES ('Ann', 1), ('Bob', "
+                                              "0);"));
+    const auto db = Database::open(path);
+    const auto rs = db->openTable(QStringLiteral("People"));
+    test::OtherConnection other(path);
+    other.execute(QStringLiteral("BEGIN IMMEDIATE; UPDATE \"People\" SET \"Age\" = 1 WHERE "
+                                 "\"Name\" = 'Bob'"));
+    std::atomic<bool> stored{false};
+    std::thread otherProgram([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        other.execute(QStringLiteral("COMMIT"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sqlite3* again = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &again);
+        sqlite3_busy_timeout(again, 10'000);
+        sqlite3_exec(again,
+                     "BEGIN IMMEDIATE; UPDATE \"People\" SET \"Age\" = 2 WHERE \"Name\" = 'Bob'",
+                     nullptr, nullptr, nullptr);
+        for (int waited = 0; !stored && waited < 6000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sqlite3_exec(again, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(again);
+    });
+    EXPECT_EQ(errorOf([&] { storeAge(*rs, 10); }), 0);
+    stored = true;
+    otherProgram.join();
+    EXPECT_EQ(test::OtherConnection(path).column(
+                  QStringLiteral("SELECT \"Age\" FROM \"People\" ORDER BY rowid")),
+              (QStringList{"10", "2"}));
 }
 
 // Program A holds the last row; program B deletes it and adds one. A's row is

@@ -1,0 +1,814 @@
+// Measures the programs in a twenty-year office (100,000 applications in the
+// Form 8710-1 database, 50,000 stored forms, 100,000 rows in the activity
+// log, made by the generator in office.cpp) and prints one table. Each
+// figure is timed in turns with its floor, the same work done by SQLite or
+// Qt alone, so that a spell of load on a shared machine falls on both; the
+// table gives the median ratio and its spread over the turns. Figures without
+// a floor are held to an absolute goal. It reports the goals and always ends
+// with exit status 0 when it could measure.
+//
+//   bench_office [part ...]          the whole run, or only the parts named
+//                                    (start-up memory navigation saves
+//                                    printing summaries), to profile one
+//   bench_office --resident <folder> (used by the run) one start-up in this
+//                                    process, then its resident memory
+#include "core/db/sqlite_connection.h"
+#include "core/platform/clock.h"
+#include "core/platform/file_choosers.h"
+#include "core/platform/fonts.h"
+#include "core/platform/message_box.h"
+#include "core/platform/program_folder.h"
+#include "core/printing/form_printing.h"
+#include "core/printing/pdf_file.h"
+#include "core/printing/print_layout.h"
+#include "core/sheet/entry_box.h"
+#include "core/sheet/face_picture.h"
+#include "core/sheet/sheet.h"
+#include "core/shell/main_window.h"
+#include "forms/forms.h"
+#include "office.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace formdesk;
+using bench::Office;
+
+constexpr int kStartTurns = 11;
+constexpr int kMoves = 1000;
+constexpr int kSaveTurns = 25;
+constexpr int kPrintTurns = 7;
+constexpr int kSummaryTurns = 3;
+constexpr int kResidentRuns = 3;
+// The summaries printed to see how the time grows with the pages: the
+// examiner's first n tests.
+constexpr int kSummarySizes[] = {1'000, 5'000, 10'000};
+
+// ---------------------------------------------------------------------------
+// Figures
+
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at =
+        static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)));
+    return values[at];
+}
+
+// Median and the whole range of a few turns.
+Spread spreadOf(const std::vector<double>& values)
+{
+    return {quantile(values, 0.5), quantile(values, 0), quantile(values, 1)};
+}
+
+QString ms(double value)
+{
+    return value < 10 ? QString::number(value, 'f', 2) + QStringLiteral(" ms")
+                      : QString::number(value, 'f', 1) + QStringLiteral(" ms");
+}
+
+QString spreadText(const Spread& s, const std::function<QString(double)>& format)
+{
+    return QStringLiteral("%1 (%2 to %3)").arg(format(s.median), format(s.low), format(s.high));
+}
+
+QString ratioText(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+struct Row {
+    QString figure;
+    QString measured;
+    QString floor;
+    QString ratio;
+    QString goal;
+    QString verdict; // "met", "MISSED" or empty for figures without a goal
+};
+
+class Table {
+public:
+    void add(Row row)
+    {
+        std::fprintf(stderr, "  %s: %s%s%s\n", qPrintable(row.figure), qPrintable(row.measured),
+                     row.ratio.isEmpty() ? "" : ", ratio ", qPrintable(row.ratio));
+        rows_.push_back(std::move(row));
+    }
+    void note(const QString& text) { notes_ << text; }
+
+    void print() const
+    {
+        std::printf("\n| Figure | Measured: median (range) | Floor: median | Ratio: median "
+                    "(range) | Goal | |\n|---|---|---|---|---|---|\n");
+        for (const Row& row : rows_)
+            std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(row.figure),
+                        qPrintable(row.measured), qPrintable(row.floor), qPrintable(row.ratio),
+                        qPrintable(row.goal), qPrintable(row.verdict));
+        std::printf("\n");
+        for (const QString& note : notes_)
+            std::printf("%s\n", qPrintable(note));
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<Row> rows_;
+    QStringList notes_;
+};
+
+// A figure timed in turns with its floor.
+struct Paired {
+    std::vector<double> measured;
+    std::vector<double> floor;
+    std::vector<double> ratios;
+
+    void add(double figure, double floorMs)
+    {
+        measured.push_back(figure);
+        floor.push_back(floorMs);
+        ratios.push_back(figure / floorMs);
+    }
+
+    Row row(const QString& figure, double goal, const QString& goalText) const
+    {
+        const Spread ratio = spreadOf(ratios);
+        return {figure,
+                spreadText(spreadOf(measured), ms),
+                ms(spreadOf(floor).median),
+                spreadText(ratio, ratioText),
+                goalText,
+                ratio.median <= goal ? QStringLiteral("met") : QStringLiteral("MISSED")};
+    }
+};
+
+double msSince(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double timed(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return msSince(timer);
+}
+
+double residentMegabytes(const char* field = "VmRSS:")
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::string(field).size())) / 1024.0; // kB
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Seams of the windows
+
+// Answers every message with its first button and counts them: a message
+// the run did not expect shows in the output instead of stopping it.
+class Answers final : public MessageBoxes {
+public:
+    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon) override
+    {
+        if (expected_)
+            return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+        ++unexpected_;
+        std::fprintf(stderr, "message: %s | %s\n", qPrintable(title), qPrintable(text));
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    int unexpected() const { return unexpected_; }
+    // While set, the messages are part of the run (moving off a new form).
+    void expect(bool expected) { expected_ = expected; }
+
+private:
+    int unexpected_ = 0;
+    bool expected_ = false;
+};
+
+// The save dialog names the file the run writes.
+class SaveTo final : public FileChoosers {
+public:
+    void setFile(const QString& file) { file_ = file; }
+    QStringList drives() const override { return {QDir::rootPath()}; }
+    QStringList subfolders(const QString&) const override { return {}; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QString> chooseFile(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&,
+                                          const QString&) override
+    {
+        return file_;
+    }
+
+private:
+    QString file_;
+};
+
+void processEvents()
+{
+    QApplication::processEvents();
+}
+
+template <typename T> T* part(const QWidget& window, const char* name)
+{
+    auto* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "the window has no %s\n", name);
+        std::exit(1);
+    }
+    return found;
+}
+
+void trigger(const QWidget& window, const char* action)
+{
+    part<QAction>(window, action)->trigger();
+    processEvents();
+}
+
+void click(const QWidget& window, const char* button)
+{
+    part<QPushButton>(window, button)->click();
+    processEvents();
+}
+
+struct Services {
+    Answers answers;
+    SystemClock clock;
+    SaveTo files;
+};
+
+std::unique_ptr<MainWindow> makeWindow(const FormDefinition& form, const QString& folder,
+                                       Services& services)
+{
+    return std::make_unique<MainWindow>(
+        form, Seams{services.answers, services.clock, ProgramFolder(folder), services.files});
+}
+
+// As the program starts (the splash left out): load, maximize, show, and
+// every event handled until the window is on the screen with its boxes
+// placed.
+void startUp(MainWindow& window)
+{
+    window.load();
+    window.maximize();
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while ((!window.windowHandle() || !window.windowHandle()->isExposed()) &&
+           waited.elapsed() < 5000)
+        processEvents();
+    processEvents();
+}
+
+int pickerLines(const QWidget& window)
+{
+    return part<QComboBox>(window, "Combo1")->count();
+}
+
+// ---------------------------------------------------------------------------
+// Floors
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+struct ReadRow {
+    qint64 rowid = 0;
+    QString name;
+    QString ssn;
+};
+
+// SQLite alone reading what start-up reads: every application's name and
+// number, and the keys of the stored forms.
+std::size_t readStartUpRows(const Office& office)
+{
+    std::vector<ReadRow> applications;
+    std::vector<qint64> forms;
+    const auto readAll = [](const QString& file, const char* sql,
+                            const std::function<void(sqlite3_stmt*)>& take) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* select = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) == SQLITE_OK)
+                while (sqlite3_step(select) == SQLITE_ROW)
+                    take(select);
+            sqlite3_finalize(select);
+        }
+        sqlite3_close(db);
+    };
+    readAll(office.form8710Folder + QStringLiteral("/Kestmore.MDB"),
+            "SELECT rowid, \"Txt(1)\", \"Txt(2)\" FROM AppText", [&](sqlite3_stmt* row) {
+                applications.push_back(
+                    {sqlite3_column_int64(row, 0), columnText(row, 1), columnText(row, 2)});
+            });
+    readAll(office.programFolder + QStringLiteral("/Varnick.MDB"),
+            "SELECT rowid FROM Certificates ORDER BY rowid",
+            [&](sqlite3_stmt* row) { forms.push_back(sqlite3_column_int64(row, 0)); });
+    return applications.size() + forms.size();
+}
+
+// One transaction on each of the two files a save writes, on connections
+// set up as the programs set theirs up: the form's row and its log row.
+class TwoTransactions {
+public:
+    // As the programs' connections commit, as SQLite's FULL does (without
+    // syncing the journal's removal), or without waiting for the disk.
+    enum class Sync { AsThePrograms, Full, Off };
+
+    TwoTransactions(const Office& office, qint64 formRow, qint64 logRow, Sync sync)
+        : forms_(SqliteConnection::open(office.programFolder + QStringLiteral("/Varnick.MDB"),
+                                        SqliteConnection::Access::ReadWrite)),
+          log_(SqliteConnection::open(office.programFolder + QStringLiteral("/8060Sum.MDB"),
+                                      SqliteConnection::Access::ReadWrite)),
+          formRow_(formRow), logRow_(logRow), tag_(static_cast<int>(sync))
+    {
+        if (sync != Sync::AsThePrograms) {
+            const QString level =
+                sync == Sync::Full ? QStringLiteral("FULL") : QStringLiteral("OFF");
+            forms_->execute(QStringLiteral("PRAGMA synchronous = ") + level);
+            log_->execute(QStringLiteral("PRAGMA synchronous = ") + level);
+        }
+    }
+
+    // Each set writes values of its own: SQLite skips an update that
+    // changes nothing, and the disk then has nothing to wait for.
+    void run(int turn)
+    {
+        store(*forms_, QStringLiteral("UPDATE Certificates SET AppLimits = ?1 WHERE rowid = ?2"),
+              QStringLiteral("FLOOR %1 %2").arg(tag_).arg(turn), formRow_);
+        store(*log_, QStringLiteral("UPDATE Activity SET AirNumber = ?1 WHERE rowid = ?2"),
+              QStringLiteral("N%1%2").arg(tag_).arg(turn), logRow_);
+    }
+
+private:
+    static void store(const SqliteConnection& connection, const QString& sql, const QString& value,
+                      qint64 row)
+    {
+        connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        SqliteStatement update(connection, sql);
+        update.bind(1, value);
+        update.bind(2, row);
+        update.run();
+        connection.execute(QStringLiteral("COMMIT"));
+    }
+
+    std::shared_ptr<SqliteConnection> forms_;
+    std::shared_ptr<SqliteConnection> log_;
+    qint64 formRow_;
+    qint64 logRow_;
+    int tag_;
+};
+
+// The bare pictures of a form's pages, as printing renders them for a copy.
+std::vector<QImage> barePictures(const FormDefinition& form, const QString& programFolder,
+                                 const QString& scratch)
+{
+    PdfFile measuring(scratch, QStringLiteral("measure"));
+    const PrinterGeometry printer = measurePrinter(measuring.surface());
+    const QSize size = copyRect(printer, 0).size();
+    std::vector<QImage> pictures{renderFaceAt(form.front, programFolder, size)};
+    if (form.back)
+        pictures.push_back(renderFaceAt(*form.back, programFolder, size));
+    return pictures;
+}
+
+// Each bare picture twice on its page, into one PDF file.
+void printBarePictures(const std::vector<QImage>& pictures, const QString& file)
+{
+    PdfFile pdf(file, QStringLiteral("floor"));
+    for (const QImage& picture : pictures) {
+        const PrinterGeometry printer = measurePrinter(pdf.surface());
+        printPage(layOutBackPage(picture, printer), pdf.surface());
+    }
+    if (const auto failed = pdf.commit())
+        std::fprintf(stderr, "floor PDF: %s\n", qPrintable(*failed));
+}
+
+// ---------------------------------------------------------------------------
+// The benchmarks
+
+class Bench {
+public:
+    Bench(const Office& office, QString scratch) : office_(office), scratch_(std::move(scratch)) {}
+
+    // `only` names the parts to run (start-up, memory, navigation, saves,
+    // printing, summaries), to profile one of them; empty runs all.
+    void run(const QStringList& only)
+    {
+        const auto runs = [&only](const char* name) {
+            return only.isEmpty() || only.contains(QLatin1String(name));
+        };
+        describeDurability();
+        if (runs("start-up"))
+            startUpTurns();
+        if (runs("memory"))
+            residentMemory();
+        auto window = makeWindow(form8060_4(), office_.programFolder, services_);
+        startUp(*window);
+        services_.answers.expect(true); // leaving the new form is asked
+        trigger(*window, "FirstForm");
+        services_.answers.expect(false);
+        if (runs("navigation"))
+            navigation(*window);
+        if (runs("saves"))
+            saves(*window);
+        if (runs("printing"))
+            printing(*window, form8060_4(), services_, QStringLiteral("Varnick"));
+        if (runs("summaries"))
+            summaries(*window);
+        if (runs("printing"))
+            printSolbray();
+        if (services_.answers.unexpected() > 0)
+            table_.note(QStringLiteral("Messages the run did not expect: %1 (see above).")
+                            .arg(services_.answers.unexpected()));
+        table_.print();
+    }
+
+private:
+    QString file(const QString& name) const
+    {
+        return office_.programFolder + QLatin1Char('/') + name;
+    }
+    QString scratchFile(const QString& name) const { return scratch_ + QLatin1Char('/') + name; }
+
+    // How the programs' connections commit, as SQLite reports it.
+    void describeDurability()
+    {
+        const auto connection = SqliteConnection::open(file(QStringLiteral("8060Sum.MDB")),
+                                                       SqliteConnection::Access::ReadWrite);
+        const auto pragma = [&connection](const char* name) {
+            SqliteStatement read(*connection, QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
+            return read.next() ? read.text(0) : QString();
+        };
+        table_.note(QStringLiteral("Data files in %1; the programs' connections: journal mode "
+                                   "%2, synchronous %3 (2 FULL, 3 EXTRA).")
+                        .arg(office_.programFolder, pragma("journal_mode"), pragma("synchronous")));
+    }
+
+    void startUpTurns()
+    {
+        std::fprintf(stderr, "start-up\n");
+        Paired paired;
+        int lines = 0;
+        std::size_t rows = 0;
+        for (int turn = 0; turn < kStartTurns; ++turn) {
+            std::unique_ptr<MainWindow> window;
+            const double startMs = timed([&] {
+                window = makeWindow(form8060_4(), office_.programFolder, services_);
+                startUp(*window);
+            });
+            lines = pickerLines(*window);
+            window.reset();
+            paired.add(startMs, timed([&] { rows = readStartUpRows(office_); }));
+        }
+        table_.add(paired.row(QStringLiteral("start-up to a usable window with %1 lines / "
+                                             "SQLite reading the same %2 rows")
+                                  .arg(lines)
+                                  .arg(rows),
+                              3, QStringLiteral("at most 3 times")));
+    }
+
+    // In a process of its own, so that no earlier turn's memory counts.
+    void residentMemory()
+    {
+        std::fprintf(stderr, "resident memory\n");
+        std::vector<double> resident;
+        std::vector<double> peak;
+        for (int run = 0; run < kResidentRuns; ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--resident"), office_.programFolder});
+            child.waitForFinished(120'000);
+            const QStringList numbers =
+                QString::fromLocal8Bit(child.readAllStandardOutput()).simplified().split(u' ');
+            if (numbers.size() != 2) {
+                std::fprintf(stderr, "the memory run failed: %s\n",
+                             child.readAllStandardError().constData());
+                return;
+            }
+            resident.push_back(numbers[0].toDouble());
+            peak.push_back(numbers[1].toDouble());
+        }
+        const auto mb = [](double v) { return QString::number(v, 'f', 1) + QStringLiteral(" MB"); };
+        const Spread spread = spreadOf(resident);
+        table_.add({QStringLiteral("resident memory with the list (peak %1)")
+                        .arg(mb(spreadOf(peak).median)),
+                    spreadText(spread, mb), QString(), QString(), QStringLiteral("at most 120 MB"),
+                    spread.median <= 120 ? QStringLiteral("met") : QStringLiteral("MISSED")});
+    }
+
+    // Next as the menu runs it (the move and ShowRecord), and the repaint of
+    // the boxes that follows, timed apart.
+    void navigation(MainWindow& window)
+    {
+        std::fprintf(stderr, "navigation\n");
+        QAction* next = part<QAction>(window, "NextForm");
+        std::vector<double> moves;
+        std::vector<double> repaints;
+        for (int move = 0; move < kMoves; ++move) {
+            moves.push_back(timed([&] { next->trigger(); }));
+            repaints.push_back(timed(processEvents));
+        }
+        const auto tenToNinety = [](const std::vector<double>& values) {
+            return Spread{quantile(values, 0.5), quantile(values, 0.1), quantile(values, 0.9)};
+        };
+        const Spread spread = tenToNinety(moves);
+        table_.add(
+            {QStringLiteral("Next with ShowRecord, %1 moves (range: 10% to 90%)").arg(kMoves),
+             spreadText(spread, ms), QString(), QString(), QStringLiteral("median at most 1 ms"),
+             spread.median <= 1 ? QStringLiteral("met") : QStringLiteral("MISSED")});
+        table_.add({QStringLiteral("repaint of the window after Next"),
+                    spreadText(tenToNinety(repaints), ms), QString(), QString(), QString(),
+                    QString()});
+    }
+
+    qint64 scalar(const QString& fileName, const QString& sql, const QVariantList& values)
+    {
+        const auto connection =
+            SqliteConnection::open(file(fileName), SqliteConnection::Access::ReadOnly);
+        SqliteStatement select(*connection, sql);
+        for (int i = 0; i < values.size(); ++i)
+            select.bind(i + 1, values[i]);
+        return select.next() ? select.integer(0) : -1;
+    }
+
+    // The stored form shown, changed in one box each turn, saved: the Save
+    // command (its checks, the details panel read from the log) and the
+    // panel's Save button (the form's row and its log row stored).
+    void saves(MainWindow& window)
+    {
+        std::fprintf(stderr, "saves\n");
+        Sheet& sheet = *part<Sheet>(window, "Sheet");
+        const qint64 formRow = scalar(QStringLiteral("Varnick.MDB"),
+                                      QStringLiteral("SELECT rowid FROM Certificates WHERE "
+                                                     "\"Txt(1)\" = ?1"),
+                                      {sheet.box(0).text()});
+        const QString isoDate =
+            QDate::fromString(sheet.box(16).text(), QStringLiteral("MM-dd-yyyy"))
+                .toString(Qt::ISODate);
+        const QVariantList key{sheet.box(17).text(), isoDate, sheet.box(1).text()};
+        const QString keySql = QStringLiteral("FROM Activity WHERE Examiner = ?1 AND ExamDate = ?2 "
+                                              "AND AppName = ?3");
+        const qint64 logRow = scalar(QStringLiteral("8060Sum.MDB"),
+                                     QStringLiteral("SELECT max(rowid) ") + keySql, key);
+        const auto logRows = [this] {
+            return scalar(QStringLiteral("8060Sum.MDB"),
+                          QStringLiteral("SELECT count(*) FROM Activity"), {});
+        };
+        const qint64 rowsBefore = logRows();
+        TwoTransactions durable(office_, formRow, logRow, TwoTransactions::Sync::AsThePrograms);
+        TwoTransactions full(office_, formRow, logRow, TwoTransactions::Sync::Full);
+        TwoTransactions unsynced(office_, formRow, logRow, TwoTransactions::Sync::Off);
+        Paired store;
+        std::vector<double> commands;
+        std::vector<double> fullMs;
+        std::vector<double> unsyncedMs;
+        for (int turn = 0; turn < kSaveTurns; ++turn) {
+            sheet.box(14).setText(QStringLiteral("TURN %1").arg(turn));
+            commands.push_back(timed([&] { trigger(window, "Save"); }));
+            const double floorMs = timed([&] { durable.run(turn); });
+            fullMs.push_back(timed([&] { full.run(turn); }));
+            unsyncedMs.push_back(timed([&] { unsynced.run(turn); }));
+            store.add(timed([&] { click(window, "Command3D1_3"); }), floorMs);
+        }
+        const qint64 rowsAfter = logRows();
+        const QString saved = scalarText(QStringLiteral("Varnick.MDB"),
+                                         QStringLiteral("SELECT AppLimits FROM Certificates WHERE "
+                                                        "rowid = ?1"),
+                                         {formRow});
+        table_.add(store.row(QStringLiteral("save of a stored form (the panel's Save: its row and "
+                                            "its log row) / one durable transaction on each file"),
+                             3, QStringLiteral("at most 3 times")));
+        table_.add({QStringLiteral("Save Form command (checks, details panel read from the log)"),
+                    spreadText(spreadOf(commands), ms), QString(), QString(), QString(),
+                    QString()});
+        const auto line = [this](const QString& what, const std::vector<double>& times) {
+            table_.add({what, spreadText(spreadOf(times), ms), QString(), QString(), QString(),
+                        QString()});
+        };
+        line(QStringLiteral("the two transactions with SQLite's FULL synchronisation"), fullMs);
+        line(QStringLiteral("the two transactions without synchronisation"), unsyncedMs);
+        table_.note(QStringLiteral("Durability: %1 of a save's %2 go to waiting for the disk "
+                                   "(the two transactions take %3 without synchronisation). "
+                                   "Log rows: %4 before the saves, %5 after; the form holds "
+                                   "\"%6\".")
+                        .arg(ms(spreadOf(store.floor).median - spreadOf(unsyncedMs).median),
+                             ms(spreadOf(store.measured).median), ms(spreadOf(unsyncedMs).median))
+                        .arg(rowsBefore)
+                        .arg(rowsAfter)
+                        .arg(saved));
+    }
+
+    QString scalarText(const QString& fileName, const QString& sql, const QVariantList& values)
+    {
+        const auto connection =
+            SqliteConnection::open(file(fileName), SqliteConnection::Access::ReadOnly);
+        SqliteStatement select(*connection, sql);
+        for (int i = 0; i < values.size(); ++i)
+            select.bind(i + 1, values[i]);
+        return select.next() ? select.text(0) : QString();
+    }
+
+    // Export as PDF of the form shown, against its bare pictures painted
+    // twice on each page into a PDF file.
+    void printing(MainWindow& window, const FormDefinition& form, Services& services,
+                  const QString& program)
+    {
+        std::fprintf(stderr, "printing (%s)\n", qPrintable(program));
+        const QString printed = scratchFile(program + QStringLiteral("-form.pdf"));
+        const QString bare = scratchFile(program + QStringLiteral("-bare.pdf"));
+        const std::vector<QImage> pictures =
+            barePictures(form, office_.programFolder, scratchFile(QStringLiteral("measure.pdf")));
+        services.files.setFile(printed);
+        Paired paired;
+        for (int turn = 0; turn < kPrintTurns; ++turn) {
+            QFile::remove(printed);
+            const double printMs = timed([&] { trigger(window, "ExportPdf"); });
+            paired.add(printMs, timed([&] { printBarePictures(pictures, bare); }));
+        }
+        table_.add(paired.row(QStringLiteral("%1: one form to a PDF file, %2 page(s) / its bare "
+                                             "pictures twice a page (%3 KB / %4 KB)")
+                                  .arg(program)
+                                  .arg(pictures.size())
+                                  .arg(QFileInfo(printed).size() / 1024)
+                                  .arg(QFileInfo(bare).size() / 1024),
+                              2, QStringLiteral("at most 2 times")));
+    }
+
+    // A Solbray form with every box filled as far as its column holds.
+    void printSolbray()
+    {
+        Services services;
+        const FormDefinition& form = form8060_5();
+        auto window = makeWindow(form, office_.programFolder, services);
+        startUp(*window);
+        Sheet& sheet = *part<Sheet>(*window, "Sheet");
+        for (const EntryBoxDef& box : form.boxes)
+            if (sheet.hasBox(box.index) && box.storedLength > 0)
+                sheet.box(box.index).setText(QStringLiteral("SOLBRAY BOX %1 TEXT OF THE FORM")
+                                                 .arg(box.index)
+                                                 .left(box.storedLength));
+        printing(*window, form, services, QStringLiteral("Solbray"));
+    }
+
+    // The examiner's tests in date order: the span from the first to the
+    // n-th takes the first n (and any more on the n-th's day).
+    std::vector<QDate> examinerDates()
+    {
+        const auto connection = SqliteConnection::open(file(QStringLiteral("8060Sum.MDB")),
+                                                       SqliteConnection::Access::ReadOnly);
+        SqliteStatement select(*connection,
+                               QStringLiteral("SELECT ExamDate FROM Activity WHERE Examiner = ?1 "
+                                              "ORDER BY ExamDate"));
+        select.bind(1, office_.summaryExaminer);
+        std::vector<QDate> dates;
+        while (select.next())
+            dates.push_back(QDate::fromString(select.text(0), Qt::ISODate));
+        return dates;
+    }
+
+    void summaries(MainWindow& window)
+    {
+        std::fprintf(stderr, "activity summaries\n");
+        const std::vector<QDate> dates = examinerDates();
+        if (dates.empty())
+            return;
+        const QString pdf = scratchFile(QStringLiteral("summary.pdf"));
+        services_.files.setFile(pdf);
+        std::vector<double> opening;
+        std::vector<std::pair<int, Spread>> perPage; // pages, ms a page
+        for (const int tests : kSummarySizes) {
+            const QDate to = dates[static_cast<std::size_t>(
+                std::min<int>(tests, static_cast<int>(dates.size())) - 1)];
+            const auto taken =
+                static_cast<int>(std::upper_bound(dates.begin(), dates.end(), to) - dates.begin());
+            const int pages = (taken + 14) / 15;
+            std::vector<double> times;
+            for (int turn = 0; turn < kSummaryTurns; ++turn) {
+                opening.push_back(timed([&] { trigger(window, "PrintSummary"); }));
+                auto* examiner = part<QComboBox>(window, "Combo2");
+                examiner->setCurrentIndex(examiner->findText(office_.summaryExaminer));
+                part<QLineEdit>(window, "Text4_0")->setText(dates.front().toString(u"MM-dd-yyyy"));
+                part<QLineEdit>(window, "Text4_1")->setText(to.toString(u"MM-dd-yyyy"));
+                QFile::remove(pdf);
+                times.push_back(timed([&] { click(window, "Command3D2_2"); }) / pages);
+            }
+            const Spread spread = spreadOf(times);
+            perPage.emplace_back(pages, spread);
+            table_.add({QStringLiteral("activity summary of %1 tests, %2 pages, to PDF: a page")
+                            .arg(taken)
+                            .arg(pages),
+                        spreadText(spread, ms), QString(), QString(),
+                        QStringLiteral("at most 5 ms a page"),
+                        spread.median <= 5 ? QStringLiteral("met") : QStringLiteral("MISSED")});
+        }
+        const double growth = perPage.back().second.median / perPage.front().second.median;
+        table_.note(QStringLiteral("A summary page of %1 pages takes %2 times one of %3 pages "
+                                   "(1.00 would be exactly linear in pages). The PDF of %1 pages "
+                                   "has %4 KB.")
+                        .arg(perPage.back().first)
+                        .arg(ratioText(growth))
+                        .arg(perPage.front().first)
+                        .arg(QFileInfo(pdf).size() / 1024));
+        table_.add({QStringLiteral("Print Summary command (the examiners read from the log)"),
+                    spreadText(spreadOf(opening), ms), QString(), QString(), QString(), QString()});
+    }
+
+    const Office& office_;
+    QString scratch_;
+    Services services_;
+    Table table_;
+};
+
+int residentRun(const QString& folder)
+{
+    Services services;
+    const double before = residentMegabytes();
+    auto window = makeWindow(form8060_4(), folder, services);
+    startUp(*window);
+    if (pickerLines(*window) == 0) {
+        std::fprintf(stderr, "no lines listed (%.1f MB before)\n", before);
+        return 1;
+    }
+    std::printf("%.1f %.1f\n", residentMegabytes(), residentMegabytes("VmHWM:"));
+    return 0;
+}
+
+void prepareEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir::temp().filePath(QStringLiteral("formdesk-bench-runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    prepareEnvironment();
+    QApplication app(argc, argv);
+    pinFontSubstitutions();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--resident"))
+        return residentRun(arguments[2]);
+
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    std::fprintf(stderr, "making the office in %s\n", qPrintable(root.path()));
+    bench::Office office;
+    QString error;
+    QElapsedTimer made;
+    made.start();
+    if (!bench::makeOffice(root.path(), bench::OfficeSize{}, &office, &error)) {
+        std::fprintf(stderr, "the office could not be made: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "made in %.1f s\n", static_cast<double>(made.elapsed()) / 1000.0);
+    QDir(root.path()).mkpath(QStringLiteral("out"));
+    Bench(office, root.filePath(QStringLiteral("out"))).run(arguments.mid(1));
+    return 0;
+}
