@@ -30,6 +30,11 @@ std::unique_ptr<Database> openWhole(const QString& path)
     return Database::open(path);
 }
 
+std::unique_ptr<Database> openOwnDataFile(const QString& path)
+{
+    return Database::openDataFile(path);
+}
+
 DbError openError(const QString& path,
                   const std::function<std::unique_ptr<Database>(const QString&)>& open = openWhole)
 {
@@ -211,7 +216,7 @@ TEST_F(DatabaseOpen, AccessFileIsError3343NamingItsFullPath)
         EXPECT_TRUE(isAccessFile(path));
         EXPECT_TRUE(isAccessFile(pathOf("varnick.mdb")));
 
-        const DbError error = openError(pathOf("varnick.mdb"), Database::openDataFile);
+        const DbError error = openError(pathOf("varnick.mdb"), openOwnDataFile);
         EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
         EXPECT_EQ(error.description(),
                   QStringLiteral("Unrecognized database format '%1'.").arg(path));
@@ -231,7 +236,7 @@ TEST_F(DatabaseOpen, AccessFileGivenByARelativeNameIsNamedByItsFullPath)
     test::writeBytes(pathOf("Varnick.MDB"), test::accessFileBytes());
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const DbError error = openError(QStringLiteral("Varnick.MDB"), Database::openDataFile);
+    const DbError error = openError(QStringLiteral("Varnick.MDB"), openOwnDataFile);
     QDir::setCurrent(before);
     EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
     EXPECT_EQ(error.description(),
@@ -245,7 +250,7 @@ TEST_F(DatabaseOpen, RealAccessFileIsError3343)
     const QString path = pathOf("SETUPTAC.MDB");
     ASSERT_TRUE(QFile::copy(sample, path));
     EXPECT_TRUE(isAccessFile(path));
-    const DbError error = openError(path, Database::openDataFile);
+    const DbError error = openError(path, openOwnDataFile);
     EXPECT_EQ(error.number(), dberr::UnrecognizedFormat);
     EXPECT_EQ(error.path(), path);
     EXPECT_EQ(test::readBytes(path), test::readBytes(sample));
