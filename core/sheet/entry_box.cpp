@@ -1,5 +1,6 @@
 #include "core/sheet/entry_box.h"
 
+#include "core/platform/texts.h"
 #include "core/sheet/shown_lines.h"
 
 #include <QLineEdit>
@@ -59,7 +60,7 @@ QString EntryBox::textLine(int line, int maxLength) const
 {
     if (lines_)
         return getTextLine(*lines_, line, maxLength);
-    return line == 0 ? line_->text().left(std::max(0, maxLength)) : QString();
+    return line == 0 ? firstChars(line_->text(), maxLength) : QString();
 }
 
 void EntryBox::setMaxLength(int characters)
