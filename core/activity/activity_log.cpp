@@ -155,9 +155,11 @@ ActivityLog::ActivityLog(std::unique_ptr<Database> database, const Clock& clock)
 
 ActivityLog::~ActivityLog() = default;
 
-std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock& clock)
+std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock& clock,
+                                               QString* keptCopy)
 {
-    return std::unique_ptr<ActivityLog>(new ActivityLog(Database::open(file), clock));
+    return std::unique_ptr<ActivityLog>(
+        new ActivityLog(Database::openRepairing(file, keptCopy), clock));
 }
 
 std::optional<std::vector<PanelText>> ActivityLog::panelTexts(const LogKey& key)

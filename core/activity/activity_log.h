@@ -27,7 +27,10 @@ public:
     // not exist, 3044 when its folder does not, 3049 when it is damaged, 3343
     // for an Access file. `clock` (which must outlive the log) completes
     // dates typed without their year.
-    static std::unique_ptr<ActivityLog> open(const QString& file, const Clock& clock);
+    // A damaged file is repaired first and then opened: its damaged bytes are
+    // kept beside it, and `keptCopy` (when given) receives their name.
+    static std::unique_ptr<ActivityLog> open(const QString& file, const Clock& clock,
+                                             QString* keptCopy = nullptr);
     ~ActivityLog();
     ActivityLog(const ActivityLog&) = delete;
     ActivityLog& operator=(const ActivityLog&) = delete;

@@ -59,6 +59,22 @@ bool Database::repair(const QString& path, QString* keptCopy)
     return repairSqliteFile(resolveCaseInsensitive(path), keptCopy);
 }
 
+std::unique_ptr<Database> Database::openRepairing(const QString& path, QString* keptCopy)
+{
+    try {
+        return open(path);
+    } catch (const DbError& error) {
+        if (error.number() != dberr::Damaged)
+            throw;
+        QString kept;
+        if (!repair(error.path().isEmpty() ? path : error.path(), &kept))
+            throw;
+        if (keptCopy)
+            *keptCopy = kept;
+    }
+    return open(path);
+}
+
 QString resolveCaseInsensitive(const QString& path)
 {
     const QFileInfo file(path);

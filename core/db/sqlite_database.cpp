@@ -20,6 +20,16 @@ void requireExistingFile(const QString& path)
                                      "spelled correctly and that the folder exists.")
                           .arg(path),
                       path);
+    if (file.isDir())
+        throw DbError(dberr::FileNotFound,
+                      QStringLiteral("Could not find file '%1': a folder has its name.").arg(path),
+                      path);
+    if (file.isSymLink() && !file.exists())
+        throw DbError(dberr::FileNotFound,
+                      QStringLiteral("Could not find file '%1': it is a link to '%2', which does "
+                                     "not exist.")
+                          .arg(path, file.symLinkTarget()),
+                      path);
     if (!file.isFile())
         throw DbError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                       path);

@@ -1,6 +1,7 @@
 #include "core/shell/load_steps.h"
 
 #include "core/db/database.h"
+#include "core/db/file_advice.h"
 #include "core/setup/config_store.h"
 
 namespace formdesk {
@@ -26,7 +27,10 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
             switch (error.number()) {
             case dberr::NoCurrentRecord: try { config_.addSetupRow();
                 } catch (const DbError& failure) {
-                    note(failure, need);
+                    // Without a set-up table there is no row to add: the
+                    // set-up file's own problem has been told already.
+                    if (failure.number() != dberr::NoCurrentRecord)
+                        note(failure, need);
                 }
                 return;
             case dberr::InvalidPath:
@@ -45,19 +49,20 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 continue;
             case dberr::Damaged: {
                 const QString file = damagedFilePath(error);
-                if (repaired || !Database::repair(file)) {
-                    add(QStringLiteral("%1 is damaged or is not a database, and could not be "
-                                       "repaired.")
-                            .arg(file));
+                QString kept;
+                if (repaired || !Database::repair(file, &kept)) {
+                    add(unrepairedNotice(file));
                     return;
                 }
+                repairs_.append(repairNotice(file, kept));
                 repaired = true;
                 continue;
             }
             case dberr::UnrecognizedFormat:
                 add(QStringLiteral("%1 is a Microsoft Access database file. This program keeps "
                                    "its data in files of its own format and cannot use it; the "
-                                   "file was left as it is.")
+                                   "file was left as it is. Put this program's own file in its "
+                                   "place.")
                         .arg(error.path().isEmpty() ? error.description() : error.path()));
                 return;
             default: note(error, need); return;
@@ -70,10 +75,7 @@ void LoadSteps::note(const DbError& error, Need need)
 {
     if (need == Need::Optional)
         return;
-    QString problem = error.description();
-    if (!error.path().isEmpty() && !problem.contains(error.path()))
-        problem = QStringLiteral("%1: %2").arg(error.path(), problem);
-    add(problem);
+    add(toldProblem(error));
 }
 
 void LoadSteps::add(const QString& problem)
