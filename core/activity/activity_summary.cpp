@@ -9,6 +9,7 @@
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
+#include "core/platform/texts.h"
 #include "core/printing/print_jobs.h"
 
 namespace formdesk {
@@ -23,7 +24,12 @@ QString notADate(const QString& box, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("The %1 date is missing.").arg(box);
-    return QStringLiteral("The %1 date \"%2\" is not a date.").arg(box, text);
+    // Quoted in part when long: a message box as tall as the text would hide
+    // its own button.
+    constexpr int kQuoted = 40;
+    const QString quoted =
+        text.size() > kQuoted ? firstChars(text, kQuoted) + QStringLiteral("...") : text;
+    return QStringLiteral("The %1 date \"%2\" is not a date.").arg(box, quoted);
 }
 
 } // namespace

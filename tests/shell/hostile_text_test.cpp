@@ -12,6 +12,7 @@
 #include "support/window_parts.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -261,6 +262,52 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
 }
 
 FORMDESK_FOR_BOTH_FORMS(HostileInput);
+
+// The log may hold any text another program wrote; the summary panel's boxes
+// may be given any text.
+TEST(HostileSummary, AnyExaminerIsListedAndPrintedAndAnyDateBoxTextIsTold)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.start();
+    for (const Hostile& hostile : hostileTexts())
+        f.folder.exec("8060Sum.MDB",
+                      QStringLiteral("INSERT INTO Activity (Examiner, ExamDate, AppName, AirType, "
+                                     "ExamKind, Result) VALUES (?1, '2026-01-05', ?1, ?1, ?1, "
+                                     "'Y')")
+                          .replace(QStringLiteral("?1"),
+                                   QLatin1Char('\'') + QString(hostile.text).replace("'", "''") +
+                                       QLatin1Char('\'')));
+    run(w, "PrintSummary");
+    auto* names = w.findChild<QComboBox*>("Combo2");
+    auto* from = w.findChild<QLineEdit*>("Text4_0");
+    auto* to = w.findChild<QLineEdit*>("Text4_1");
+    for (const Hostile& hostile : hostileTexts()) {
+        SCOPED_TRACE(hostile.name);
+        ASSERT_GE(names->findText(hostile.text, Qt::MatchExactly), 0);
+        const size_t jobs = f.printers.jobs().size();
+        run(w, "PrintSummary");
+        names->setEditText(hostile.text);
+        from->setText("1-1-2026");
+        to->setText("12-31-2026");
+        click(w, "Command3D2_0");
+        ASSERT_EQ(f.printers.jobs().size(), jobs + 1);
+        for (const RecordedItem& item :
+             f.printers.jobs().back().surface->itemsOf(RecordedItem::Kind::Text))
+            EXPECT_FALSE(hasHalfCharacter(item.text)) << item.text.toStdString();
+
+        run(w, "PrintSummary");
+        from->setText(hostile.text);
+        f.messages.expect(
+            {QString(), "Print Summary", Buttons::Ok, Icon::Warning, Answer::Ok, false});
+        click(w, "Command3D2_0");
+        ASSERT_FALSE(f.messages.asked().empty());
+        const QString told = f.messages.asked().back().text;
+        EXPECT_LT(told.size(), 300) << "a box as tall as the text hides its button";
+        EXPECT_FALSE(hasHalfCharacter(told));
+        EXPECT_EQ(f.printers.jobs().size(), jobs + 1);
+        click(w, "Command3D2_1");
+    }
+}
 
 } // namespace
 } // namespace formdesk::test
