@@ -158,9 +158,9 @@ ActivityLog::~ActivityLog() = default;
 // Every save looks up its row by the date of examination: with the index a
 // log of many years is not read whole for it.
 std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock& clock,
-                                               Database::Check check)
+                                               Database::Check check, QString* keptCopy)
 {
-    std::unique_ptr<Database> database = Database::openDataFile(file, check);
+    std::unique_ptr<Database> database = Database::openRepairing(file, keptCopy, check);
     database->keepIndex(kTable, {QStringLiteral("ExamDate")});
     return std::unique_ptr<ActivityLog>(new ActivityLog(std::move(database), clock));
 }

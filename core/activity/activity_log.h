@@ -28,8 +28,12 @@ public:
     // Check::WhereRead: when what it reads is damaged), 3343 for an Access
     // file. `clock` (which must outlive the log) completes dates typed
     // without their year.
+    // A file found damaged is repaired first and then opened: its damaged
+    // bytes are kept beside it, and `keptCopy` (when given) receives their
+    // name.
     static std::unique_ptr<ActivityLog> open(const QString& file, const Clock& clock,
-                                             Database::Check check = Database::Check::WholeFile);
+                                             Database::Check check = Database::Check::WholeFile,
+                                             QString* keptCopy = nullptr);
     ~ActivityLog();
     ActivityLog(const ActivityLog&) = delete;
     ActivityLog& operator=(const ActivityLog&) = delete;

@@ -2,6 +2,7 @@
 
 #include "core/platform/dates.h"
 #include "core/platform/numbers.h"
+#include "core/platform/texts.h"
 #include "core/printing/print_surface.h"
 
 #include <array>
@@ -137,10 +138,10 @@ void printExamination(PrintSurface& surface, const QVariant& kind, double y,
         return;
     const QStringList lines = examinationLines(kind.toString());
     if (lines.size() >= kExaminationLines) {
-        textAt(surface, 6400, y - 150, lines[0].left(kExaminationLineLength));
-        textAt(surface, 6400, y, lines[1].left(kExaminationLineLength));
+        textAt(surface, 6400, y - 150, firstChars(lines[0], kExaminationLineLength));
+        textAt(surface, 6400, y, firstChars(lines[1], kExaminationLineLength));
     } else if (!lines.isEmpty()) {
-        textAt(surface, 6400, y, lines[0].left(kExaminationLineLength));
+        textAt(surface, 6400, y, firstChars(lines[0], kExaminationLineLength));
     }
 }
 

@@ -4,10 +4,12 @@
 #include "core/activity/details_panel.h"
 #include "core/activity/summary_panel.h"
 #include "core/db/db_error.h"
+#include "core/db/file_advice.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
+#include "core/platform/texts.h"
 #include "core/printing/print_jobs.h"
 
 namespace formdesk {
@@ -22,7 +24,12 @@ QString notADate(const QString& box, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("The %1 date is missing.").arg(box);
-    return QStringLiteral("The %1 date \"%2\" is not a date.").arg(box, text);
+    // Quoted in part when long: a message box as tall as the text would hide
+    // its own button.
+    constexpr int kQuoted = 40;
+    const QString quoted =
+        text.size() > kQuoted ? firstChars(text, kQuoted) + QStringLiteral("...") : text;
+    return QStringLiteral("The %1 date \"%2\" is not a date.").arg(box, quoted);
 }
 
 } // namespace
@@ -46,18 +53,30 @@ void ActivitySummary::tell(const QString& text)
     services_.messages.ask(text, kTitle, Buttons::Ok, Icon::Warning);
 }
 
+// A damaged log is repaired as it opens; the user learns of it.
+std::unique_ptr<ActivityLog> ActivitySummary::openLog()
+{
+    QString kept;
+    const QString file = logFile_();
+    std::unique_ptr<ActivityLog> log =
+        ActivityLog::open(file, services_.clock, Database::Check::WholeFile, &kept);
+    if (!kept.isEmpty())
+        tell(repairNotice(file, kept));
+    return log;
+}
+
 void ActivitySummary::open()
 {
     QStringList names;
     try {
-        log_ = ActivityLog::open(logFile_(), services_.clock);
+        log_ = openLog();
         names = log_->examinerNames();
     } catch (const DbError& error) {
         log_.reset();
         panel_->hide();
         tell(QStringLiteral("The activity log %1 could not be opened, so no summary can be "
                             "printed:\n%2")
-                 .arg(datafile::activityLog, error.description()));
+                 .arg(datafile::activityLog, toldProblem(error)));
         return;
     }
     panel_->setExaminers(names);
@@ -94,13 +113,13 @@ std::optional<std::vector<LoggedTest>> ActivitySummary::selectedTests()
     const QDate today = services_.clock.today();
     try {
         if (!log_)
-            log_ = ActivityLog::open(logFile_(), services_.clock);
+            log_ = openLog();
         return log_->testsOf(panel_->examiner(), *readDate(panel_->fromText(), today),
                              *readDate(panel_->toText(), today));
     } catch (const DbError& error) {
         panel_->hide();
         tell(QStringLiteral("The activity log %1 could not be read, so no summary is printed:\n%2")
-                 .arg(datafile::activityLog, error.description()));
+                 .arg(datafile::activityLog, toldProblem(error)));
         return std::nullopt;
     }
 }

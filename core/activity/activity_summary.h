@@ -54,6 +54,7 @@ private:
     bool datesAreDates();
     ReportHeading heading() const;
     void tell(const QString& text);
+    std::unique_ptr<ActivityLog> openLog();
 
     SummaryPanel* panel_;
     const DetailsPanel& details_;

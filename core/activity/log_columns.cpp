@@ -29,6 +29,13 @@ const VariantRules& rulesOf(LogVariant variant)
     return variant == LogVariant::Certificate8060_4 ? certificate : disapproval;
 }
 
+// Line breaks as the forms table stores them, so that a key read back from a
+// stored form finds the row its first save wrote.
+QString storedText(const QString& box, int width)
+{
+    return firstCharsOfLines(withCrLfLineBreaks(box), width);
+}
+
 class RowWriter {
 public:
     RowWriter(const VariantRules& rules, const QDate& today) : rules_(rules), today_(today) {}
@@ -41,7 +48,7 @@ public:
     void textOr(const char* column, const QString& box, int width, const QString& whenEmpty)
     {
         // An empty text, never Null: readers fill boxes until the first Null.
-        QString value = box.isEmpty() ? whenEmpty : firstChars(box, width);
+        QString value = box.isEmpty() ? whenEmpty : storedText(box, width);
         if (value.isNull())
             value = QStringLiteral("");
         add(column, value);
@@ -67,7 +74,7 @@ public:
     void textIfGiven(const char* column, const QString& box, int width)
     {
         if (sortsAfterOneBlank(box))
-            add(column, firstChars(box, width));
+            add(column, storedText(box, width));
     }
 
     void add(const char* column, const QVariant& value)

@@ -15,7 +15,7 @@ bool isBlank(const QString& text)
 
 bool sameStoredText(const QString& keyText, const QVariant& stored)
 {
-    const QString storedText = stored.toString(); // Null reads as ""
+    const QString storedText = withCrLfLineBreaks(stored.toString()); // Null reads as ""
     if (isBlank(keyText))
         return isBlank(storedText);
     return keyText.compare(storedText, Qt::CaseInsensitive) == 0;
@@ -24,8 +24,9 @@ bool sameStoredText(const QString& keyText, const QVariant& stored)
 } // namespace
 
 KeyMatch::KeyMatch(const LogKey& key, const QDate& today)
-    : examiner_(firstChars(key.examiner, kExaminerWidth)),
-      applicant_(firstChars(key.applicant, kApplicantWidth)), date_(readDate(key.examDate, today))
+    : examiner_(firstCharsOfLines(withCrLfLineBreaks(key.examiner), kExaminerWidth)),
+      applicant_(firstCharsOfLines(withCrLfLineBreaks(key.applicant), kApplicantWidth)),
+      date_(readDate(key.examDate, today))
 {
 }
 

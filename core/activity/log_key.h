@@ -10,8 +10,8 @@ namespace formdesk {
 
 // Which rows of the log belong to a key. A row belongs when its date equals
 // the key's date and its examiner and applicant equal the key's texts as the
-// row stores them: cut to the column's width, without regard to case. An
-// empty or one-blank text equals a column that is Null, empty or one blank.
+// row stores them: line breaks as CR LF, cut to the column's width, without
+// regard to case. An empty or one-blank text equals a column that is Null, empty or one blank.
 class KeyMatch {
 public:
     KeyMatch(const LogKey& key, const QDate& today);

@@ -85,6 +85,16 @@ void requireExistingFile(const QString& path)
                                      "spelled correctly and that the folder exists.")
                           .arg(path),
                       path);
+    if (file.isDir())
+        throw DbError(dberr::FileNotFound,
+                      QStringLiteral("Could not find file '%1': a folder has its name.").arg(path),
+                      path);
+    if (file.isSymLink() && !file.exists())
+        throw DbError(dberr::FileNotFound,
+                      QStringLiteral("Could not find file '%1': it is a link to '%2', which does "
+                                     "not exist.")
+                          .arg(path, file.symLinkTarget()),
+                      path);
     if (!file.isFile())
         throw DbError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
                       path);
@@ -93,6 +103,23 @@ void requireExistingFile(const QString& path)
 bool Database::repair(const QString& path, QString* keptCopy)
 {
     return repairSqliteFile(resolveCaseInsensitive(path), keptCopy);
+}
+
+std::unique_ptr<Database> Database::openRepairing(const QString& path, QString* keptCopy,
+                                                  Check check)
+{
+    try {
+        return openDataFile(path, check);
+    } catch (const DbError& error) {
+        if (error.number() != dberr::Damaged)
+            throw;
+        QString kept;
+        if (!repair(error.path().isEmpty() ? path : error.path(), &kept))
+            throw;
+        if (keptCopy)
+            *keptCopy = kept;
+    }
+    return openDataFile(path, check);
 }
 
 QString resolveCaseInsensitive(const QString& path)

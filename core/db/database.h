@@ -194,6 +194,13 @@ public:
     static std::unique_ptr<Database> openDataFile(const QString& path,
                                                   Check check = Check::WholeFile);
 
+    // Opens as openDataFile() does; a damaged file (3049) is repaired first and then
+    // opened. `keptCopy` receives the name of the damaged bytes' copy when a
+    // repair was made. Throws 3049 when the repair could not be made, and
+    // the other errors of open().
+    static std::unique_ptr<Database> openRepairing(const QString& path, QString* keptCopy,
+                                                   Check check = Check::WholeFile);
+
     // Rebuilds a damaged file from its schema and every row that can still be
     // read. The damaged bytes are kept beside it as
     // "<name>.damaged-<yyyyMMdd-hhmmss>" (keptCopy). Returns false and leaves

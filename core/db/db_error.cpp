@@ -37,6 +37,15 @@ DbError DbError::noSuchField(const QString& column)
                    QStringLiteral("Item '%1' not found in this collection.").arg(column));
 }
 
+DbError DbError::noSuchField(const QString& column, const QString& table, const QString& path)
+{
+    return DbError(dberr::NoSuchField,
+                   QStringLiteral("Item '%1' not found in this collection: the table %2 of '%3' "
+                                  "has no such column.")
+                       .arg(column, table, path),
+                   path);
+}
+
 DbError DbError::noSuchTable(const QString& table, const QString& path)
 {
     return DbError(dberr::NoSuchTable,
@@ -67,6 +76,12 @@ DbError DbError::readOnly(const QString& path)
     return DbError(
         dberr::ReadOnly,
         QStringLiteral("Cannot update. Database or object is read-only: '%1'.").arg(path), path);
+}
+
+DbError DbError::diskFull(const QString& path)
+{
+    return DbError(dberr::DiskFull,
+                   QStringLiteral("Not enough space on the disk to write '%1'.").arg(path), path);
 }
 
 DbError DbError::typeConversion()

@@ -22,6 +22,7 @@ inline constexpr int ReadOnly = 3027;           // the file cannot be written
 inline constexpr int CannotOpen = 3051;         // the file exists but cannot be opened
 inline constexpr int InvalidBookmark = 3159;    // the bookmark is not one of the set's rows
 inline constexpr int Locked = 3218;             // another program holds the file too long
+inline constexpr int DiskFull = 3026;           // the disk is full, or the file may not grow
 inline constexpr int UnrecognizedFormat = 3343; // an Access (Jet/ACE) file, not one of ours
 inline constexpr int TypeConversion = 3421;     // a value the column's type cannot hold
 inline constexpr int FieldRequired = 3314;      // Null stored in a column that needs a value
@@ -39,6 +40,8 @@ public:
     static DbError updateWithoutEdit();
     static DbError invalidBookmark();
     static DbError noSuchField(const QString& column);
+    // The column is not in `table` of the file at `path`.
+    static DbError noSuchField(const QString& column, const QString& table, const QString& path);
     static DbError noSuchTable(const QString& table, const QString& path);
     // The description starts with the path in single quotes: the start-up
     // repair reads the path from the description's second character.
@@ -49,6 +52,7 @@ public:
     static DbError typeConversion();
     // A write to a file that is only read (an Access file).
     static DbError readOnly(const QString& path);
+    static DbError diskFull(const QString& path);
 
     int number() const { return number_; }
     const QString& description() const { return description_; }

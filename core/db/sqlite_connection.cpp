@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringView>
+#include <cerrno>
 #include <cstdint>
 #include <sqlite3.h>
 #include <thread>
@@ -94,6 +95,18 @@ int waitBriefly(void* context, int tries)
     return 1;
 }
 
+// A write the disk refused for want of room (or a limit on the file's size)
+// comes as SQLITE_FULL, or as an I/O error whose system error says so.
+bool isDiskFull(sqlite3* db, int rc)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        return true;
+    if ((rc & 0xff) != SQLITE_IOERR || !db)
+        return false;
+    const int system = sqlite3_system_errno(db);
+    return system == ENOSPC || system == EFBIG || system == EDQUOT;
+}
+
 } // namespace
 
 SqliteConnection::SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path))
@@ -170,6 +183,8 @@ DbError SqliteConnection::errorFor(int rc) const
     const int number = errorNumberFor(rc);
     if (number == dberr::Damaged)
         return damagedError();
+    if (isDiskFull(db_, rc))
+        return DbError::diskFull(path_);
     const char* message =
         db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     return DbError(number, QStringLiteral("%1 ('%2')").arg(QString::fromUtf8(message), path_),

@@ -270,6 +270,29 @@ void rebuild(const SqliteConnection& source, const SqliteConnection& target,
     target.execute(QStringLiteral("COMMIT"));
 }
 
+// The copy holds the applicants' data: it is made readable by its owner only
+// from its first byte on, whatever the damaged file allowed.
+bool copyForOwnerOnly(const QString& from, const QString& to)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                                          QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    bool copied = true;
+    while (copied && !source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        copied = source.error() == QFileDevice::NoError &&
+                 target.write(chunk) == static_cast<qint64>(chunk.size());
+    }
+    copied = copied && target.flush();
+    target.close();
+    if (!copied)
+        QFile::remove(to);
+    return copied;
+}
+
 QString keepDamagedCopy(const QString& path)
 {
     const QString stem = path + QStringLiteral(".damaged-") +
@@ -277,7 +300,7 @@ QString keepDamagedCopy(const QString& path)
     QString copy = stem;
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = stem + QLatin1Char('-') + QString::number(n);
-    return QFile::copy(path, copy) ? copy : QString();
+    return copyForOwnerOnly(path, copy) ? copy : QString();
 }
 
 // A journal left beside the damaged file belongs to its old content: beside
@@ -287,8 +310,9 @@ constexpr const char* kJournalSuffixes[] = {"-journal", "-wal"};
 void moveJournals(const QString& from, const QString& to)
 {
     for (const char* suffix : kJournalSuffixes)
-        if (QFileInfo::exists(from + QLatin1String(suffix)))
-            QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix));
+        if (QFileInfo::exists(from + QLatin1String(suffix)) &&
+            QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix)))
+            QFile::setPermissions(to + QLatin1String(suffix), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString folderOf(const QString& path)

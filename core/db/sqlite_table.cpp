@@ -39,6 +39,7 @@ std::optional<SqliteTable> SqliteTable::find(const SqliteConnection& connection,
     if (!lookup.next())
         return std::nullopt;
     SqliteTable table;
+    table.path_ = connection.path();
     table.name_ = lookup.text(0);
     SqliteStatement info(connection,
                          QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
@@ -81,7 +82,7 @@ int SqliteTable::requireIndex(const QString& column) const
 {
     const int index = indexOf(column);
     if (index < 0)
-        throw DbError::noSuchField(column);
+        throw DbError::noSuchField(column, name_, path_);
     return index;
 }
 

@@ -31,10 +31,12 @@ public:
 
     // The index of `column`, or -1.
     int indexOf(const QString& column) const;
-    // The index of `column`; throws 3265 when the table has none.
+    // The index of `column`; throws 3265 when the table has none, naming the
+    // file and the table: the user learns which file is not the expected one.
     int requireIndex(const QString& column) const;
 
 private:
+    QString path_;
     QString name_;
     std::vector<SqliteColumn> columns_;
 };

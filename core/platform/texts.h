@@ -17,7 +17,17 @@ inline bool isAsciiDigit(QChar c)
 // Letters to upper case; other characters unchanged.
 QString toCapitals(const QString& text);
 
-// The first n characters; a shorter text whole.
+// The first n characters (UTF-16 units, as the column widths count them); a
+// shorter text whole. A character of two units that the cut would split is
+// left out whole, so the result may be one shorter.
 QString firstChars(const QString& text, int n);
+
+// Every line break (CR LF, CR alone, LF alone) as CR LF, the way stored texts
+// break their lines.
+QString withCrLfLineBreaks(const QString& text);
+
+// firstChars of a text whose line breaks are CR LF; a cut that would keep the
+// CR of a CR LF leaves it out as well.
+QString firstCharsOfLines(const QString& text, int n);
 
 } // namespace formdesk

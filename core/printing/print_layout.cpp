@@ -2,6 +2,7 @@
 
 #include "core/definition/form_definition.h"
 #include "core/platform/numbers.h"
+#include "core/platform/texts.h"
 
 #include <QPointF>
 #include <QRegularExpression>
@@ -55,7 +56,7 @@ QStringList printedLines(const BoxSnapshot& box)
     const QStringList shown = box.shownLines.isEmpty() ? box.text.split(lineBreak) : box.shownLines;
     QStringList lines;
     for (const QString& line : shown.mid(0, kMaxPrintedLines))
-        lines.append(line.left(kMaxPrintedLineLength));
+        lines.append(firstChars(line, kMaxPrintedLineLength));
     return lines;
 }
 

@@ -1,5 +1,6 @@
 #include "core/sheet/entry_box.h"
 
+#include "core/platform/texts.h"
 #include "core/sheet/shown_lines.h"
 
 #include <QLineEdit>
@@ -59,13 +60,29 @@ QString EntryBox::textLine(int line, int maxLength) const
 {
     if (lines_)
         return getTextLine(*lines_, line, maxLength);
-    return line == 0 ? line_->text().left(std::max(0, maxLength)) : QString();
+    return line == 0 ? firstChars(line_->text(), maxLength) : QString();
 }
 
 void EntryBox::setMaxLength(int characters)
 {
     maxLength_ = characters;
 }
+
+namespace {
+
+// Where a removal from `from` on starts so that it takes no half of a
+// character outside the Basic Multilingual Plane: one unit earlier when
+// `from` falls between the two units of one.
+int wholeCharacterStart(const QString& text, int from)
+{
+    from = std::max(0, from);
+    if (from > 0 && from < text.size() && text.at(from).isLowSurrogate() &&
+        text.at(from - 1).isHighSurrogate())
+        --from;
+    return from;
+}
+
+} // namespace
 
 // What the user typed or pasted beyond the limit is taken out again: the
 // characters just before the caret, where the new ones went in. A text that
@@ -81,14 +98,14 @@ void EntryBox::limitTyping()
     }
     if (line_) {
         const int caret = line_->cursorPosition();
-        const int from = std::max(0, caret - excess);
+        const int from = wholeCharacterStart(current, caret - excess);
         line_->setText(QString(current).remove(from, caret - from));
         line_->setCursorPosition(from);
     } else {
         const QSignalBlocker block(lines_);
         QTextCursor cursor = lines_->textCursor();
         const int caret = cursor.position();
-        cursor.setPosition(std::max(0, caret - excess));
+        cursor.setPosition(wholeCharacterStart(current, caret - excess));
         cursor.setPosition(caret, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         lines_->setTextCursor(cursor);

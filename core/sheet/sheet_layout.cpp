@@ -1,5 +1,6 @@
 #include "core/sheet/sheet_layout.h"
 
+#include "core/db/file_advice.h"
 #include "core/definition/form_definition.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
@@ -149,7 +150,13 @@ void SheetLayout::setScrollRanges(int windowWidth, int windowHeight, bool wideWi
 void SheetLayout::loadPositions()
 {
     try {
-        positions_.load();
+        try {
+            positions_.load();
+        } catch (const DbError& error) {
+            if (error.number() != dberr::Damaged || !repairPositions(error.path()))
+                throw;
+            positions_.load();
+        }
         positionsLoaded_ = true;
     } catch (const DbError& error) {
         // The places already in use stay; they cannot be saved back.
@@ -160,9 +167,23 @@ void SheetLayout::loadPositions()
         messages_.ask(QStringLiteral("The places of the entry boxes could not be read from "
                                      "FORMPOS.MDB:\n%1\n\nThe boxes stand at their delivered "
                                      "places, and moved places cannot be saved.")
-                          .arg(error.description()),
+                          .arg(toldProblem(error)),
                       form_.caption, Buttons::Ok, Icon::Warning);
     }
+}
+
+// A damaged position file is repaired once, as start-up repairs the other
+// data files, and the user is told.
+bool SheetLayout::repairPositions(const QString& file)
+{
+    if (repairedPositions_)
+        return false;
+    repairedPositions_ = true;
+    QString kept;
+    if (!Database::repair(file, &kept))
+        return false;
+    messages_.ask(repairNotice(file, kept), form_.caption, Buttons::Ok, Icon::Warning);
+    return true;
 }
 
 std::vector<int> SheetLayout::computeWidths() const
@@ -314,7 +335,7 @@ bool SheetLayout::savePositionsAtEnd()
     } catch (const DbError& error) {
         messages_.ask(QStringLiteral("The places of the entry boxes could not be saved in "
                                      "FORMPOS.MDB:\n%1")
-                          .arg(error.description()),
+                          .arg(toldProblem(error)),
                       form_.caption, Buttons::Ok, Icon::Warning);
         return false;
     }

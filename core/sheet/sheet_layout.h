@@ -55,6 +55,7 @@ private:
     void placeScrollBars(int windowWidth, int windowHeight);
     void setScrollRanges(int windowWidth, int windowHeight, bool wideWindowRule);
     void loadPositions();
+    bool repairPositions(const QString& file);
     std::vector<int> computeWidths() const;
     void placeBoxes(const std::vector<int>& widths, bool cyanBackground);
     void putToday();
@@ -72,6 +73,7 @@ private:
     bool adjustmentMode_ = false;
     bool positionsLoaded_ = false; // read from the file by a layout pass
     bool toldAboutPositions_ = false;
+    bool repairedPositions_ = false;       // a repair is tried once a run
     const QWidget* lastFocused_ = nullptr; // the control that had the focus last
 };
 

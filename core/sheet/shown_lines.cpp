@@ -1,5 +1,7 @@
 #include "core/sheet/shown_lines.h"
 
+#include "core/platform/texts.h"
+
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -93,7 +95,7 @@ int getLineCount(const QPlainTextEdit& box)
 
 QString getTextLine(const QPlainTextEdit& box, int line, int maxLength)
 {
-    return shownLines(box).value(line).left(std::max(0, maxLength));
+    return firstChars(shownLines(box).value(line), maxLength);
 }
 
 } // namespace formdesk

@@ -43,8 +43,8 @@ namespace {
 
 QString storedText(const EntryBoxDef& def, QString text, const QDate& today)
 {
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    text = firstChars(text, def.storedLength);
+    text = withCrLfLineBreaks(text);
+    text = firstCharsOfLines(text, def.storedLength);
     if (def.formatAsDate)
         text = reformatDate(text, today).value_or(text);
     if (text.isEmpty() && def.blankIfEmpty)

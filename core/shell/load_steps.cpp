@@ -1,6 +1,7 @@
 #include "core/shell/load_steps.h"
 
 #include "core/db/database.h"
+#include "core/db/file_advice.h"
 #include "core/setup/config_store.h"
 
 namespace formdesk {
@@ -26,7 +27,10 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
             switch (error.number()) {
             case dberr::NoCurrentRecord: try { config_.addSetupRow();
                 } catch (const DbError& failure) {
-                    note(failure, need);
+                    // Without a set-up table there is no row to add: the
+                    // set-up file's own problem has been told already.
+                    if (failure.number() != dberr::NoCurrentRecord)
+                        note(failure, need);
                 }
                 return;
             case dberr::InvalidPath:
@@ -45,13 +49,12 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 continue;
             case dberr::Damaged: {
                 const QString file = damagedFilePath(error);
-                if (repaired || !Database::repair(file)) {
-                    add(QStringLiteral("%1 is damaged or is not a database, and could not be "
-                                       "repaired.")
-                            .arg(file),
-                        file);
+                QString kept;
+                if (repaired || !Database::repair(file, &kept)) {
+                    add(unrepairedNotice(file), file);
                     return;
                 }
+                repairs_.append(repairNotice(file, kept));
                 repaired = true;
                 continue;
             }
@@ -73,10 +76,7 @@ void LoadSteps::note(const DbError& error, Need need)
 {
     if (need == Need::Optional)
         return;
-    QString problem = error.description();
-    if (!error.path().isEmpty() && !problem.contains(error.path()))
-        problem = QStringLiteral("%1: %2").arg(error.path(), problem);
-    add(problem, error.path());
+    add(toldProblem(error), error.path());
 }
 
 void LoadSteps::add(const QString& problem, const QString& file)

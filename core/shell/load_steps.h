@@ -28,8 +28,12 @@ public:
 
     void run(const std::function<void()>& step, Need need = Need::Required);
 
-    // One line per problem that start-up went on without.
+    // One line per problem that start-up went on without, each naming the
+    // file and saying what to do.
     const QStringList& problems() const { return problems_; }
+    // One notice per file that was repaired: the user learns that rows may
+    // be missing and where the damaged bytes are kept.
+    const QStringList& repairs() const { return repairs_; }
 
 private:
     void note(const DbError& error, Need need);
@@ -38,6 +42,7 @@ private:
     ConfigStore& config_;
     QStringList problems_;
     QStringList toldFiles_;
+    QStringList repairs_;
 };
 
 // The file a damaged-database error names: its path, or else the text of the

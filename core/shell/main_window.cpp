@@ -183,6 +183,14 @@ void MainWindow::load()
         picker_->setEnabled(false);
     }
     tellProblems(steps.problems());
+    tellRepairs(steps.repairs());
+}
+
+void MainWindow::tellRepairs(const QStringList& repairs)
+{
+    if (!repairs.isEmpty())
+        seams_.messages.ask(repairs.join(QStringLiteral("\n\n")), form_.caption, Buttons::Ok,
+                            Icon::Warning);
 }
 
 bool MainWindow::loadSetupDialog()
@@ -195,8 +203,8 @@ void MainWindow::tellProblems(const QStringList& problems)
     if (problems.isEmpty())
         return;
     QString text = QStringLiteral("Some of the program's data could not be opened:\n\n");
-    text += problems.join(QLatin1Char('\n'));
-    if (!workflow_->formsDatabase())
+    text += problems.join(QStringLiteral("\n\n"));
+    if (!workflow_->forms())
         text += QStringLiteral("\n\nWithout the forms database %1 no form can be shown or saved.")
                     .arg(form_.formsDatabase);
     seams_.messages.ask(text, form_.caption, Buttons::Ok, Icon::Warning);

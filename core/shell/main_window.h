@@ -78,6 +78,7 @@ private:
     void connectParts();
     void layOutSheet();
     void tellProblems(const QStringList& problems);
+    void tellRepairs(const QStringList& repairs);
     bool confirmExit();
     bool setupDialogHoldsUnload() const;
 

@@ -3,6 +3,7 @@
 #include "core/activity/activity_log.h"
 #include "core/activity/details_panel.h"
 #include "core/db/database.h"
+#include "core/db/file_advice.h"
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_list.h"
 #include "core/import/certificate_picker.h"
@@ -83,10 +84,17 @@ LogKey RecordCommands::keyFor(const QString& examDate) const
 
 // A save, a delete and the details panel read and write the few pages of one
 // date. Checking every page of a log of many years first would take longer
-// than the save: damage shows where they read, and the user is told.
+// than the save: damage shows where they read, and the user is told. A log
+// found damaged is repaired as it opens, and the user learns of it.
 std::unique_ptr<ActivityLog> RecordCommands::openLog()
 {
-    return ActivityLog::open(settings_.activityLogFile(), clock_, Database::Check::WhereRead);
+    QString kept;
+    const QString file = settings_.activityLogFile();
+    std::unique_ptr<ActivityLog> log =
+        ActivityLog::open(file, clock_, Database::Check::WhereRead, &kept);
+    if (!kept.isEmpty())
+        tell(repairNotice(file, kept));
+    return log;
 }
 
 // A stored form from its row of the log, or with the defaults; a new
@@ -158,7 +166,9 @@ bool RecordCommands::storeRecord()
 {
     Recordset* forms = parts_.workflow.records();
     if (!forms) {
-        tell(QStringLiteral("The form was not saved: the forms database %1 is not open.")
+        tell(QStringLiteral("The form was not saved: the forms database %1 is not open, as the "
+                            "program told when it started. Put the file right as told there and "
+                            "start the program again; the form stays in the boxes until then.")
                  .arg(form_.formsDatabase));
         return false;
     }
@@ -177,8 +187,8 @@ bool RecordCommands::storeRecord()
         } catch (const DbError&) {
             // nothing was pending
         }
-        tell(QStringLiteral("The form was not saved in %1:\n%2")
-                 .arg(form_.formsDatabase, error.description()));
+        tell(QStringLiteral("The form was not saved in %1; it stays in the boxes.\n%2")
+                 .arg(form_.formsDatabase, toldProblem(error)));
         return false;
     }
 }
@@ -239,7 +249,7 @@ void RecordCommands::storeLogRow()
     } catch (const DbError& error) {
         tell(QStringLiteral("The form is saved, but the test was not recorded in the activity log "
                             "%1:\n%2")
-                 .arg(datafile::activityLog, error.description()));
+                 .arg(datafile::activityLog, toldProblem(error)));
     }
 }
 
@@ -257,7 +267,7 @@ void RecordCommands::deleteForm()
         forms->deleteCurrent();
     } catch (const DbError& error) {
         tell(QStringLiteral("The form could not be deleted from %1:\n%2")
-                 .arg(form_.formsDatabase, error.description()));
+                 .arg(form_.formsDatabase, toldProblem(error)));
         return;
     }
     const LogKey key = keyFor(boxText(form_.activityKey.examDateBox));
@@ -266,7 +276,7 @@ void RecordCommands::deleteForm()
     } catch (const DbError& error) {
         tell(QStringLiteral("The form is deleted, but its row of the activity log %1 could not be "
                             "removed:\n%2")
-                 .arg(datafile::activityLog, error.description()));
+                 .arg(datafile::activityLog, toldProblem(error)));
     }
     parts_.workflow.setNewFormFlag(0);
     parts_.navigation.nextForm();

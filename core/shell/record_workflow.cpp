@@ -1,5 +1,6 @@
 #include "core/shell/record_workflow.h"
 
+#include "core/db/file_advice.h"
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/message_box.h"
@@ -30,6 +31,10 @@ void RecordWorkflow::load(LoadSteps& steps)
 {
     steps.run([this] {
         formsDatabase_ = Database::openDataFile(config_.inDataFolder(form_.formsDatabase));
+    });
+    steps.run([this] {
+        if (formsDatabase_)
+            checkFormsTable();
     });
     if (form_.sharesOfficeConfiguration) {
         openSharedOffice(steps);
@@ -72,6 +77,26 @@ void RecordWorkflow::openSharedOffice(LoadSteps& steps)
         optional);
 }
 
+// A file without the forms table, or whose table lacks a column a save
+// writes, is told at start-up: a save would fail in it, and the user should
+// learn why before typing a form.
+void RecordWorkflow::checkFormsTable()
+{
+    const std::unique_ptr<Recordset> forms = formsDatabase_->openTable(kFormsTable);
+    const QStringList present = forms->columns();
+    QStringList written;
+    for (const EntryBoxDef& def : form_.boxes)
+        if (!def.column.isEmpty())
+            written << def.column;
+    for (const CheckBoxDef& check : form_.checkBoxes)
+        written << check.column;
+    for (const QString& column : form_.alwaysOneBlankColumns)
+        written << column;
+    for (const QString& column : written)
+        if (!present.contains(column, Qt::CaseInsensitive))
+            throw DbError::noSuchField(column, kFormsTable, formsDatabase_->path());
+}
+
 std::unique_ptr<Recordset> RecordWorkflow::openSeparately()
 {
     return formsDatabase_ ? formsDatabase_->openTable(kFormsTable) : nullptr;
@@ -93,7 +118,7 @@ bool RecordWorkflow::showRecord()
     try {
         shown = readShownForm(form_, *forms_, showsCapitals(form_, layout_.capsFlag()));
     } catch (const DbError& error) {
-        tellUnreadable(error.description());
+        tellUnreadable(toldProblem(error));
         return false;
     }
     showForm(form_, sheet_, picker_, shown);

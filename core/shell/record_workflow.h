@@ -60,6 +60,7 @@ public:
 
 private:
     void openSharedOffice(LoadSteps& steps);
+    void checkFormsTable();
     void tellUnreadable(const QString& why);
 
     const FormDefinition& form_;

@@ -106,6 +106,41 @@ TEST_F(DatabaseOpen, FailuresAreNumberedAndNameTheFile)
     }
 }
 
+// What stands in a data file's place is said, so that the user can mend it.
+TEST_F(DatabaseOpen, AFolderOrALinkToNothingInAFilesPlaceIsSaid)
+{
+    const QString folder = pathOf("Varnick.MDB");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(openError(folder).description().contains("a folder has its name"));
+    const QString link = pathOf("8060Sum.MDB");
+    ASSERT_TRUE(QFile::link(pathOf("moved/8060Sum.MDB"), link));
+    const DbError error = openError(link);
+    EXPECT_EQ(error.number(), dberr::FileNotFound);
+    EXPECT_TRUE(error.description().contains("it is a link to '" + pathOf("moved/8060Sum.MDB") +
+                                             "', which does not exist"))
+        << error.description().toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "open must leave the link alone";
+}
+
+// A column a file lacks is named with its table and file: the user learns
+// which file is not the one expected.
+TEST_F(DatabaseOpen, AMissingColumnNamesItsTableAndFile)
+{
+    const QString path = pathOf("Varnick.MDB");
+    createDatabase(path, kSchema);
+    const auto rows = Database::open(path)->openTable(QStringLiteral("Certificates"));
+    rows->addNew();
+    try {
+        rows->setValue(QStringLiteral("AppDOB"), QStringLiteral("1-2-03"));
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.number(), dberr::NoSuchField);
+        EXPECT_EQ(error.path(), path);
+        EXPECT_TRUE(error.description().contains("AppDOB"));
+        EXPECT_TRUE(error.description().contains("Certificates"));
+    }
+}
+
 TEST_F(DatabaseOpen, MatchesTheFileNameWithoutRegardToCase)
 {
     createDatabase(pathOf("FORMPOS.MDB"), kSchema);

@@ -56,5 +56,52 @@ TEST(FirstChars, CutsLongTextsAndKeepsShortOnes)
             << '"' << c.text << "\" " << c.n;
 }
 
+// Characters outside the Basic Multilingual Plane are two UTF-16 units; a cut
+// never leaves one unit of them.
+TEST(FirstChars, NeverSplitsACharacterOfTwoUnits)
+{
+    const struct {
+        const char* text;
+        int n;
+        const char* expected;
+    } cases[] = {
+        {"a\U0001F600b", 1, "a"},
+        {"a\U0001F600b", 2, "a"},
+        {"a\U0001F600b", 3, "a\U0001F600"},
+        {"\U0001F600\U0001F600", 1, ""},
+        {"\U0001F600\U0001F600", 3, "\U0001F600"},
+        {"\U0001F600\U0001F600", 4, "\U0001F600\U0001F600"},
+        {"\U0001F600", 2, "\U0001F600"},
+        {"\U0001F600", 5, "\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        const QString cut = firstChars(QString::fromUtf8(c.text), c.n);
+        EXPECT_EQ(cut.toStdString(), c.expected) << '"' << c.text << "\" " << c.n;
+        EXPECT_TRUE(cut.isEmpty() || !cut.back().isHighSurrogate());
+    }
+}
+
+TEST(CrLfLineBreaks, EveryKindOfBreakBecomesOneCrLfAndACutKeepsNoHalfOfOne)
+{
+    const struct {
+        const char* text;
+        const char* breaks;
+    } cases[] = {
+        {"a\nb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},
+        {"a\rb", "a\r\nb"},
+        {"a\n\r\nb", "a\r\n\r\nb"},
+        {"a\r\rb", "a\r\n\r\nb"},
+        {"\n", "\r\n"},
+        {"ab", "ab"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withCrLfLineBreaks(QString::fromUtf8(c.text)).toStdString(), c.breaks) << c.text;
+    EXPECT_EQ(firstCharsOfLines(QStringLiteral("ab\r\ncd"), 3), QStringLiteral("ab"));
+    EXPECT_EQ(firstCharsOfLines(QStringLiteral("ab\r\ncd"), 4), QStringLiteral("ab\r\n"));
+    EXPECT_EQ(firstCharsOfLines(QStringLiteral("ab\r"), 3), QStringLiteral("ab\r"));
+}
+
 } // namespace
 } // namespace formdesk

@@ -55,6 +55,19 @@ TEST_P(EntryBoxLimit, PasteKeepsWhatFits)
     EXPECT_EQ(box.text(), "ab123");
 }
 
+// A character outside the Basic Multilingual Plane is two units: one that
+// does not fit whole is left out whole.
+TEST_P(EntryBoxLimit, PasteNeverKeepsHalfACharacter)
+{
+    QTest::keyClicks(box.widget(), "abcd");
+    QApplication::clipboard()->setText(QString::fromUtf8("\U0001F600x"));
+    QTest::keyClick(box.widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), "abcd");
+    QTest::keyClick(box.widget(), Qt::Key_Backspace);
+    QTest::keyClick(box.widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QString::fromUtf8("abc\U0001F600"));
+}
+
 INSTANTIATE_TEST_SUITE_P(SingleAndMultiLine, EntryBoxLimit, ::testing::Values(false, true),
                          [](const auto& kind) { return kind.param ? "MultiLine" : "SingleLine"; });
 

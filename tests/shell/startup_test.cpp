@@ -146,9 +146,14 @@ TEST_P(StartUp, DamagedFormsDatabaseIsRepairedKeepingACopyAndOpened)
         damageLeafPageOf(forms, "Certificates");
         return readBytes(forms);
     }();
+    f.messages.expect(problemMessage(*GetParam()));
     MainWindow& w = f.start();
 
-    EXPECT_TRUE(f.messages.asked().empty());
+    // The user learns of the repair, of the file and of the kept copy.
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    const QString told = f.messages.asked().front().text;
+    EXPECT_TRUE(told.startsWith(forms + " was damaged and has been repaired"))
+        << told.toStdString();
     ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
     ASSERT_NE(workflowOf(w).forms(), nullptr);
     const int kept = workflowOf(w).forms()->recordCount();
@@ -158,6 +163,7 @@ TEST_P(StartUp, DamagedFormsDatabaseIsRepairedKeepingACopyAndOpened)
         QDir(f.folder.path()).entryList({GetParam()->formsDatabase + ".damaged-*"}, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(readBytes(f.folder.file(copies.front())), damaged);
+    EXPECT_TRUE(told.contains(f.folder.file(copies.front()))) << told.toStdString();
 }
 
 TEST_P(StartUp, SetupTableWithoutItsColumnsIsToldAndNoCrash)
