@@ -197,6 +197,9 @@ AccessConversion convertAccessFile(const QString& asked, const QString& ownSchem
         QFile::remove(built);
         throw conversionFailure(path, QStringLiteral("it could not be renamed."));
     }
+    // The old file holds applicants' personal data as the new one does: its
+    // owner alone reads it, whatever the old office allowed. Its bytes stay.
+    QFile::setPermissions(result.keptAs, QFile::ReadOwner | QFile::WriteOwner);
     if (!QFile::rename(built, path)) {
         QFile::rename(result.keptAs, path);
         QFile::remove(built);

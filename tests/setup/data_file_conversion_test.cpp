@@ -67,6 +67,10 @@ TEST_F(DataFileConversion, EveryRowOfEveryOldFileComesOver)
         EXPECT_TRUE(done.keptAs.startsWith(path + QStringLiteral(".access-")))
             << done.keptAs.toStdString();
         EXPECT_EQ(test::readBytes(done.keptAs), test::readBytes(sample));
+        // Both hold personal data: readable by their owner only.
+        for (const QString& file : {done.keptAs, path})
+            EXPECT_EQ(QFile::permissions(file) & 0x0077, QFile::Permissions())
+                << file.toStdString();
         EXPECT_EQ(filesIn(folder.path()), (QStringList{name, QFileInfo(done.keptAs).fileName()}));
 
         const auto converted = Database::openDataFile(path);
