@@ -4,6 +4,7 @@
 // companion's own format, an Access file of the same applications, against
 // libmdb alone reading the same two columns. Prints the figures, one a line,
 // and the goals they are held to; it does not fail on a goal.
+#include "bench_environment.h"
 #include "core/db/database.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/clock.h"
@@ -202,14 +203,7 @@ void processEvents()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = QDir::temp().filePath(QStringLiteral("formdesk-bench-runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    }
+    formdesk::bench::prepareEnvironment();
     QApplication app(argc, argv);
     formdesk::pinFontSubstitutions();
 

@@ -12,6 +12,7 @@
 //                                    printing summaries), to profile one
 //   bench_office --resident <folder> (used by the run) one start-up in this
 //                                    process, then its resident memory
+#include "bench_environment.h"
 #include "core/db/sqlite_connection.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_choosers.h"
@@ -770,23 +771,11 @@ int residentRun(const QString& folder)
     return 0;
 }
 
-void prepareEnvironment()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = QDir::temp().filePath(QStringLiteral("formdesk-bench-runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    prepareEnvironment();
+    formdesk::bench::prepareEnvironment();
     QApplication app(argc, argv);
     pinFontSubstitutions();
     const QStringList arguments = QCoreApplication::arguments();

@@ -145,16 +145,6 @@ std::vector<ConvertedTable> copyAll(const AccessFile& source, SqliteConnection& 
     return tables;
 }
 
-QString keptName(const QString& path)
-{
-    const QString stem = path + QStringLiteral(".access-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString kept = stem;
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = stem + QLatin1Char('-') + QString::number(n);
-    return kept;
-}
-
 // Builds the new file beside the old one and returns its name.
 QString buildConverted(const AccessFile& source, const QString& path, const QString& ownSchema,
                        std::vector<ConvertedTable>& tables)
@@ -192,7 +182,7 @@ AccessConversion convertAccessFile(const QString& asked, const QString& ownSchem
         const std::shared_ptr<AccessFile> source = AccessFile::open(path);
         built = buildConverted(*source, path, ownSchema, result.tables);
     }
-    result.keptAs = keptName(path);
+    result.keptAs = keptCopyName(path, QStringLiteral("access"));
     if (!QFile::rename(path, result.keptAs)) {
         QFile::remove(built);
         throw conversionFailure(path, QStringLiteral("it could not be renamed."));

@@ -5,6 +5,7 @@
 #include "core/db/sqlite_database.h"
 #include "core/db/sqlite_repair.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,18 @@ std::unique_ptr<Database> Database::open(const QString& path, Check check)
 std::unique_ptr<Database> Database::openDataFile(const QString& path, Check check)
 {
     return SqliteDatabase::open(path, check);
+}
+
+QString keptCopyName(const QString& path, const QString& kind)
+{
+    const QString stem =
+        QStringLiteral("%1.%2-%3")
+            .arg(path, kind,
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    QString kept = stem;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stem + QLatin1Char('-') + QString::number(n);
+    return kept;
 }
 
 bool syncToDisk(const QString& path)

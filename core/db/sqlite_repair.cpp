@@ -295,11 +295,7 @@ bool copyForOwnerOnly(const QString& from, const QString& to)
 
 QString keepDamagedCopy(const QString& path)
 {
-    const QString stem = path + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString copy = stem;
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = stem + QLatin1Char('-') + QString::number(n);
+    const QString copy = keptCopyName(path, QStringLiteral("damaged"));
     return copyForOwnerOnly(path, copy) ? copy : QString();
 }
 
