@@ -10,7 +10,7 @@ program="$1" samples="$2" caption="$3" shots="${4:-}"
 names=(SETUPTAC.MDB FORMPOS.MDB Varnick.MDB Solbray.MDB 8060Sum.MDB)
 
 for name in "${names[@]}"; do
-  [ -f "$samples/$name" ] || { echo "no sample $samples/$name: skipped"; exit 77; }
+  [ -f "$samples/$name" ] || { echo "missing sample file $samples/$name" >&2; exit 1; }
 done
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT

@@ -8,8 +8,17 @@ namespace formdesk::test {
 
 QString officeSample(const QString& fileName)
 {
-    const QString path = QDir(QStringLiteral(FORMDESK_ACCESS_OFFICE_SAMPLES)).filePath(fileName);
-    return QFileInfo(path).isFile() ? path : QString();
+    return requiredSample(QStringLiteral(FORMDESK_ACCESS_OFFICE_SAMPLES), fileName);
+}
+
+QString requiredSample(const QString& folder, const QString& fileName)
+{
+    const QString path = QDir(folder).filePath(fileName);
+    // A missing sample is a broken checkout, never a reason to skip: stop the
+    // test (each runs in a process of its own) with the file's name.
+    if (!QFileInfo(path).isFile())
+        qFatal("missing sample file %s", qPrintable(QDir::toNativeSeparators(path)));
+    return path;
 }
 
 QString copySample(const QString& sample, const QString& folder, const QString& name)

@@ -1,5 +1,7 @@
 #include "support/sqlite_fixture.h"
 
+#include "support/access_samples.h"
+
 #include "core/db/db_error.h"
 
 #include <QDir>
@@ -131,8 +133,7 @@ QByteArray accessFileBytes(const char* engine)
 
 QString accessSample(const QString& fileName)
 {
-    const QString path = QDir(QStringLiteral(FORMDESK_ACCESS_SAMPLES)).filePath(fileName);
-    return QFileInfo(path).isFile() ? path : QString();
+    return requiredSample(QStringLiteral(FORMDESK_ACCESS_SAMPLES), fileName);
 }
 
 int damageLeafPageOf(const QString& path, const QString& table)

@@ -48,8 +48,8 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // padded with zeros to one page: all that tells it from other files.
 QByteArray accessFileBytes(const char* engine = "Jet");
 
-// The path of a public Access (Jet 4) sample file, or an empty text when the
-// samples are not on this machine (see FORMDESK_ACCESS_SAMPLES).
+// The path of a public Access (Jet 4) sample file (tests/data/access). A
+// missing file ends the test process with a message naming it.
 QString accessSample(const QString& fileName);
 
 // Overwrites a leaf page from the middle of `table`'s tree with garbage, so
