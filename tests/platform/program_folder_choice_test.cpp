@@ -161,8 +161,9 @@ TEST(ProgramFolderChoice, AFolderThatCannotBeMadeIsNamedWithWhatToDo)
         {"a delivered file missing",
          {root.path() + "/desk", root.path(), true},
          "The program folder " + root.path() + "/desk could not be made: " + root.path() +
-             "/SETUPTAC.MDB was not copied (No such file or directory). Make room or allow "
-             "writing there, then start the program again."},
+             "/SETUPTAC.MDB was not copied (Cannot open " + root.path() +
+             "/SETUPTAC.MDB for input). Make room or allow writing there, then start the "
+             "program again."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(prepareProgramFolder(c.choice, datafile::delivered).toStdString(),
