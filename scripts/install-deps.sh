@@ -12,6 +12,7 @@ packages=(
   poppler-utils
   cups cups-client printer-driver-cups-pdf libcups2-dev
   xvfb xauth xdotool imagemagick
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin man-db
 )
 
 missing=()

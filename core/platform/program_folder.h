@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace formdesk {
 
@@ -13,10 +14,14 @@ inline const QString certificates = QStringLiteral("Varnick.MDB");  // Form 8060
 inline const QString disapprovals = QStringLiteral("Solbray.MDB");  // Form 8060-5 records
 inline const QString activityLog = QStringLiteral("8060Sum.MDB");   // the shared activity log
 inline const QString applications = QStringLiteral("Kestmore.MDB"); // the Form 8710-1 program's
+// The files a new program folder receives.
+inline const QStringList delivered = {setup, positions, certificates, disapprovals, activityLog};
 } // namespace datafile
 
-// The folder of the running program file, which holds the delivered files.
-// It is kept without a trailing separator; names are appended with "/".
+// The folder that holds the delivered files: the folder of the running
+// program file in the build tree, a folder of the user's own when installed
+// (see program_folder_choice.h). It is kept without a trailing separator; names are appended with
+// "/".
 class ProgramFolder {
 public:
     ProgramFolder() = default;

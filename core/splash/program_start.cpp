@@ -3,10 +3,14 @@
 #include "core/platform/clock.h"
 #include "core/platform/fonts.h"
 #include "core/platform/message_box.h"
+#include "core/platform/program_folder_choice.h"
 #include "core/shell/main_window.h"
 #include "core/splash/splash_window.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QIcon>
 
 namespace formdesk {
 
@@ -46,17 +50,54 @@ void ProgramStart::showMainWindow()
     window_.activateWindow();
 }
 
+namespace {
+
+// The program folder named on the command line, made absolute; empty when
+// none is named. --help, --version and unknown options end the program here.
+QString programFolderOption(const QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Fills, stores and prints the form of a pilot examiner's office."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption folder(
+        QStringLiteral("program-folder"),
+        QStringLiteral("Use <folder> as the program folder (set-up, box places, and the data "
+                       "files until the set-up names a data folder)."),
+        QStringLiteral("folder"));
+    parser.addOption(folder);
+    parser.process(app);
+    if (!parser.isSet(folder))
+        return {};
+    return QDir::current().absoluteFilePath(parser.value(folder));
+}
+
+} // namespace
+
 int runProgram(int argc, char** argv, const FormDefinition& form)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(form.programName);
+    QApplication::setApplicationVersion(QStringLiteral(FORMDESK_VERSION));
+    // The desktop entry and the icon of the installed program have this name.
+    const QString desktopId = QStringLiteral(FORMDESK_APP_ID_PREFIX ".") + form.programName;
+    QGuiApplication::setDesktopFileName(desktopId);
+    QApplication::setWindowIcon(QIcon::fromTheme(desktopId));
     // The program ends by its Exit commands, not when its first window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     pinFontSubstitutions();
     SystemClock clock;
     QtMessageBoxes messages;
     QtFileChoosers files;
-    const ProgramFolder folder(QCoreApplication::applicationDirPath());
+    const ProgramFolderChoice choice = chooseProgramFolder(
+        surroundingsOf(QCoreApplication::applicationDirPath(), programFolderOption(app)));
+    if (const QString problem = prepareProgramFolder(choice, datafile::delivered);
+        !problem.isEmpty()) {
+        messages.ask(problem, form.programName, Buttons::Ok, Icon::Critical);
+        return 1;
+    }
+    const ProgramFolder folder(choice.folder);
     MainWindow window(form, Seams{messages, clock, folder, files});
     messages.setParent(&window);
     files.setParent(&window);
