@@ -289,8 +289,9 @@ TEST(AccessFilesOffer, AnAccessLockFileBesideTheFileIsToldInTheOffer)
         EXPECT_EQ(keptCopies(f).size(), yes ? 1 : 0);
         EXPECT_EQ(isAccessFile(f.folder.file("Solbray.MDB")), !yes);
         EXPECT_EQ(workflowOf(w).formsDatabase() != nullptr, yes);
-        if (!yes)
+        if (!yes) {
             EXPECT_EQ(readBytes(f.folder.file("Solbray.MDB")), before);
+        }
         EXPECT_TRUE(QFileInfo::exists(f.folder.file(c.lockFile)));
     }
 }
