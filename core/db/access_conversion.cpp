@@ -6,11 +6,14 @@
 #include "core/db/sqlite_connection.h"
 #include "core/db/sqlite_table.h"
 #include "core/platform/dates.h"
+#include "core/platform/lock_file.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -117,14 +120,18 @@ ConvertedTable copyTable(SqliteConnection& target, const AccessTable& table)
         ++copied;
         return true;
     });
-    // Counted again, apart from the copy, on both sides.
-    const int old = static_cast<int>(table.keys().size());
+    // Held against the count Access keeps in the table's definition, which
+    // the walk of the pages does not read, and the new file's own count.
+    const qint64 defined = table.definedRowCount();
     const int now = countRows(target, table.name());
-    if (copied != old || now != old)
-        throw DbError(dberr::General, QStringLiteral("table %1 has %2 rows, the new file %3.")
-                                          .arg(table.name())
-                                          .arg(old)
-                                          .arg(now));
+    if (copied != defined || now != defined)
+        throw DbError(dberr::General,
+                      QStringLiteral("table %1 has %2 rows by its definition, %3 were read and "
+                                     "the new file has %4.")
+                          .arg(table.name())
+                          .arg(defined)
+                          .arg(copied)
+                          .arg(now));
     return {table.name(), now};
 }
 
@@ -170,31 +177,93 @@ QString buildConverted(const AccessFile& source, const QString& path, const QStr
     return built;
 }
 
+// The conversion's lock beside the file, held while it lasts: another
+// program converting the same file at once finds it.
+std::unique_ptr<LockFile> conversionLock(const QString& path)
+{
+    std::unique_ptr<LockFile> lock;
+    switch (LockFile::take(conversionLockName(path), lock)) {
+    case LockFile::Outcome::Taken: return lock;
+    case LockFile::Outcome::HeldByAnother:
+        throw conversionFailure(
+            path,
+            QStringLiteral("another program, on this computer or another one, is converting it "
+                           "at this moment (%1 is held). Try again when it has finished.")
+                .arg(QFileInfo(conversionLockName(path)).fileName()),
+            dberr::Locked);
+    case LockFile::Outcome::CannotBeMade: break;
+    }
+    throw conversionFailure(path, QStringLiteral("no lock file can be made in its folder."));
+}
+
+// Whether the file is one of this program's own (SQLite) files by now.
+bool isConverted(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// The old file under a second name: a hard link to it or, where the folder
+// has none, a copy. Its name never leaves the old file meanwhile.
+QString keepOldFile(const QString& path)
+{
+    const QString kept = keptCopyName(path, QStringLiteral("access"));
+    const bool made =
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0 ||
+        QFile::copy(path, kept);
+    if (!made || !syncToDisk(kept) || !syncToDisk(QFileInfo(path).absolutePath())) {
+        QFile::remove(kept);
+        throw conversionFailure(path, QStringLiteral("no copy of it can be kept in its folder."));
+    }
+    return kept;
+}
+
 } // namespace
+
+QString conversionLockName(const QString& path)
+{
+    return path + QStringLiteral(".converting");
+}
+
+QString accessLockFileOf(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString lockFile = resolveCaseInsensitive(
+        file.dir().filePath(file.completeBaseName() + QStringLiteral(".ldb")));
+    return QFileInfo(lockFile).isFile() ? lockFile : QString();
+}
 
 AccessConversion convertAccessFile(const QString& asked, const QString& ownSchema)
 {
     const QString path = QFileInfo(resolveCaseInsensitive(asked)).absoluteFilePath();
+    const std::unique_ptr<LockFile> lock = conversionLock(path);
     AccessConversion result;
+    if (isConverted(path)) {
+        result.convertedElsewhere = true;
+        return result;
+    }
     QString built;
     {
-        // The old file is closed again before it is renamed.
+        // The old file is closed again before it is replaced.
         const std::shared_ptr<AccessFile> source = AccessFile::open(path);
         built = buildConverted(*source, path, ownSchema, result.tables);
     }
-    result.keptAs = keptCopyName(path, QStringLiteral("access"));
-    if (!QFile::rename(path, result.keptAs)) {
+    try {
+        result.keptAs = keepOldFile(path);
+    } catch (const DbError&) {
         QFile::remove(built);
-        throw conversionFailure(path, QStringLiteral("it could not be renamed."));
+        throw;
+    }
+    // One rename puts the new file in the old one's place: every moment
+    // the name opens one of them.
+    if (::rename(QFile::encodeName(built).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(built);
+        QFile::remove(result.keptAs);
+        throw conversionFailure(path, QStringLiteral("the new file could not take its name."));
     }
     // The old file holds applicants' personal data as the new one does: its
     // owner alone reads it, whatever the old office allowed. Its bytes stay.
     QFile::setPermissions(result.keptAs, QFile::ReadOwner | QFile::WriteOwner);
-    if (!QFile::rename(built, path)) {
-        QFile::rename(result.keptAs, path);
-        QFile::remove(built);
-        throw conversionFailure(path, QStringLiteral("the new file could not take its name."));
-    }
     syncToDisk(QFileInfo(path).absolutePath());
     return result;
 }

@@ -565,6 +565,11 @@ void AccessTable::forEachRow(const Visit& visit) const
     });
 }
 
+qint64 AccessTable::definedRowCount() const
+{
+    return impl_->def->num_rows;
+}
+
 std::vector<qint64> AccessTable::keys() const
 {
     std::vector<qint64> keys;

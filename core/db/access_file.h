@@ -82,6 +82,10 @@ public:
     // Every row in stored order. Throws 3049 when a row or a page of the
     // table is damaged.
     void forEachRow(const Visit& visit) const;
+    // The number of rows the table's definition holds: Access keeps it with
+    // every row added or deleted. A walk that finds another number missed
+    // rows or found stray ones.
+    qint64 definedRowCount() const;
     // The keys of every row in stored order, without reading the rows.
     std::vector<qint64> keys() const;
     // Reads the row of `key`; false when it is no longer there (deleted or

@@ -2,13 +2,13 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
-#include <QPrinter>
 
 namespace formdesk {
 
-PainterSurface::PainterSurface(QPrinter& printer, DocumentEnd documentEnd)
+PainterSurface::PainterSurface(QPagedPaintDevice& printer, DocumentEnd documentEnd)
     : device_(printer), printer_(&printer), painter_(std::make_unique<QPainter>()),
       documentEnd_(documentEnd)
 {
@@ -27,22 +27,20 @@ PainterSurface::~PainterSurface()
 
 QSizeF PainterSurface::dotsPerInch() const
 {
-    if (printer_)
-        return QSizeF(printer_->resolution(), printer_->resolution());
-    return QSizeF(image_->logicalDpiX(), image_->logicalDpiY());
+    return QSizeF(device_.logicalDpiX(), device_.logicalDpiY());
 }
 
 double PainterSurface::paperWidthPixels() const
 {
     if (printer_)
-        return printer_->paperRect(QPrinter::DevicePixel).width();
+        return printer_->pageLayout().fullRectPixels(device_.logicalDpiX()).width();
     return image_->width();
 }
 
 QSizeF PainterSurface::printableSizePixels() const
 {
     if (printer_)
-        return printer_->pageRect(QPrinter::DevicePixel).size();
+        return printer_->pageLayout().paintRectPixels(device_.logicalDpiX()).size();
     return image_->size();
 }
 

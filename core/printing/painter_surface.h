@@ -5,12 +5,12 @@
 #include <memory>
 
 class QImage;
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 
 namespace formdesk {
 
-// Draws with a painter on a printer or on an image. Text is black, its top
+// Draws with a painter on a printer, a PDF writer or an image. Text is black, its top
 // left corner at the current position.
 class PainterSurface final : public PageSurface {
 public:
@@ -20,9 +20,10 @@ public:
 
     // The first output starts the print job; the end of the document sends it
     // (or only starts a new page, see DocumentEnd).
-    // Places are measured from the printer's page rectangle, which is the
-    // whole sheet when the printer is set to full page.
-    explicit PainterSurface(QPrinter& printer, DocumentEnd documentEnd = DocumentEnd::EndsJob);
+    // Places are measured from the page layout's paint rectangle, which is
+    // the whole sheet in full page mode.
+    explicit PainterSurface(QPagedPaintDevice& printer,
+                            DocumentEnd documentEnd = DocumentEnd::EndsJob);
     // The whole image is the printable area and its dots per metre are the
     // resolution. The image holds one page: a new page paints it white.
     explicit PainterSurface(QImage& image);
@@ -57,7 +58,7 @@ private:
     void usePen();
 
     QPaintDevice& device_;
-    QPrinter* printer_ = nullptr;
+    QPagedPaintDevice* printer_ = nullptr;
     QImage* image_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     DocumentEnd documentEnd_ = DocumentEnd::EndsJob;

@@ -1,11 +1,10 @@
 #include "core/printing/pdf_file.h"
 
-#include "core/printing/painter_surface.h"
+#include "core/printing/pdf_pages.h"
 #include "core/printing/recording_surface.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QTemporaryFile>
 #include <filesystem>
 #include <sys/stat.h>
@@ -42,40 +41,36 @@ PdfFile::PdfFile(const QString& path, const QString& title, int dotsPerInch)
     : path_(path), temporary_(std::make_unique<QTemporaryFile>(QFileInfo(path).dir().filePath(
                        QStringLiteral(".%1.XXXXXX").arg(QFileInfo(path).fileName()))))
 {
-    // The printer writes the file by its name: it only has to exist.
-    if (temporary_->open())
-        written_ = temporary_->fileName();
-    temporary_->close();
-    if (written_.isEmpty()) {
+    if (!temporary_->open()) {
         nowhere_ = std::make_unique<RecordingSurface>(PageFormat::letter(dotsPerInch));
         return;
     }
-    printer_ = pdfFormPrinter(written_, dotsPerInch);
-    printer_->setDocName(title);
-    printer_->setCreator(QStringLiteral("FormDesk"));
-    painter_ = std::make_unique<PainterSurface>(*printer_, PainterSurface::DocumentEnd::StartsPage);
+    pages_ = std::make_unique<PdfPages>(*temporary_, title, dotsPerInch,
+                                        PainterSurface::DocumentEnd::StartsPage);
 }
 
 PdfFile::~PdfFile() = default;
 
 PrintSurface& PdfFile::surface()
 {
-    if (painter_)
-        return *painter_;
+    if (pages_)
+        return pages_->surface();
     return *nowhere_;
 }
 
 std::optional<QString> PdfFile::commit()
 {
-    if (written_.isEmpty())
+    if (!pages_)
         return QStringLiteral("The folder cannot be written to (%1).")
             .arg(temporary_->errorString());
-    if (!painter_->finish() || QFileInfo(written_).size() == 0)
-        return QStringLiteral("The pages could not be written.");
+    if (std::optional<QString> failed = pages_->finish())
+        return failed;
+    const QString written = temporary_->fileName();
+    temporary_->close();
     const QFileInfo target(path_);
-    QFile::setPermissions(written_, target.exists() ? target.permissions() : newFilePermissions());
+    QFile::setPermissions(written, target.exists() ? target.permissions() : newFilePermissions());
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(written_).toStdString(),
+    std::filesystem::rename(QFile::encodeName(written).toStdString(),
                             QFile::encodeName(path_).toStdString(), error);
     if (error)
         return QString::fromStdString(error.message()) + QLatin1Char('.');

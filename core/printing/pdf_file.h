@@ -6,16 +6,17 @@
 #include <memory>
 #include <optional>
 
-class QPrinter;
 class QTemporaryFile;
 
 namespace formdesk {
 
-class PainterSurface;
+class PdfPages;
 class PrintSurface;
 
 // A PDF file written whole or not at all: the pages go into a temporary file
-// beside it, which takes the file's place only once every page is written.
+// beside it, which takes the file's place only once every page is written
+// and on the disk. When a write fails (a full disk, a share gone away) the
+// file that was there stays as it was and the temporary file goes.
 // A file it replaces keeps its permissions; a new one gets those of any new
 // file. The pages are those a printer of the resolution would print; each end
 // of a document starts the next page.
@@ -35,9 +36,7 @@ public:
 private:
     QString path_;
     std::unique_ptr<QTemporaryFile> temporary_;
-    QString written_; // the temporary file; empty when it could not be made
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<PainterSurface> painter_;
+    std::unique_ptr<PdfPages> pages_; // none when no temporary file could be made
     // Without a temporary file the pages are drawn nowhere: a PDF printer
     // without a file name would send them to a printer instead.
     std::unique_ptr<PrintSurface> nowhere_;

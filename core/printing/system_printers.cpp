@@ -1,11 +1,9 @@
 #include "core/printing/system_printers.h"
 
-#include "core/printing/painter_surface.h"
-#include "core/printing/printers.h"
+#include "core/printing/pdf_pages.h"
 #include "core/printing/recording_surface.h"
 
-#include <QFileInfo>
-#include <QPrinter>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cups/cups.h>
 
@@ -18,40 +16,39 @@ public:
     SpooledJob(QString printer, QString title)
         : printer_(std::move(printer)), title_(std::move(title))
     {
-        // A PDF printer without a file name would print on a printer of its
-        // own choosing: without a folder for the file nothing is drawn.
-        if (!folder_.isValid()) {
+        // Without a file for the job nothing is drawn.
+        if (folder_.isValid())
+            file_.setFileName(folder_.filePath(QStringLiteral("job.pdf")));
+        if (!folder_.isValid() || !file_.open(QIODevice::WriteOnly)) {
             nowhere_ = std::make_unique<RecordingSurface>();
             return;
         }
-        file_ = folder_.filePath(QStringLiteral("job.pdf"));
-        pdf_ = pdfFormPrinter(file_, kFormPrintDotsPerInch);
-        pdf_->setDocName(title_);
-        pdf_->setCreator(QStringLiteral("FormDesk"));
-        painter_ = std::make_unique<PainterSurface>(*pdf_);
+        pages_ = std::make_unique<PdfPages>(file_, title_);
     }
 
     PrintSurface& surface() override
     {
-        if (painter_)
-            return *painter_;
+        if (pages_)
+            return pages_->surface();
         return *nowhere_;
     }
 
     std::optional<QString> send() override
     {
-        if (!painter_)
-            return QStringLiteral("no temporary folder for the print job: %1")
-                .arg(folder_.errorString());
-        if (!painter_->finish() || QFileInfo(file_).size() == 0)
-            return QStringLiteral("the pages could not be prepared for printing");
+        if (!pages_)
+            return QStringLiteral("no temporary file for the print job: %1")
+                .arg(folder_.isValid() ? file_.errorString() : folder_.errorString());
+        // A job cut short by a full disk would print in part.
+        if (const std::optional<QString> failed = pages_->finish())
+            return QStringLiteral("the pages could not be prepared for printing: %1").arg(*failed);
+        file_.close();
         // Forms are laid out on US Letter; the queue is told so, lest it fit
         // the pages to another paper and move every entry.
         cups_option_t* options = nullptr;
         const int count = cupsAddOption("media", "Letter", 0, &options);
-        const int id =
-            cupsPrintFile(printer_.toLocal8Bit().constData(), QFile::encodeName(file_).constData(),
-                          title_.toUtf8().constData(), count, options);
+        const int id = cupsPrintFile(printer_.toLocal8Bit().constData(),
+                                     QFile::encodeName(file_.fileName()).constData(),
+                                     title_.toUtf8().constData(), count, options);
         cupsFreeOptions(count, options);
         if (id == 0)
             return QString::fromUtf8(cupsLastErrorString());
@@ -62,9 +59,8 @@ private:
     QString printer_;
     QString title_;
     QTemporaryDir folder_;
-    QString file_;
-    std::unique_ptr<QPrinter> pdf_;
-    std::unique_ptr<PainterSurface> painter_;
+    QFile file_;
+    std::unique_ptr<PdfPages> pages_;
     std::unique_ptr<PrintSurface> nowhere_;
 };
 

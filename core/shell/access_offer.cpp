@@ -26,6 +26,34 @@ QString tablesText(const AccessConversion& done)
     return tables.isEmpty() ? QStringLiteral("no tables") : tables.join(QLatin1String(", "));
 }
 
+// The question for one file. An Access lock file beside it may mean that an
+// older program still has it open: converting it then would leave that
+// program's later changes behind in the old file.
+QString offerText(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString lockFile = accessLockFileOf(path);
+    const QString inUse =
+        lockFile.isEmpty()
+            ? QString()
+            : QStringLiteral("Beside it lies %1, the lock file Microsoft Access keeps while a "
+                             "program uses the database: an older program may still be using "
+                             "it, on this computer or another one, or one ended once without "
+                             "closing it. Changes made in the old file after the conversion "
+                             "would not be in the new one. Close the older programs on every "
+                             "computer before you answer Yes.\n\n")
+                  .arg(QFileInfo(lockFile).fileName());
+    return QStringLiteral("%1 is a Microsoft Access database file of the older programs.\n\n")
+               .arg(path) +
+           inUse +
+           QStringLiteral("Convert it now to this program's format? Every table and row is "
+                          "copied into a new %1; the old file is kept unchanged beside it as "
+                          "%1.access-<date>-<time>.\n\n"
+                          "If you answer No, the program goes on without this file and asks "
+                          "again at the next start.")
+               .arg(name);
+}
+
 } // namespace
 
 AccessFilesOffer::AccessFilesOffer(const FormDefinition& form, const ProgramFolder& programFolder,
@@ -40,16 +68,9 @@ void AccessFilesOffer::offerIn(const QString& folder)
         if (offered_.contains(path))
             continue;
         offered_.insert(path);
-        const QString name = QFileInfo(path).fileName();
-        const Answer answer = messages_.ask(
-            QStringLiteral("%1 is a Microsoft Access database file of the older programs.\n\n"
-                           "Convert it now to this program's format? Every table and row is "
-                           "copied into a new %2; the old file is kept unchanged beside it as "
-                           "%2.access-<date>-<time>.\n\n"
-                           "If you answer No, the program goes on without this file and asks "
-                           "again at the next start.")
-                .arg(path, name),
-            form_.caption, Buttons::YesNo, Icon::Question);
+        const Answer answer =
+            messages_.ask(offerText(path), form_.caption, Buttons::YesNo,
+                          accessLockFileOf(path).isEmpty() ? Icon::Question : Icon::Warning);
         if (answer == Answer::Yes)
             convert(path);
     }
@@ -60,6 +81,12 @@ void AccessFilesOffer::convert(const QString& path)
     const QString name = QFileInfo(path).fileName();
     try {
         const AccessConversion done = convertDataFile(path);
+        if (done.convertedElsewhere) {
+            report_ << QStringLiteral("%1 was converted meanwhile by another program; it is used "
+                                      "as that program made it.")
+                           .arg(path);
+            return;
+        }
         report_ << QStringLiteral("%1 was brought over: %2. The old file is kept as %3.")
                        .arg(path, tablesText(done), QFileInfo(done.keptAs).fileName());
         if (name.compare(datafile::setup, Qt::CaseInsensitive) == 0)

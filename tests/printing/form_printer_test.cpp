@@ -7,8 +7,10 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "printing/printed_form.h"
+#include "support/file_size_limit.h"
 #include "support/pdf_text.h"
 #include "support/qt_printers.h"
+#include "support/sqlite_fixture.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -250,6 +252,30 @@ TEST(FormExport, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
     EXPECT_TRUE(QDir(out.path())
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                     .isEmpty());
+}
+
+// The disk fills up while the form is written: the file the user chose keeps
+// its old bytes, the message names it and why, and no part file is left.
+TEST(FormExport, AFullDiskLeavesTheOldFileAndIsTold)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.start();
+    QTemporaryDir out;
+    const QString file = out.filePath("certificate.pdf");
+    const QByteArray old = "%PDF-1.4 an earlier export";
+    writeBytes(file, old);
+    f.files.answer(file);
+    f.messages.expect({"The PDF file could not be saved as\n" + QDir::toNativeSeparators(file) +
+                           "\n\nFile too large.",
+                       "Form 8060-4", Buttons::Ok, Icon::Critical, Answer::Ok});
+    {
+        const FileSizeLimit limit(4096);
+        run(w, "ExportPdf");
+    }
+    EXPECT_EQ(f.messages.asked().size(), 1u);
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"certificate.pdf"});
 }
 
 TEST(FormExport, CancelInTheFileDialogWritesNothing)

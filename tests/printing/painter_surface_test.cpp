@@ -134,8 +134,10 @@ TEST(PainterSurface, OutlinesAreDrawnAsWideAsThePen)
 TEST(PainterSurface, APrinterThatCannotStartIsReported)
 {
     QTemporaryDir dir;
-    const auto printer = pdfFormPrinter(dir.filePath(QStringLiteral("missing/folder/form.pdf")));
-    PainterSurface painter(*printer);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("missing/folder/form.pdf")));
+    PainterSurface painter(printer);
     painter.printLine(QStringLiteral("X"));
     painter.endDocument();
     EXPECT_TRUE(painter.hasFailed());

@@ -1,10 +1,14 @@
 #include "core/printing/pdf_file.h"
 
+#include "core/printing/pdf_pages.h"
 #include "core/printing/print_surface.h"
+#include "support/file_size_limit.h"
 #include "support/qt_printers.h"
+#include "support/sqlite_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -71,6 +75,54 @@ TEST(PdfFile, AFolderThatIsNotThereIsReported)
     ASSERT_TRUE(failed.has_value());
     EXPECT_TRUE(failed->startsWith(QStringLiteral("The folder cannot be written to")));
     EXPECT_TRUE(entriesOf(dir).isEmpty());
+}
+
+// Qt's PDF engine does not look at what its writes return: the file does.
+// A device that takes no byte (/dev/full) is found out after the last page.
+TEST(PdfPages, AFullDiskIsFoundAfterTheLastPage)
+{
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "/dev/full cannot be opened here";
+    PdfPages pages(full, QStringLiteral("Test"));
+    drawPage(pages.surface());
+    const std::optional<QString> failed = pages.finish();
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(*failed, "No space left on device.");
+}
+
+// A disk that fills up while the pages are written, early or late: the file
+// that was there stays byte for byte, the reason is given, and nothing is
+// left beside it.
+TEST(PdfFile, AFullDiskLeavesTheOldFileAsItWas)
+{
+    const QByteArray old = "%PDF-1.4 the examiner's good old file";
+    qint64 whole = 0;
+    {
+        QTemporaryDir dir;
+        PdfFile pdf(dir.filePath(QStringLiteral("measure.pdf")), QStringLiteral("Test"));
+        drawPage(pdf.surface());
+        ASSERT_EQ(pdf.commit(), std::nullopt);
+        whole = QFileInfo(dir.filePath(QStringLiteral("measure.pdf"))).size();
+    }
+    ASSERT_GT(whole, 1000);
+    for (const qint64 room : {qint64(0), qint64(100), whole / 2, whole - 1}) {
+        SCOPED_TRACE(room);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.pdf"));
+        test::writeBytes(path, old);
+        std::optional<QString> failed;
+        {
+            PdfFile pdf(path, QStringLiteral("Test"));
+            const test::FileSizeLimit limit(static_cast<rlim_t>(room));
+            drawPage(pdf.surface());
+            failed = pdf.commit();
+        }
+        ASSERT_TRUE(failed.has_value());
+        EXPECT_EQ(*failed, "File too large.");
+        EXPECT_EQ(test::readBytes(path), old);
+        EXPECT_EQ(entriesOf(dir), QStringList{"kept.pdf"});
+    }
 }
 
 } // namespace

@@ -1,16 +1,15 @@
-// Real output: forms and summary pages printed to Qt's PDF printer at two
+// Real output: forms and summary pages written as PDF at two
 // resolutions, read back with pdftotext.
 #include "core/activity/activity_report.h"
 #include "core/printing/form_printing.h"
-#include "core/printing/painter_surface.h"
-#include "core/printing/printers.h"
+#include "core/printing/pdf_pages.h"
 #include "core/printing/recording_surface.h"
 #include "forms/forms.h"
 #include "printing/sheet_fixture.h"
 #include "support/pdf_text.h"
 #include "support/qt_printers.h"
 
-#include <QPrinter>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,14 +74,17 @@ TEST_P(PdfOutput, EntriesStandAtTheirPlacesOnALetterSheet)
     test::boxOf(sheet, 8).shownLines = {"CESSNA", "PIPER"};
 
     const QString file = dir.filePath(QStringLiteral("form.pdf"));
-    const auto printer = pdfFormPrinter(file, dotsPerInch());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     PrintPage page;
     {
-        PainterSurface surface(*printer);
+        PdfPages pages(written, QStringLiteral("Form"), dotsPerInch());
+        PainterSurface& surface = pages.surface();
         page = layOutFrontPage(form8060_5(), sheet, measurePrinter(surface));
         printPage(page, surface);
-        ASSERT_FALSE(surface.hasFailed());
+        ASSERT_EQ(pages.finish(), std::nullopt);
     }
+    written.close();
     // Where each word should start, as the recording surface places it.
     RecordingSurface recording(PageFormat::letter(dotsPerInch()));
     printPage(page, recording);
@@ -125,13 +127,16 @@ TEST_P(PdfOutput, SummaryPagesAreLandscapeWithEveryTextInPlace)
     const auto lines = [](const QString& text) { return text.split(u'\n'); };
 
     const QString file = dir.filePath(QStringLiteral("summary.pdf"));
-    const auto printer = pdfFormPrinter(file, dotsPerInch());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     {
         // Both pages in one file, as "Export as PDF..." writes them.
-        PainterSurface surface(*printer, PainterSurface::DocumentEnd::StartsPage);
-        printReport(surface, tests, heading, lines);
-        ASSERT_TRUE(surface.finish());
+        PdfPages pages(written, QStringLiteral("Summary"), dotsPerInch(),
+                       PainterSurface::DocumentEnd::StartsPage);
+        printReport(pages.surface(), tests, heading, lines);
+        ASSERT_EQ(pages.finish(), std::nullopt);
     }
+    written.close();
     RecordingSurface recording(PageFormat::letter(dotsPerInch()));
     printReport(recording, tests, heading, lines);
 

@@ -1,9 +1,9 @@
 #include "core/printing/printers.h"
 
-#include "core/printing/painter_surface.h"
+#include "core/printing/pdf_pages.h"
 #include "core/printing/system_printers.h"
 
-#include <QPrinter>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,15 +23,15 @@ void expectWholeLetterSheet(PrintSurface& surface, int dotsPerInch)
     EXPECT_DOUBLE_EQ(surface.printableHeight(), 11.0 * dotsPerInch);
 }
 
-TEST(Printers, PdfPrinterPrintsOnAWholeLetterSheet)
+TEST(Printers, PdfPagesPrintOnAWholeLetterSheet)
 {
     QTemporaryDir dir;
     for (const int dotsPerInch : {300, kFormPrintDotsPerInch}) {
         SCOPED_TRACE(dotsPerInch);
-        const auto printer = pdfFormPrinter(dir.filePath(QStringLiteral("form.pdf")), dotsPerInch);
-        EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
-        PainterSurface surface(*printer);
-        expectWholeLetterSheet(surface, dotsPerInch);
+        QFile file(dir.filePath(QStringLiteral("form.pdf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        PdfPages pages(file, QStringLiteral("Test"), dotsPerInch);
+        expectWholeLetterSheet(pages.surface(), dotsPerInch);
     }
 }
 

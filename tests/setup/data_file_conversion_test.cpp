@@ -1,6 +1,7 @@
 #include "core/db/access_conversion.h"
 #include "core/db/database.h"
 #include "core/platform/dates.h"
+#include "core/platform/lock_file.h"
 #include "core/setup/data_file_conversion.h"
 #include "support/access_samples.h"
 #include "support/sqlite_fixture.h"
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace formdesk {
 namespace {
@@ -195,6 +199,160 @@ TEST_F(DataFileConversion, AFileThatCannotBeReadIsLeftAsItWas)
         EXPECT_EQ(test::readBytes(path), c.bytes);
         EXPECT_EQ(filesIn(folder.path()), QStringList{"8060Sum.MDB"});
     }
+}
+
+// Access keeps each table's row count in its definition; the copy is held
+// against it. A file whose count and rows disagree lost rows the walk of the
+// pages cannot see (or holds stray ones): it is refused, and left as it was.
+TEST_F(DataFileConversion, ATableWhoseRowsDisagreeWithItsDefinitionIsRefused)
+{
+    const QByteArray bytes = test::readBytes(test::officeSample(QStringLiteral("8060Sum.MDB")));
+    // The definition page of Activity: the one naming its column OralHrs.
+    const qsizetype page =
+        bytes.indexOf(QByteArray(reinterpret_cast<const char*>(u"OralHrs"), 14)) / 4096;
+    constexpr int kRowCountOffset = 16; // Jet 4
+    ASSERT_EQ(bytes.mid(page * 4096, 2), QByteArray("\x02\x01", 2)) << "not a definition page";
+    ASSERT_EQ(bytes.mid(page * 4096 + kRowCountOffset, 4), QByteArray("\x05\0\0\0", 4));
+    const struct {
+        const char* name;
+        char count;
+    } cases[] = {{"more rows defined than stored", 6}, {"fewer rows defined", 4}, {"none", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("8060Sum.MDB"));
+        QByteArray changed = bytes;
+        changed[page * 4096 + kRowCountOffset] = c.count;
+        test::writeBytes(path, changed);
+        try {
+            convertDataFile(path);
+            ADD_FAILURE() << "converted a table whose rows disagree with its definition";
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.description().contains(path)) << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(
+                QStringLiteral("table Activity has %1 rows by its definition, 5 were read")
+                    .arg(int(c.count))))
+                << error.description().toStdString();
+        }
+        EXPECT_EQ(test::readBytes(path), changed);
+        EXPECT_EQ(filesIn(folder.path()), QStringList{"8060Sum.MDB"});
+    }
+}
+
+// What happened to the names in a folder, as the kernel reports it.
+class FolderEvents {
+public:
+    explicit FolderEvents(const QString& folder) : descriptor_(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(descriptor_, QFile::encodeName(folder).constData(),
+                          IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    ~FolderEvents() { ::close(descriptor_); }
+
+    // Each event as "<kind> <name>".
+    QStringList read() const
+    {
+        QStringList events;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t size; (size = ::read(descriptor_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                const char* kind = event->mask & IN_CREATE       ? "created"
+                                   : event->mask & IN_DELETE     ? "deleted"
+                                   : event->mask & IN_MOVED_FROM ? "moved away"
+                                                                 : "moved here";
+                events << QStringLiteral("%1 %2").arg(QLatin1String(kind),
+                                                      QString::fromLocal8Bit(event->name));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return events;
+    }
+
+private:
+    int descriptor_;
+};
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Another desk may open the file at any moment of the replacement: the name
+// never leaves the file (no removal, no rename away), the new file comes in
+// by one rename over it, and the old one stays under its second name.
+TEST_F(DataFileConversion, TheNameOpensAFileAtEveryMomentOfTheReplacement)
+{
+    const QString path = copyOf(QStringLiteral("Varnick.MDB"));
+    const QByteArray before = test::readBytes(path);
+    const ino_t old = inodeOf(path);
+    const FolderEvents events(dir.path());
+    const AccessConversion done = convertDataFile(path);
+
+    const QStringList seen = events.read();
+    EXPECT_FALSE(seen.contains("deleted Varnick.MDB")) << seen.join(", ").toStdString();
+    EXPECT_FALSE(seen.contains("moved away Varnick.MDB")) << seen.join(", ").toStdString();
+    EXPECT_TRUE(seen.contains("moved here Varnick.MDB")) << seen.join(", ").toStdString();
+    EXPECT_EQ(inodeOf(done.keptAs), old);
+    EXPECT_EQ(test::readBytes(done.keptAs), before);
+    EXPECT_EQ(QFile::permissions(done.keptAs) & 0x0077, QFile::Permissions());
+    EXPECT_FALSE(isAccessFile(path));
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"Varnick.MDB", QFileInfo(done.keptAs).fileName()}));
+}
+
+// Two desks converting one file at once: the one that comes second finds the
+// lock beside the file and changes nothing. A lock file nobody holds (its
+// program ended) is taken over.
+TEST_F(DataFileConversion, OneConversionOfAFileAtATime)
+{
+    const struct {
+        const char* name;
+        bool held;
+    } cases[] = {{"another conversion under way", true}, {"left by a program that ended", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = test::copySample(test::officeSample("Solbray.MDB"), folder.path());
+        const QString lockName = path + QStringLiteral(".converting");
+        std::unique_ptr<LockFile> other;
+        if (c.held)
+            ASSERT_EQ(LockFile::take(lockName, other), LockFile::Outcome::Taken);
+        else
+            test::writeBytes(lockName, "left over");
+        const QByteArray before = test::readBytes(path);
+        try {
+            const AccessConversion done = convertDataFile(path);
+            EXPECT_FALSE(c.held) << "converted while another conversion held the lock";
+            EXPECT_EQ(filesIn(folder.path()),
+                      (QStringList{"Solbray.MDB", QFileInfo(done.keptAs).fileName()}));
+        } catch (const DbError& error) {
+            EXPECT_TRUE(c.held) << error.description().toStdString();
+            EXPECT_EQ(error.number(), dberr::Locked);
+            EXPECT_TRUE(error.description().startsWith(path + " could not be converted: another "
+                                                              "program"))
+                << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains("Try again when it has finished."));
+            EXPECT_EQ(test::readBytes(path), before);
+            EXPECT_EQ(filesIn(folder.path()),
+                      (QStringList{"Solbray.MDB", "Solbray.MDB.converting"}));
+        }
+    }
+}
+
+// The file was converted by another desk while this one waited: it is left
+// as that one made it, and not kept a second time.
+TEST_F(DataFileConversion, AFileConvertedMeanwhileIsLeftAsItIs)
+{
+    const QString path = copyOf(QStringLiteral("SETUPTAC.MDB"));
+    const AccessConversion first = convertDataFile(path);
+    const QByteArray converted = test::readBytes(path);
+    const AccessConversion second = convertDataFile(path);
+    EXPECT_TRUE(second.convertedElsewhere);
+    EXPECT_TRUE(second.keptAs.isEmpty());
+    EXPECT_EQ(test::readBytes(path), converted);
+    EXPECT_EQ(filesIn(dir.path()),
+              (QStringList{"SETUPTAC.MDB", QFileInfo(first.keptAs).fileName()}));
 }
 
 TEST_F(DataFileConversion, OnlyTheFiveDataFilesInAccessFormatAreFound)

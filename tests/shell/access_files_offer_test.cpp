@@ -1,4 +1,5 @@
 #include "core/db/database.h"
+#include "core/platform/lock_file.h"
 #include "core/platform/units.h"
 #include "core/printing/recording_surface.h"
 #include "core/setup/data_file_conversion.h"
@@ -30,16 +31,31 @@ void layOutOldOffice(WindowFixture& f)
             << name.toStdString();
 }
 
-ExpectedMessage offerOf(const WindowFixture& f, const QString& name, Answer answer)
+// The offer of `name`; with `accessLockFile`, one that lies beside it.
+ExpectedMessage offerOf(const WindowFixture& f, const QString& name, Answer answer,
+                        const QString& accessLockFile = {})
 {
-    return {QStringLiteral("%1 is a Microsoft Access database file of the older programs.\n\n"
-                           "Convert it now to this program's format? Every table and row is "
-                           "copied into a new %2; the old file is kept unchanged beside it as "
-                           "%2.access-<date>-<time>.\n\n"
-                           "If you answer No, the program goes on without this file and asks "
-                           "again at the next start.")
-                .arg(f.folder.file(name), name),
-            f.form.caption, Buttons::YesNo, Icon::Question, answer};
+    const QString inUse =
+        accessLockFile.isEmpty()
+            ? QString()
+            : QStringLiteral("Beside it lies %1, the lock file Microsoft Access keeps while a "
+                             "program uses the database: an older program may still be using "
+                             "it, on this computer or another one, or one ended once without "
+                             "closing it. Changes made in the old file after the conversion "
+                             "would not be in the new one. Close the older programs on every "
+                             "computer before you answer Yes.\n\n")
+                  .arg(accessLockFile);
+    return {QStringLiteral("%1 is a Microsoft Access database file of the older programs.\n\n")
+                    .arg(f.folder.file(name)) +
+                inUse +
+                QStringLiteral("Convert it now to this program's format? Every table and row is "
+                               "copied into a new %1; the old file is kept unchanged beside it as "
+                               "%1.access-<date>-<time>.\n\n"
+                               "If you answer No, the program goes on without this file and asks "
+                               "again at the next start.")
+                    .arg(name),
+            f.form.caption, Buttons::YesNo,
+            accessLockFile.isEmpty() ? Icon::Question : Icon::Warning, answer};
 }
 
 ExpectedMessage anyMessage(const WindowFixture& f, Icon icon)
@@ -247,6 +263,62 @@ TEST(AccessFilesOffer, EachFileIsOfferedOnceAndAFailureIsTold)
     EXPECT_EQ(readBytes(office), accessFileBytes("Jet"));
     EXPECT_TRUE(keptCopies(f).isEmpty());
     EXPECT_EQ(configOf(w).company(), nullptr);
+}
+
+// An Access lock file beside an old file may mean that an older program
+// still uses it: the offer says so, naming it (in whatever case it is
+// written); No converts nothing, Yes converts as ever.
+TEST(AccessFilesOffer, AnAccessLockFileBesideTheFileIsToldInTheOffer)
+{
+    const struct {
+        const char* lockFile;
+        Answer answer;
+    } cases[] = {
+        {"Solbray.ldb", Answer::No}, {"SOLBRAY.LDB", Answer::No}, {"solbray.Ldb", Answer::Yes}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lockFile);
+        WindowFixture f(form8060_5());
+        ASSERT_FALSE(copySample(officeSample("Solbray.MDB"), f.folder.path()).isEmpty());
+        writeBytes(f.folder.file(c.lockFile), QByteArray(64, '\0'));
+        const QByteArray before = readBytes(f.folder.file("Solbray.MDB"));
+        f.messages.expect(offerOf(f, "Solbray.MDB", c.answer, c.lockFile));
+        const bool yes = c.answer == Answer::Yes;
+        f.messages.expect(anyMessage(f, yes ? Icon::Information : Icon::Warning));
+        MainWindow& w = f.start();
+        ASSERT_EQ(f.messages.asked().size(), 2u);
+        EXPECT_EQ(keptCopies(f).size(), yes ? 1 : 0);
+        EXPECT_EQ(isAccessFile(f.folder.file("Solbray.MDB")), !yes);
+        EXPECT_EQ(workflowOf(w).formsDatabase() != nullptr, yes);
+        if (!yes) {
+            EXPECT_EQ(readBytes(f.folder.file("Solbray.MDB")), before);
+        }
+        EXPECT_TRUE(QFileInfo::exists(f.folder.file(c.lockFile)));
+    }
+}
+
+// Another desk is converting the file when this one answers Yes: the report
+// says so, naming the file, and the file is left to that desk.
+TEST(AccessFilesOffer, AFileAnotherDeskIsConvertingIsLeftToIt)
+{
+    WindowFixture f(form8060_5());
+    ASSERT_FALSE(copySample(officeSample("Solbray.MDB"), f.folder.path()).isEmpty());
+    const QString file = f.folder.file("Solbray.MDB");
+    std::unique_ptr<LockFile> otherDesk;
+    ASSERT_EQ(LockFile::take(file + ".converting", otherDesk), LockFile::Outcome::Taken);
+    const QByteArray before = readBytes(file);
+    f.messages.expect(offerOf(f, "Solbray.MDB", Answer::Yes));
+    f.messages.expect(anyMessage(f, Icon::Warning)); // could not be converted
+    f.messages.expect(anyMessage(f, Icon::Warning)); // started without it
+    MainWindow& w = f.start();
+    ASSERT_EQ(f.messages.asked().size(), 3u);
+    const QString report = f.messages.asked()[1].text;
+    EXPECT_TRUE(report.contains(file + " could not be converted: another program, on this "
+                                       "computer or another one, is converting it at this moment"))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains("Try again when it has finished.")) << report.toStdString();
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(keptCopies(f).isEmpty());
+    EXPECT_EQ(workflowOf(w).formsDatabase(), nullptr);
 }
 
 } // namespace
