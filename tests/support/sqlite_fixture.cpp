@@ -136,39 +136,91 @@ QString accessSample(const QString& fileName)
     return requiredSample(QStringLiteral(FORMDESK_ACCESS_SAMPLES), fileName);
 }
 
-int damageLeafPageOf(const QString& path, const QString& table)
+namespace {
+
+int rootPageOf(const QString& path, const QString& table)
 {
-    int page = 0;
-    {
-        OtherConnection connection(path);
-        page = connection
-                   .column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
-                               .arg(table))
-                   .value(0)
-                   .toInt();
+    OtherConnection connection(path);
+    return connection
+        .column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table))
+        .value(0)
+        .toInt();
+}
+
+// A key of an interior page's cell: a big-endian varint of up to nine bytes.
+qint64 varintAt(const QByteArray& bytes, qsizetype offset)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[offset + i]);
+        value = (value << 7) | (byte & 0x7f);
+        if ((byte & 0x80) == 0)
+            return static_cast<qint64>(value);
     }
+    return static_cast<qint64>((value << 8) | static_cast<unsigned char>(bytes[offset + 8]));
+}
+
+// One interior page of a table's tree: its cells (each a left child and the
+// largest key under it) and its right-most child.
+struct InteriorPage {
+    std::vector<std::pair<int, qint64>> cells;
+    int rightMost = 0;
+};
+
+// Walks a table's tree from its root to the leaf `childOf` picks on each
+// interior page, fills that leaf with garbage and gives the file a new change
+// counter, so that connections already open drop cached pages. Returns the
+// leaf's page number.
+int damageLeaf(const QString& path, const QString& table,
+               const std::function<int(const InteriorPage&)>& childOf)
+{
+    int page = rootPageOf(path, table);
     QByteArray bytes = readBytes(path);
     const int pageSize = bigEndian(bytes, 16, 2);
-    // Walk down the middle child of each interior page to a leaf.
     for (;;) {
         const qsizetype start = static_cast<qsizetype>(page - 1) * pageSize;
-        const int type = static_cast<unsigned char>(bytes[start]);
+        const qsizetype header = start + (page == 1 ? 100 : 0);
+        const int type = static_cast<unsigned char>(bytes[header]);
         if (type == kLeafTablePage)
             break;
         EXPECT_EQ(type, kInteriorTablePage) << "page " << page;
         if (type != kInteriorTablePage)
             return 0;
-        const int cells = bigEndian(bytes, start + 3, 2);
-        const int cell = bigEndian(bytes, start + 12 + 2 * (cells / 2), 2);
-        page = bigEndian(bytes, start + cell, 4);
+        InteriorPage interior;
+        interior.rightMost = bigEndian(bytes, header + 8, 4);
+        const int cells = bigEndian(bytes, header + 3, 2);
+        for (int i = 0; i < cells; ++i) {
+            const qsizetype cell = start + bigEndian(bytes, header + 12 + 2 * i, 2);
+            interior.cells.emplace_back(bigEndian(bytes, cell, 4), varintAt(bytes, cell + 4));
+        }
+        page = childOf(interior);
     }
     EXPECT_GT(page, 1);
     bytes.replace(static_cast<qsizetype>(page - 1) * pageSize, pageSize,
                   QByteArray(pageSize, '\xA5'));
-    // A new change counter makes connections already open drop cached pages.
     bytes[kChangeCounterOffset + 3] = static_cast<char>(bytes[kChangeCounterOffset + 3] + 1);
     writeBytes(path, bytes);
     return page;
+}
+
+} // namespace
+
+int damageLeafPageOf(const QString& path, const QString& table)
+{
+    // Down the middle child of each interior page.
+    return damageLeaf(path, table, [](const InteriorPage& page) {
+        return page.cells[page.cells.size() / 2].first;
+    });
+}
+
+int damageLeafPageOfRow(const QString& path, const QString& table, qint64 rowid)
+{
+    return damageLeaf(path, table, [rowid](const InteriorPage& page) {
+        for (const auto& [child, largestKey] : page.cells)
+            if (rowid <= largestKey)
+                return child;
+        return page.rightMost;
+    });
 }
 
 int errorOf(const std::function<void()>& action)

@@ -56,5 +56,7 @@ QString accessSample(const QString& fileName);
 // that reading the rows on it fails, also through connections already open;
 // returns its page number.
 int damageLeafPageOf(const QString& path, const QString& table);
+// The same for the leaf page that holds the row `rowid` of `table`.
+int damageLeafPageOfRow(const QString& path, const QString& table, qint64 rowid);
 
 } // namespace formdesk::test
