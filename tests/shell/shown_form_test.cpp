@@ -76,7 +76,8 @@ void fillForm(const FormDefinition& form, Sheet& sheet, const QString& name,
 }
 
 // A stored form with every box filled. Its `Notes`, a column no box shows,
-// fill most of a page, so that each form lies on a leaf page of its own.
+// run over two pages: a damaged page of them makes the form unreadable, while
+// its first columns (the list's and the search's) still read.
 void storeForm(WindowFixture& f, const QString& name, const QString& number)
 {
     const QString file = f.form.formsDatabase;
@@ -87,7 +88,7 @@ void storeForm(WindowFixture& f, const QString& name, const QString& number)
         f.folder.exec(file, "ALTER TABLE Certificates ADD COLUMN Notes TEXT");
     const int pageSize = f.folder.scalar(file, "PRAGMA page_size").toInt();
     QStringList columns{"\"Txt(1)\"", "Notes"};
-    QStringList values{quoted(number), QString("printf('%.%1c', 'n')").arg(pageSize * 3 / 4)};
+    QStringList values{quoted(number), QString("printf('%.%1c', 'n')").arg(pageSize * 2)};
     for (const EntryBoxDef& def : f.form.boxes) {
         if (def.column.isEmpty() || def.column == QStringLiteral("Txt(1)"))
             continue;
@@ -206,9 +207,9 @@ TEST_P(ShownForm, AnApplicationChosenOverAStoredFormFillsANewForm)
 }
 
 // A move that lands on a form that cannot be read (a damaged page of the
-// file) leaves the form the boxes show as it was: a stored form stays the
-// current record, a new form stays new. Another desk then repairs the file,
-// and the user saves what the boxes show: it goes where it belongs.
+// file, or one another desk is rewriting) leaves the form the boxes show as it was: a stored form
+// stays the current record, a new form stays new. Another desk then repairs the file, and the user
+// saves what the boxes show: it goes where it belongs.
 TEST_P(ShownForm, AFormThatCannotBeReadAfterAMoveLeavesTheShownFormWhereItIs)
 {
     const FormDefinition& form = *GetParam();
@@ -227,12 +228,7 @@ TEST_P(ShownForm, AFormThatCannotBeReadAfterAMoveLeavesTheShownFormWhereItIs)
         {"Next", false, "D", command("NextForm")},
         {"Previous", false, "B", command("PreviousForm")},
         {"a line of the list", false, "A", [](WindowFixture&, MainWindow& w) { choose(w, 0); }},
-        {"First Form from a new form", true, "A",
-         [](WindowFixture& f, MainWindow& w) {
-             f.messages.expect({kAbandonFirst.text, kAbandonFirst.title, kAbandonFirst.buttons,
-                                kAbandonFirst.icon, Answer::Ok});
-             run(w, "FirstForm");
-         }},
+        {"First Form from a new form", true, "A", command("FirstForm")},
     };
     if (form.menu.hasSearchByCertificate)
         moves.push_back({"By Certificate #", false, "A", [](WindowFixture&, MainWindow& w) {
@@ -267,7 +263,10 @@ TEST_P(ShownForm, AFormThatCannotBeReadAfterAMoveLeavesTheShownFormWhereItIs)
                                                     "= '%1'")
                                                 .arg(move.target))
                 .toLongLong();
-        ASSERT_GT(damageLeafPageOfRow(file, "Certificates", target), 1) << move.what;
+        ASSERT_GT(damageOverflowOfRow(file, "Certificates", target), 1) << move.what;
+        if (move.fromANewForm)
+            f.messages.expect({kAbandonFirst.text, kAbandonFirst.title, kAbandonFirst.buttons,
+                               kAbandonFirst.icon, Answer::Ok});
         f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
         move.run(f, w);
         QApplication::processEvents();
