@@ -35,6 +35,8 @@ void ApplicationImport::importChosen()
         tellUnreadable(reading.problems);
         return;
     }
+    if (settings_.startNewForm)
+        settings_.startNewForm();
     const BoxText current = [this](int box) {
         return sheet_.hasBox(box) ? sheet_.box(box).text() : QString();
     };

@@ -23,10 +23,12 @@ class ApplicationImport : public QObject {
 public:
     // What the import writes besides the sheet: the boxes of the details
     // panel, and whether the office prints the examiner's data, read when
-    // needed.
+    // needed; and the new form it fills, started before the first box is
+    // written (an application never goes into a stored form).
     struct Settings {
         std::function<void(int box, const QString& text)> setDetail;
         std::function<bool()> examinePrint;
+        std::function<void()> startNewForm;
     };
 
     // Imports each application `list` reports chosen.

@@ -235,15 +235,19 @@ void CertificateList::choose(int line)
         return;
     }
     const qint32 item = picker_.itemNumber(line);
-    sheet_.box(kBoxEmptiedByAChoice).setText(QString());
     // The set-up dialog may have switched the link since the list was
     // filled: a bookmark of one table is never used on the other. The list
     // is filled anew from the source now in force, and nothing else happens.
     const Source now = link_.on() ? Source::Applications : Source::StoredForms;
     if (now != source_) {
         load();
+        emit refilled();
         return;
     }
+    // A stored form fills this box itself; one that cannot be read leaves
+    // the boxes whole.
+    if (now == Source::Applications)
+        sheet_.box(kBoxEmptiedByAChoice).setText(QString());
     const Bookmark* mark = picker_.bookmark(item);
     if (!mark)
         return;

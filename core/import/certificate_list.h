@@ -73,6 +73,10 @@ signals:
     void storedFormChosen();
     // An application was chosen: its row of AppText is current.
     void applicationChosen();
+    // A click found the list filled from the other source and filled it
+    // anew: the boxes are empty and the forms record set is opened anew, as
+    // for a new form.
+    void refilled();
 
 private:
     void choose(int line);

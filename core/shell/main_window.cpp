@@ -112,9 +112,11 @@ void MainWindow::connectParts()
     sheet_->listen(*entryRules_);
     sheet_->listen(*layout_);
     connect(list_, &CertificateList::storedFormChosen, workflow_, &RecordWorkflow::showStoredForm);
+    connect(list_, &CertificateList::refilled, workflow_, &RecordWorkflow::startNewForm);
     new ApplicationImport(form_, *list_, *sheet_, *picker_,
                           {[this](int box, const QString& text) { details_->setText(box, text); },
-                           [this] { return config_->examinePrint(); }},
+                           [this] { return config_->examinePrint(); },
+                           [this] { workflow_->startNewForm(); }},
                           seams_.clock, seams_.messages, this);
     connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
     connect(static_cast<SheetArea*>(centralWidget()), &SheetArea::resized, this,

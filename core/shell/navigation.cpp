@@ -64,14 +64,12 @@ bool Navigation::askAbandon(End towards)
     return messages_.ask(text, kNotSavedTitle, Buttons::OkCancel, Icon::Critical) == Answer::Ok;
 }
 
+// The new form is left only once a stored form is shown in its place
+// (`showStoredForm` clears the flag then): a form that cannot be read leaves
+// the new form as it is.
 bool Navigation::mayAbandon(End towards)
 {
-    if (workflow_.newFormFlag() != 1)
-        return true;
-    if (!askAbandon(towards))
-        return false;
-    workflow_.setNewFormFlag(0);
-    return true;
+    return workflow_.newFormFlag() != 1 || askAbandon(towards);
 }
 
 bool Navigation::maySearchByCertificate()
@@ -92,8 +90,8 @@ void Navigation::moveToEnd(End end)
 
 void Navigation::showDisablingPicker()
 {
-    workflow_.showRecord();
-    picker_.setEnabled(false);
+    if (workflow_.showStoredForm())
+        picker_.setEnabled(false);
 }
 
 void Navigation::first()
@@ -142,7 +140,7 @@ void Navigation::leaveNewFormForTheLast()
     if (!mayAbandon(End::Last))
         return;
     moveToEnd(End::Last);
-    workflow_.showRecord();
+    workflow_.showStoredForm();
 }
 
 // The table has no record left: a new form starts. The picker keeps the state

@@ -142,8 +142,7 @@ void RecordCommands::storeForm()
         return;
     if (!storeRecord())
         return;
-    parts_.workflow.setNewFormFlag(0);
-    parts_.workflow.setEditedFlag(0);
+    parts_.workflow.formSaved();
     parts_.picker.setEnabled(false);
     storeLogRow();
 }

@@ -6,6 +6,7 @@
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
 #include "core/setup/config_store.h"
+#include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/record_display.h"
@@ -104,6 +105,7 @@ std::unique_ptr<Recordset> RecordWorkflow::openSeparately()
 
 Recordset* RecordWorkflow::reopen()
 {
+    shownRow_.reset();
     forms_.reset();
     if (formsDatabase_)
         forms_ = formsDatabase_->openTable(kFormsTable);
@@ -115,20 +117,64 @@ bool RecordWorkflow::showRecord()
     if (!forms_)
         return false;
     ShownForm shown;
+    Bookmark row;
     try {
         shown = readShownForm(form_, *forms_, showsCapitals(form_, layout_.capsFlag()));
+        row = forms_->bookmark();
     } catch (const DbError& error) {
         tellUnreadable(toldProblem(error));
         return false;
     }
     showForm(form_, sheet_, picker_, shown);
+    shownRow_ = row;
     return true;
 }
 
-void RecordWorkflow::showStoredForm()
+bool RecordWorkflow::showStoredForm()
 {
-    if (showRecord())
+    if (showRecord()) {
         newFormFlag_ = 0;
+        return true;
+    }
+    keepTheShownForm();
+    return false;
+}
+
+// The move went on to a record that could not be shown; a save must not
+// write the boxes into it. A stored form shown goes on being the current
+// record; a form no row holds (a new one, or one deleted meanwhile) is a new
+// form, which a save adds.
+void RecordWorkflow::keepTheShownForm()
+{
+    if (forms_ && newFormFlag_ != 1 && shownRow_) {
+        try {
+            forms_->setBookmark(*shownRow_);
+            return;
+        } catch (const DbError&) {
+            // its row is gone
+        }
+    }
+    newFormFlag_ = 1;
+    shownRow_.reset();
+}
+
+void RecordWorkflow::formSaved()
+{
+    newFormFlag_ = 0;
+    editedFlag_ = 0;
+    try {
+        shownRow_ = forms_ ? std::optional(forms_->bookmark()) : std::nullopt;
+    } catch (const DbError&) {
+        shownRow_.reset();
+    }
+}
+
+void RecordWorkflow::startNewForm()
+{
+    if (newFormFlag_ != 1)
+        sheet_.emptyBoxes();
+    newFormFlag_ = 1;
+    shownRow_.reset();
 }
 
 void RecordWorkflow::tellUnreadable(const QString& why)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace formdesk {
 
@@ -49,19 +50,32 @@ public:
     // they show and the user is told. Returns whether it was shown.
     bool showRecord();
 
+    // A record write completed: the boxes show the stored form the record set
+    // stands on, and neither flag is set.
+    void formSaved();
+
+    // The boxes hold a new form from here on, so that a save adds it. A
+    // stored form shown is left and its boxes emptied; a new form keeps what
+    // it holds.
+    void startNewForm();
+
     // FormsTable
     std::unique_ptr<Recordset> openSeparately() override;
     Recordset* reopen() override;
     Recordset* records() override { return forms_.get(); }
 
-    // Shows the chosen or found stored form: the form shown is then a stored
-    // one, and a save changes it instead of adding it again.
-    void showStoredForm();
+    // Shows the stored form a move of the forms record set landed on: the
+    // form shown is then a stored one, and a save changes it instead of
+    // adding it again. When it cannot be read, boxes, record set and flags
+    // still tell the same form: a stored form shown before stays current,
+    // and anything else stays a new form. Returns whether it was shown.
+    bool showStoredForm();
 
 private:
     void openSharedOffice(LoadSteps& steps);
     void checkFormsTable();
     void tellUnreadable(const QString& why);
+    void keepTheShownForm();
 
     const FormDefinition& form_;
     ConfigStore& config_;
@@ -75,6 +89,8 @@ private:
     std::unique_ptr<Database> dataFolderSetup_; // forms that share the office configuration
     qint16 newFormFlag_ = 0;
     qint16 editedFlag_ = 0;
+    // The row of the stored form the boxes show, while they show one.
+    std::optional<Bookmark> shownRow_;
 };
 
 } // namespace formdesk

@@ -136,39 +136,134 @@ QString accessSample(const QString& fileName)
     return requiredSample(QStringLiteral(FORMDESK_ACCESS_SAMPLES), fileName);
 }
 
+namespace {
+
+int rootPageOf(const QString& path, const QString& table)
+{
+    OtherConnection connection(path);
+    return connection
+        .column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table))
+        .value(0)
+        .toInt();
+}
+
+// A big-endian varint of up to nine bytes: its value and its length.
+std::pair<qint64, int> varintAt(const QByteArray& bytes, qsizetype offset)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[offset + i]);
+        value = (value << 7) | (byte & 0x7f);
+        if ((byte & 0x80) == 0)
+            return {static_cast<qint64>(value), i + 1};
+    }
+    return {static_cast<qint64>((value << 8) | static_cast<unsigned char>(bytes[offset + 8])), 9};
+}
+
+// One interior page of a table's tree: its cells (each a left child and the
+// largest key under it) and its right-most child.
+struct InteriorPage {
+    std::vector<std::pair<int, qint64>> cells;
+    int rightMost = 0;
+};
+
+// A database file's bytes, read whole, and its pages.
+struct FileBytes {
+    explicit FileBytes(const QString& file) : path(file), bytes(readBytes(file))
+    {
+        pageSize = bigEndian(bytes, 16, 2);
+    }
+    qsizetype start(int page) const { return static_cast<qsizetype>(page - 1) * pageSize; }
+    qsizetype header(int page) const { return start(page) + (page == 1 ? 100 : 0); }
+    int cellCount(int page) const { return bigEndian(bytes, header(page) + 3, 2); }
+    qsizetype cell(int page, int which, int headerSize) const
+    {
+        return start(page) + bigEndian(bytes, header(page) + headerSize + 2 * which, 2);
+    }
+
+    // Walks a table's tree from its root to the leaf `childOf` picks on each
+    // interior page.
+    int leafOf(const QString& table, const std::function<int(const InteriorPage&)>& childOf) const
+    {
+        int page = rootPageOf(path, table);
+        for (;;) {
+            const int type = static_cast<unsigned char>(bytes[header(page)]);
+            if (type == kLeafTablePage)
+                return page;
+            EXPECT_EQ(type, kInteriorTablePage) << "page " << page;
+            if (type != kInteriorTablePage)
+                return 0;
+            InteriorPage interior;
+            interior.rightMost = bigEndian(bytes, header(page) + 8, 4);
+            for (int i = 0; i < cellCount(page); ++i) {
+                const qsizetype at = cell(page, i, 12);
+                interior.cells.emplace_back(bigEndian(bytes, at, 4), varintAt(bytes, at + 4).first);
+            }
+            page = childOf(interior);
+        }
+    }
+
+    // Fills a page with garbage and gives the file a new change counter, so
+    // that connections already open drop cached pages.
+    int damage(int page)
+    {
+        EXPECT_GT(page, 1);
+        if (page <= 1)
+            return 0;
+        bytes.replace(start(page), pageSize, QByteArray(pageSize, '\xA5'));
+        bytes[kChangeCounterOffset + 3] = static_cast<char>(bytes[kChangeCounterOffset + 3] + 1);
+        writeBytes(path, bytes);
+        return page;
+    }
+
+    QString path;
+    QByteArray bytes;
+    int pageSize = 0;
+};
+
+// The first overflow page of a row's cell on a leaf page; 0 when the row
+// lies whole on the leaf, or is not there.
+int firstOverflowPage(const FileBytes& file, int leaf, qint64 rowid)
+{
+    const int usable = file.pageSize - static_cast<unsigned char>(file.bytes[20]);
+    for (int i = 0; i < file.cellCount(leaf); ++i) {
+        const qsizetype at = file.cell(leaf, i, 8);
+        const auto [payload, payloadLength] = varintAt(file.bytes, at);
+        const auto [key, keyLength] = varintAt(file.bytes, at + payloadLength);
+        if (key != rowid)
+            continue;
+        // The part of the payload kept on the leaf, by SQLite's file format.
+        const qint64 most = usable - 35;
+        if (payload <= most)
+            return 0;
+        const qint64 least = (usable - 12) * 32 / 255 - 23;
+        const qint64 kept = least + (payload - least) % (usable - 4);
+        const qint64 local = kept <= most ? kept : least;
+        return bigEndian(file.bytes, at + payloadLength + keyLength + local, 4);
+    }
+    return 0;
+}
+
+} // namespace
+
 int damageLeafPageOf(const QString& path, const QString& table)
 {
-    int page = 0;
-    {
-        OtherConnection connection(path);
-        page = connection
-                   .column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'")
-                               .arg(table))
-                   .value(0)
-                   .toInt();
-    }
-    QByteArray bytes = readBytes(path);
-    const int pageSize = bigEndian(bytes, 16, 2);
-    // Walk down the middle child of each interior page to a leaf.
-    for (;;) {
-        const qsizetype start = static_cast<qsizetype>(page - 1) * pageSize;
-        const int type = static_cast<unsigned char>(bytes[start]);
-        if (type == kLeafTablePage)
-            break;
-        EXPECT_EQ(type, kInteriorTablePage) << "page " << page;
-        if (type != kInteriorTablePage)
-            return 0;
-        const int cells = bigEndian(bytes, start + 3, 2);
-        const int cell = bigEndian(bytes, start + 12 + 2 * (cells / 2), 2);
-        page = bigEndian(bytes, start + cell, 4);
-    }
-    EXPECT_GT(page, 1);
-    bytes.replace(static_cast<qsizetype>(page - 1) * pageSize, pageSize,
-                  QByteArray(pageSize, '\xA5'));
-    // A new change counter makes connections already open drop cached pages.
-    bytes[kChangeCounterOffset + 3] = static_cast<char>(bytes[kChangeCounterOffset + 3] + 1);
-    writeBytes(path, bytes);
-    return page;
+    FileBytes file(path);
+    // Down the middle child of each interior page.
+    return file.damage(file.leafOf(
+        table, [](const InteriorPage& page) { return page.cells[page.cells.size() / 2].first; }));
+}
+
+int damageOverflowOfRow(const QString& path, const QString& table, qint64 rowid)
+{
+    FileBytes file(path);
+    const int leaf = file.leafOf(table, [rowid](const InteriorPage& page) {
+        for (const auto& [child, largestKey] : page.cells)
+            if (rowid <= largestKey)
+                return child;
+        return page.rightMost;
+    });
+    return file.damage(leaf ? firstOverflowPage(file, leaf, rowid) : 0);
 }
 
 int errorOf(const std::function<void()>& action)

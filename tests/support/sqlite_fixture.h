@@ -56,5 +56,10 @@ QString accessSample(const QString& fileName);
 // that reading the rows on it fails, also through connections already open;
 // returns its page number.
 int damageLeafPageOf(const QString& path, const QString& table);
+// Overwrites the first overflow page of the row `rowid` of `table` in the
+// same way: reading the row whole fails, while its first columns, on its
+// leaf page, still read. Returns the page number, or 0 when the row has no
+// overflow page.
+int damageOverflowOfRow(const QString& path, const QString& table, qint64 rowid);
 
 } // namespace formdesk::test
