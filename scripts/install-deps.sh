@@ -12,6 +12,7 @@ packages=(
   poppler-utils
   cups cups-client printer-driver-cups-pdf libcups2-dev
   xvfb xauth xdotool imagemagick
+  bindfs sqlite3
 )
 
 missing=()
