@@ -13,6 +13,7 @@ packages=(
   cups cups-client printer-driver-cups-pdf libcups2-dev
   xvfb xauth xdotool imagemagick
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin man-db
+  bindfs sqlite3
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "core/platform/message_box.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 
 namespace formdesk {
@@ -29,13 +30,8 @@ protected:
     }
 };
 
-} // namespace
-
-Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
+void setIcon(QMessageBox& box, Icon icon)
 {
-    PlacedMessageBox box(parent_);
-    box.setText(text);
-    box.setWindowTitle(title);
     switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -43,6 +39,21 @@ Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons bu
     case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
     }
+}
+
+} // namespace
+
+int MessageBoxes::choose(const QString&, const QString&, const QStringList& buttons, Icon)
+{
+    return static_cast<int>(buttons.size()) - 1;
+}
+
+Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
+{
+    PlacedMessageBox box(parent_);
+    box.setText(text);
+    box.setWindowTitle(title);
+    setIcon(box, icon);
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -54,6 +65,25 @@ Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons bu
     case QMessageBox::Cancel: return Answer::Cancel;
     default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
+}
+
+// Buttons in the action role give the box no escape button: neither Escape
+// nor the title bar's close button answers for the user.
+int QtMessageBoxes::choose(const QString& text, const QString& title, const QStringList& buttons,
+                           Icon icon)
+{
+    PlacedMessageBox box(parent_);
+    box.setText(text);
+    box.setWindowTitle(title);
+    setIcon(box, icon);
+    QList<QAbstractButton*> shown;
+    for (const QString& caption : buttons)
+        shown.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (!shown.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(shown.front()));
+    box.exec();
+    const auto chosen = shown.indexOf(box.clickedButton());
+    return chosen < 0 ? static_cast<int>(buttons.size()) - 1 : static_cast<int>(chosen);
 }
 
 } // namespace formdesk

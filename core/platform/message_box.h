@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,6 +17,11 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
+    // A choice between buttons with captions of their own; answers the index
+    // of the one chosen. The box cannot be closed without a choice. Where no
+    // one is asked, the last button, the one that leaves, is the answer.
+    virtual int choose(const QString& text, const QString& title, const QStringList& buttons,
+                       Icon icon);
 };
 
 // Shows a QMessageBox with exactly the texts given.
@@ -24,6 +30,8 @@ public:
     explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    int choose(const QString& text, const QString& title, const QStringList& buttons,
+               Icon icon) override;
 
 private:
     QWidget* parent_;

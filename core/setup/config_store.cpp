@@ -3,6 +3,8 @@
 #include "core/definition/form_definition.h"
 #include "core/setup/folders.h"
 
+#include <QDir>
+
 namespace formdesk {
 
 namespace {
@@ -70,38 +72,31 @@ void ConfigStore::moveToSetupRow()
 
 void ConfigStore::addSetupRow()
 {
-    storeProgramFolderAsDataFolder(true);
-}
-
-void ConfigStore::resetDataFolder()
-{
-    storeProgramFolderAsDataFolder(false);
-}
-
-// In a new row (which then becomes the set-up row) or in the set-up row.
-void ConfigStore::storeProgramFolderAsDataFolder(bool newRow)
-{
-    onSetupRow([this, newRow](Recordset& rs) {
-        if (newRow)
-            rs.addNew();
-        else
-            rs.edit();
+    onSetupRow([this](Recordset& rs) {
+        rs.addNew();
         rs.setValue(QStringLiteral("DataPath"), programFolder_.asDataFolder());
         rs.update();
-        if (newRow)
-            rs.moveLast();
+        rs.moveLast();
     });
 }
 
 QString ConfigStore::dataFolder()
 {
+    if (programFolderThisTime_)
+        return programFolder_.asDataFolder();
     const QString stored =
         onSetupRow([](Recordset& rs) { return rs.text(QStringLiteral("DataPath")); });
     const QString folder =
         storedFolderToNative(stored, programFolder_, form_.standardInstallFolder);
-    if (folder.isEmpty())
-        throw DbError(dberr::InvalidPath, QStringLiteral("'' is not a valid path."));
-    return folder;
+    return folder.isEmpty() ? programFolder_.asDataFolder() : folder;
+}
+
+void ConfigStore::requireDataFolder()
+{
+    const QString folder = dataFolder();
+    if (!QDir(folder).exists())
+        throw DbError(dberr::InvalidPath,
+                      QStringLiteral("The data folder %1 does not exist.").arg(folder), folder);
 }
 
 void ConfigStore::openCompany(Database& office)

@@ -25,15 +25,18 @@ public:
 
     // The set-up table. Each step throws the engine's numbered errors.
     DataControl& data7() { return data7_; }
-    void openSetupTable();  // points Data7 at the program folder's SETUPTAC.MDB
-    void moveToSetupRow();  // first row; 3021 when the table has none
-    void addSetupRow();     // a row whose data folder is the program folder
-    void resetDataFolder(); // the set-up row's data folder := the program folder
+    void openSetupTable(); // points Data7 at the program folder's SETUPTAC.MDB
+    void moveToSetupRow(); // first row; 3021 when the table has none
+    void addSetupRow();    // a row whose data folder is the program folder
 
-    // The data folder, ending in "/". Throws 3021 without a set-up row and
-    // 3044 when the row names no folder.
+    // The data folder, ending in "/": the program folder while it serves
+    // this time, else the set-up row's (a row that names none reads as the
+    // program folder, as the set-up dialog shows it). Throws 3021 without a
+    // set-up row.
     QString dataFolder();
     QString inDataFolder(const QString& fileName) { return dataFolder() + fileName; }
+    // Throws 3044 when the data folder is not there.
+    void requireDataFolder();
 
     // The office configuration, a record set on CompanyInfo of `office`.
     void openCompany(Database& office);
@@ -45,6 +48,11 @@ public:
     // The data folder's own set-up table (forms that share the office
     // configuration read the Form 8710-1 folder there).
     void openDataFolderSetup(Database& setup);
+
+    // Until the program ends the program folder serves as the data folder;
+    // the set-up row keeps the folder it names.
+    void useProgramFolderThisTime() { programFolderThisTime_ = true; }
+    bool usesProgramFolderThisTime() const { return programFolderThisTime_; }
 
     // The set-up row's data folder as stored; empty without a row or value.
     QString storedDataPath();
@@ -63,7 +71,6 @@ public:
 
 private:
     template <typename Step> auto onSetupRow(Step step);
-    void storeProgramFolderAsDataFolder(bool newRow);
     static void storeInFirstRow(Recordset& rs, const QString& column, const QString& value);
     Recordset* path8710Source();
     bool companyFlag(const QString& column);
@@ -74,6 +81,7 @@ private:
     Database* office_ = nullptr; // of the office configuration
     std::unique_ptr<Recordset> company_;
     std::unique_ptr<Recordset> dataFolderSetup_;
+    bool programFolderThisTime_ = false;
 };
 
 } // namespace formdesk

@@ -12,6 +12,7 @@
 #include "core/setup/folder_lister.h"
 #include "core/setup/folders.h"
 #include "core/setup/setup_host.h"
+#include "core/setup/unreachable_data_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -257,7 +258,8 @@ void SetupDialog::load()
             tellLoadProblem(failure);
         }
     }
-    openConnection();
+    if (!openConnection())
+        return;
     fillBoxes();
     if (top_) {
         filling_ = true;
@@ -270,29 +272,35 @@ void SetupDialog::load()
         open();
 }
 
-// A data folder that does not exist or lacks the forms database is replaced
-// by the program folder once; what still fails is told.
-void SetupDialog::openConnection()
+// A data folder that cannot be reached, or lacks its forms database, is not
+// swapped for the program folder in silence: the user chooses. What still
+// fails is told. False when the user chose to quit.
+bool SetupDialog::openConnection()
 {
-    bool folderReset = false;
+    QString folder;
+    try {
+        folder = config_.dataFolder();
+    } catch (const DbError& error) {
+        tellLoadProblem(error);
+        return true;
+    }
     for (;;) {
         try {
-            office_.open(config_.dataFolder());
-            return;
+            office_.open(folder);
+            return true;
         } catch (const DbError& error) {
-            const bool unusableFolder =
-                error.number() == dberr::InvalidPath || error.number() == dberr::FileNotFound;
-            if (!unusableFolder || folderReset) {
-                tellLoadProblem(error);
-                return;
+            switch (answerUnreachableDataFolder(error, folder, Unreachable::FolderOrFormsFile,
+                                                config_.programFolder(), messages_)) {
+            case DataFolderAnswer::NotConcerned: tellLoadProblem(error); return true;
+            case DataFolderAnswer::TryAgain: break;
+            case DataFolderAnswer::UseProgramFolder:
+                folder = config_.programFolder().asDataFolder();
+                break;
+            case DataFolderAnswer::Quit:
+                hide();
+                host_.quitProgram();
+                return false;
             }
-        }
-        folderReset = true;
-        try {
-            config_.resetDataFolder();
-        } catch (const DbError& failure) {
-            tellLoadProblem(failure);
-            return;
         }
     }
 }

@@ -37,7 +37,8 @@ public:
 
     // Load: opens the dialog's connection, fills the boxes and the folder
     // lists. The certificate form's dialog shows itself when no Form 8710-1
-    // folder is stored.
+    // folder is stored. Without its data folder the user may quit: the
+    // program ends and the dialog stays hidden.
     void load();
     // Open: the main window takes no input, the dialog shows and activates.
     void open();
@@ -65,7 +66,7 @@ private:
     void connectControls();
     void activate();
 
-    void openConnection();
+    bool openConnection();
     void fillBoxes();
     void fillOffsets();
     void showFolders();

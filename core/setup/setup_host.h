@@ -35,6 +35,8 @@ public:
     // Ends the program without the exit question; the entry boxes' places are
     // saved as the main window's unload saves them.
     virtual void endProgram() = 0;
+    // Ends the program at once and writes nothing, not even those places.
+    virtual void quitProgram() = 0;
 };
 
 } // namespace formdesk

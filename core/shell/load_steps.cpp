@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/file_advice.h"
 #include "core/setup/config_store.h"
+#include "core/setup/unreachable_data_folder.h"
 
 namespace formdesk {
 
@@ -17,9 +18,8 @@ QString damagedFilePath(const DbError& error)
 
 void LoadSteps::run(const std::function<void()>& step, Need need)
 {
-    bool folderReset = false;
     bool repaired = false;
-    for (;;) {
+    while (!quitChosen_) {
         try {
             step();
             return;
@@ -34,18 +34,8 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 }
                 return;
             case dberr::InvalidPath:
-                // Tried once with the program folder already: give up the step.
-                if (folderReset) {
-                    note(error, need);
+                if (!answerInvalidPath(error, need))
                     return;
-                }
-                folderReset = true;
-                try {
-                    config_.resetDataFolder();
-                } catch (const DbError& failure) {
-                    note(failure, need);
-                    return;
-                }
                 continue;
             case dberr::Damaged: {
                 const QString file = damagedFilePath(error);
@@ -70,6 +60,25 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
             }
         }
     }
+}
+
+bool LoadSteps::answerInvalidPath(const DbError& error, Need need)
+{
+    QString folder;
+    try {
+        folder = config_.dataFolder();
+    } catch (const DbError&) {
+        note(error, need);
+        return false;
+    }
+    switch (answerUnreachableDataFolder(error, folder, Unreachable::Folder, config_.programFolder(),
+                                        messages_)) {
+    case DataFolderAnswer::NotConcerned: note(error, need); return false;
+    case DataFolderAnswer::TryAgain: return true;
+    case DataFolderAnswer::UseProgramFolder: config_.useProgramFolderThisTime(); return true;
+    case DataFolderAnswer::Quit: quitChosen_ = true; return false;
+    }
+    return false;
 }
 
 void LoadSteps::note(const DbError& error, Need need)

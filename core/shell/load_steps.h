@@ -8,12 +8,14 @@ namespace formdesk {
 
 class ConfigStore;
 class DbError;
+class MessageBoxes;
 
 // Runs the steps of the main window's start-up and answers their database
-// errors by number: a missing set-up row is added and start-up goes on; a
-// missing data folder is replaced by the program folder and the step is tried
-// again; a damaged file is repaired and the step is tried again; any other
-// error skips the step. What could not be mended is collected so the user can
+// errors by number: a missing set-up row is added and start-up goes on; for a
+// data folder that cannot be found the user chooses to look again, to use the
+// program folder this time, or to quit (then no further step runs); a damaged
+// file is repaired and the step is tried again; any other error skips the
+// step. What could not be mended is collected so the user can
 // be told once, one line for each file: what later steps meet in a file already
 // told follows from the first problem. An Access file where a data file is
 // expected is never repaired: it is named, and the step is skipped.
@@ -24,9 +26,12 @@ public:
     // repaired, an Access file in a data file's place).
     enum class Need { Required, Optional };
 
-    explicit LoadSteps(ConfigStore& config) : config_(config) {}
+    LoadSteps(ConfigStore& config, MessageBoxes& messages) : config_(config), messages_(messages) {}
 
     void run(const std::function<void()>& step, Need need = Need::Required);
+
+    // The user chose to quit rather than go on without the data folder.
+    bool quitChosen() const { return quitChosen_; }
 
     // One line per problem that start-up went on without, each naming the
     // file and saying what to do.
@@ -38,8 +43,12 @@ public:
 private:
     void note(const DbError& error, Need need);
     void add(const QString& problem, const QString& file);
+    // Whether to run the step again after it met a path that does not exist.
+    bool answerInvalidPath(const DbError& error, Need need);
 
     ConfigStore& config_;
+    MessageBoxes& messages_;
+    bool quitChosen_ = false;
     QStringList problems_;
     QStringList toldFiles_;
     QStringList repairs_;

@@ -12,6 +12,7 @@
 #include "core/printing/form_printer.h"
 #include "core/printing/system_printers.h"
 #include "core/setup/config_store.h"
+#include "core/setup/shared_data_folder.h"
 #include "core/sheet/entry_rules.h"
 #include "core/sheet/face_picture.h"
 #include "core/sheet/position_table.h"
@@ -169,23 +170,31 @@ void MainWindow::load()
     // they are opened: the program folder's first, as they name the data folder.
     AccessFilesOffer oldFiles(form_, seams_.programFolder, seams_.messages);
     oldFiles.offerIn(seams_.programFolder.path());
-    LoadSteps steps(*config_);
+    LoadSteps steps(*config_, seams_.messages);
     steps.run([this] { config_->openSetupTable(); });
     steps.run([this] { config_->moveToSetupRow(); });
-    try {
-        oldFiles.offerIn(config_->dataFolder());
-    } catch (const DbError&) {
-        // no usable data folder: start-up falls back to the program folder
+    steps.run([this] { config_->requireDataFolder(); });
+    if (!steps.quitChosen()) {
+        try {
+            oldFiles.offerIn(config_->dataFolder());
+        } catch (const DbError&) {
+            // no set-up row to name a data folder: told by the steps
+        }
+        oldFiles.tellResults();
     }
-    oldFiles.tellResults();
     workflow_->load(steps);
     steps.run([this] { list_->load(); });
+    if (steps.quitChosen()) {
+        endProgram(Positions::Discard);
+        return;
+    }
     if (form_.startsAtTopLeft) {
         move(0, 0);
         picker_->setEnabled(false);
     }
     tellProblems(steps.problems());
     tellRepairs(steps.repairs());
+    warnOfUnsharedLocks(*config_, seams_.messages);
 }
 
 void MainWindow::tellRepairs(const QStringList& repairs)

@@ -56,6 +56,8 @@ bool SetupLink::loadAtStart()
 void SetupLink::open()
 {
     SetupDialog& dialog = load();
+    if (window_.hasEnded())
+        return;
     if (!dialog.isVisible())
         dialog.open();
     keepAboveMainWindow();
@@ -117,6 +119,11 @@ bool SetupLink::formWouldBeLost() const
 void SetupLink::endProgram()
 {
     window_.endProgram(MainWindow::Positions::Save);
+}
+
+void SetupLink::quitProgram()
+{
+    window_.endProgram(MainWindow::Positions::Discard);
 }
 
 } // namespace formdesk

@@ -62,6 +62,7 @@ public:
     void returnToMainWindow() override;
     bool formWouldBeLost() const override;
     void endProgram() override;
+    void quitProgram() override;
 
 private:
     SetupDialog& load();

@@ -22,8 +22,12 @@ ProgramStart::ProgramStart(const FormDefinition& form, MainWindow& window, Splas
 
 void ProgramStart::begin()
 {
-    if (form_.start == StartVariant::MainWindowFirst)
+    if (form_.start == StartVariant::MainWindowFirst) {
         window_.load();
+        // The user chose to quit rather than start without the data folder.
+        if (window_.hasEnded())
+            return;
+    }
     splash_.showMaximizedActive();
 }
 
@@ -35,8 +39,9 @@ void ProgramStart::handOver()
         return;
     }
     window_.load();
-    // The dialog showed itself: its Exit shows the main window.
-    if (window_.loadSetupDialog())
+    // The dialog showed itself: its Exit shows the main window. The user may
+    // have chosen to quit in either.
+    if (window_.hasEnded() || window_.loadSetupDialog() || window_.hasEnded())
         return;
     window_.setEnabled(true);
     showMainWindow();

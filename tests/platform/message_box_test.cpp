@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -46,6 +47,35 @@ TEST(QtMessageBoxes, ABoxOfAWindowNotShownStandsInTheMiddleOfTheScreen)
     const QRect shown = placeOfBoxOwnedBy(owner);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_GT((shown.center() - middle).manhattanLength(), 2);
+}
+
+// A choice answers the index of the button clicked, in the order given;
+// Escape does not answer for the user.
+TEST(QtMessageBoxes, AChoiceAnswersTheButtonClickedAndEscapeLeavesItOpen)
+{
+    const QStringList captions{"Retry", "Use the program folder this time", "Quit"};
+    QStringList shown;
+    bool openAfterEscape = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons())
+            shown.append(button->text());
+        QTest::keyClick(box, Qt::Key_Escape);
+        openAfterEscape = box->isVisible();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == captions[1])
+                button->click();
+    });
+    QtMessageBoxes boxes;
+    EXPECT_EQ(boxes.choose("The data folder cannot be found.", "Title", captions, Icon::Warning),
+              1);
+    shown.sort();
+    QStringList expected = captions;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(openAfterEscape);
 }
 
 } // namespace

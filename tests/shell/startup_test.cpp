@@ -49,15 +49,22 @@ TEST_P(StartUp, EmptySetupTableGetsARowForTheProgramFolder)
     EXPECT_TRUE(f.messages.asked().empty());
 }
 
-TEST_P(StartUp, MissingDataFolderIsReplacedByTheProgramFolderAndStaysSo)
+// The user is asked; chosen for this time, the program folder serves and the
+// stored folder stays.
+TEST_P(StartUp, MissingDataFolderIsAskedAboutAndStaysStored)
 {
     WindowFixture f(*GetParam());
     const QString gone = f.folder.path() + "/no-such-folder/";
     f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath) VALUES ('%1')").arg(gone));
+    ExpectedMessage question{
+        QString(), "Data folder not found", Buttons::Ok, Icon::Warning, Answer::Ok, false};
+    question.choices = {"Retry", "Use the program folder this time", "Quit"};
+    question.chosen = 1;
+    f.messages.expect(question);
     MainWindow& w = f.start();
 
     EXPECT_EQ(setupRows(f.folder), 1);
-    EXPECT_EQ(setupDataPath(f.folder), f.folder.asDataFolder());
+    EXPECT_EQ(setupDataPath(f.folder), gone);
     ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
     EXPECT_EQ(QDir(workflowOf(w).formsDatabase()->path()).absolutePath(),
               QDir(f.folder.file(GetParam()->formsDatabase)).absolutePath());

@@ -33,25 +33,47 @@ ScriptedMessages::~ScriptedMessages()
                                  << script_.front().text.toStdString() << "\"";
 }
 
-Answer ScriptedMessages::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
+std::optional<ExpectedMessage> ScriptedMessages::next(const AskedMessage& asked)
 {
-    asked_.push_back({text, title, buttons, icon});
+    asked_.push_back(asked);
     if (script_.empty()) {
-        ADD_FAILURE() << "unexpected message: \"" << text.toStdString() << "\" titled \""
-                      << title.toStdString() << "\"";
-        return buttons == Buttons::YesNo
-                   ? Answer::No
-                   : (buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok);
+        ADD_FAILURE() << "unexpected message: \"" << asked.text.toStdString() << "\" titled \""
+                      << asked.title.toStdString() << "\"";
+        return std::nullopt;
     }
     const ExpectedMessage expected = script_.front();
     script_.pop_front();
     if (expected.checkText) {
-        EXPECT_EQ(expected.text.toStdString(), text.toStdString());
+        EXPECT_EQ(expected.text.toStdString(), asked.text.toStdString());
     }
-    EXPECT_EQ(expected.title.toStdString(), title.toStdString());
-    EXPECT_STREQ(name(expected.buttons), name(buttons));
-    EXPECT_STREQ(name(expected.icon), name(icon));
-    return expected.answer;
+    EXPECT_EQ(expected.title.toStdString(), asked.title.toStdString());
+    EXPECT_STREQ(name(expected.icon), name(asked.icon));
+    EXPECT_EQ(expected.choices.join(" | ").toStdString(), asked.choices.join(" | ").toStdString());
+    if (expected.meanwhile)
+        expected.meanwhile();
+    return expected;
+}
+
+Answer ScriptedMessages::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
+{
+    const std::optional<ExpectedMessage> expected = next({text, title, buttons, icon});
+    if (!expected)
+        return buttons == Buttons::YesNo
+                   ? Answer::No
+                   : (buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok);
+    EXPECT_STREQ(name(expected->buttons), name(buttons));
+    return expected->answer;
+}
+
+int ScriptedMessages::choose(const QString& text, const QString& title, const QStringList& buttons,
+                             Icon icon)
+{
+    const std::optional<ExpectedMessage> expected = next({text, title, Buttons::Ok, icon, buttons});
+    const int last = static_cast<int>(buttons.size()) - 1;
+    if (!expected)
+        return last;
+    EXPECT_TRUE(expected->chosen >= 0 && expected->chosen <= last) << expected->chosen;
+    return expected->chosen;
 }
 
 } // namespace formdesk::test

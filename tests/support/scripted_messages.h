@@ -3,7 +3,10 @@
 #include "core/platform/message_box.h"
 
 #include <QString>
+#include <QStringList>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace formdesk::test {
@@ -16,6 +19,13 @@ struct ExpectedMessage {
     Icon icon = Icon::None;
     Answer answer = Answer::Ok;
     bool checkText = true; // false: any text; the test looks at asked() itself
+    // A choice between buttons of their own captions (`choose`): the
+    // captions expected and the index of the one to choose.
+    QStringList choices = {};
+    int chosen = 0;
+    // What happens meanwhile, while the user reads the message (a folder
+    // appears), before the answer is given.
+    std::function<void()> meanwhile = {};
 };
 
 struct AskedMessage {
@@ -23,6 +33,7 @@ struct AskedMessage {
     QString title;
     Buttons buttons;
     Icon icon;
+    QStringList choices = {}; // the buttons of a choice
 };
 
 // Answers message boxes from a script and checks each one's text, title,
@@ -33,11 +44,17 @@ public:
 
     void expect(ExpectedMessage message) { script_.push_back(std::move(message)); }
     Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    int choose(const QString& text, const QString& title, const QStringList& buttons,
+               Icon icon) override;
 
     const std::vector<AskedMessage>& asked() const { return asked_; }
     bool scriptDone() const { return script_.empty(); }
 
 private:
+    // The next expected message, checked against what was asked; empty when
+    // none was expected.
+    std::optional<ExpectedMessage> next(const AskedMessage& asked);
+
     std::deque<ExpectedMessage> script_;
     std::vector<AskedMessage> asked_;
 };
