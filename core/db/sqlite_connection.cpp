@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringView>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <sqlite3.h>
@@ -173,6 +174,11 @@ qint64 SqliteConnection::lastInsertedRowid() const
     return sqlite3_last_insert_rowid(db_);
 }
 
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
 int SqliteConnection::changedRows() const
 {
     return sqlite3_changes(db_);
@@ -299,11 +305,37 @@ QString SqliteStatement::text(int index) const
     return QString::fromUtf8(utf8, sqlite3_column_bytes(statement_, index));
 }
 
+void SqliteConnection::rememberUndo(const void* owner, std::function<void()> undo) const
+{
+    if (!remembersUndo(owner))
+        undo_.emplace_back(owner, std::move(undo));
+}
+
+void SqliteConnection::forgetUndo(const void* owner) const
+{
+    std::erase_if(undo_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+bool SqliteConnection::remembersUndo(const void* owner) const
+{
+    return std::any_of(undo_.begin(), undo_.end(),
+                       [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void SqliteConnection::runUndo() const noexcept
+{
+    auto undo = std::move(undo_);
+    undo_.clear();
+    for (auto entry = undo.rbegin(); entry != undo.rend(); ++entry)
+        entry->second();
+}
+
 void rollBackOpenTransaction(const SqliteConnection& connection) noexcept
 {
     // SQLite may have ended the transaction itself (on a full disk, say).
     if (!sqlite3_get_autocommit(connection.handle()))
         sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    connection.runUndo();
 }
 
 SqliteSavepoint::SqliteSavepoint(const SqliteConnection& connection)
@@ -333,6 +365,8 @@ void SqliteSavepoint::commit()
 {
     connection_.execute(QStringLiteral("RELEASE store"));
     open_ = false;
+    if (outermost_)
+        connection_.dropUndo();
 }
 
 QString quoteIdentifier(const QString& name)
