@@ -59,10 +59,11 @@ SqliteDatabase::SqliteDatabase(std::shared_ptr<SqliteConnection> connection, QSt
 
 SqliteDatabase::~SqliteDatabase()
 {
-    if (!schema_.isEmpty())
-        sqlite3_exec(connection_->handle(),
-                     QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(schema_)).toUtf8(),
-                     nullptr, nullptr, nullptr);
+    if (schema_.isEmpty())
+        return;
+    const QByteArray detach =
+        QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(schema_)).toUtf8();
+    sqlite3_exec(connection_->handle(), detach.constData(), nullptr, nullptr, nullptr);
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Database::Check check)
@@ -197,9 +198,8 @@ void SqliteDatabase::requireRollbackJournal(const QString& schema, const QString
         SqliteStatement journal(*connection_, pragma);
         return journal.next() ? journal.text(0).toLower() : QString();
     };
-    static const QStringList kRollbackJournals = {QStringLiteral("delete"),
-                                                  QStringLiteral("truncate"),
-                                                  QStringLiteral("persist")};
+    static const QStringList kRollbackJournals = {
+        QStringLiteral("delete"), QStringLiteral("truncate"), QStringLiteral("persist")};
     if (kRollbackJournals.contains(mode()))
         return;
     try {
@@ -236,15 +236,16 @@ void SqliteDatabase::keepDatesAsDays(const QString& table, const QStringList& co
                                .arg(quoted, QLatin1String(kDayAndTime));
         }
         const QString where = carrying.join(QLatin1String(" OR "));
-        SqliteStatement any(*connection_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                              .arg(found->quotedName(), where));
+        SqliteStatement any(
+            *connection_,
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(found->quotedName(), where));
         if (!any.next())
             return;
         any.reset();
         // One statement is one change: all rows are rewritten or none.
-        connection_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                 .arg(found->quotedName(),
-                                      assignments.join(QLatin1String(", ")), where));
+        connection_->execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                .arg(found->quotedName(), assignments.join(QLatin1String(", ")), where));
     } catch (const DbError&) {
         // read as days all the same
     }

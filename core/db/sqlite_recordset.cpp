@@ -36,12 +36,12 @@ void SqliteRecordset::keepUndoForTransaction()
 {
     if (!connection_->inTransaction() || connection_->remembersUndo(this))
         return;
-    connection_->rememberUndo(this, [this, keyset = keyset_, pending = pending_,
-                                     last = lastModified_]() {
-        keyset_ = keyset;
-        pending_ = pending;
-        lastModified_ = last;
-    });
+    connection_->rememberUndo(this,
+                              [this, keyset = keyset_, pending = pending_, last = lastModified_]() {
+                                  keyset_ = keyset;
+                                  pending_ = pending;
+                                  lastModified_ = last;
+                              });
 }
 
 Keyset::RowExists SqliteRecordset::rowExists() const

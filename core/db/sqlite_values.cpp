@@ -30,14 +30,11 @@ QVariant dateFromStored(const QVariant& stored)
         return stored;
     const QString text = stored.toString();
     constexpr int kDayLength = 10;
-    const bool carriesTime = text.size() > kDayLength &&
-                             (text[kDayLength] == QLatin1Char(' ') ||
-                              text[kDayLength] == QLatin1Char('T')) &&
-                             QTime::fromString(text.mid(kDayLength + 1).left(5),
-                                               QStringLiteral("hh:mm"))
-                                 .isValid();
-    const QDate date =
-        QDate::fromString(carriesTime ? text.left(kDayLength) : text, Qt::ISODate);
+    const bool carriesTime =
+        text.size() > kDayLength &&
+        (text[kDayLength] == QLatin1Char(' ') || text[kDayLength] == QLatin1Char('T')) &&
+        QTime::fromString(text.mid(kDayLength + 1).left(5), QStringLiteral("hh:mm")).isValid();
+    const QDate date = QDate::fromString(carriesTime ? text.left(kDayLength) : text, Qt::ISODate);
     return date.isValid() ? QVariant(date) : stored;
 }
 

@@ -235,8 +235,7 @@ void RecordCommands::storeTogether(Recordset& forms, ActivityLog* log, const Log
 // Runs `unit` with the attached log. When the log cannot take the change
 // (damaged, read-only, not the program's log) the unit runs again without
 // it, and `attached` keeps the problem to tell; other failures are thrown.
-void RecordCommands::withLog(AttachedLog& attached,
-                             const std::function<void(ActivityLog*)>& unit)
+void RecordCommands::withLog(AttachedLog& attached, const std::function<void(ActivityLog*)>& unit)
 {
     try {
         unit(attached.log.get());
@@ -244,10 +243,9 @@ void RecordCommands::withLog(AttachedLog& attached,
     } catch (const DbError& error) {
         static const int kLogRefusals[] = {dberr::Damaged, dberr::ReadOnly, dberr::CannotOpen,
                                            dberr::NoSuchTable, dberr::NoSuchField};
-        const bool logRefused =
-            attached.log && error.path() == attached.log->file() &&
-            std::find(std::begin(kLogRefusals), std::end(kLogRefusals), error.number()) !=
-                std::end(kLogRefusals);
+        const bool logRefused = attached.log && error.path() == attached.log->file() &&
+                                std::find(std::begin(kLogRefusals), std::end(kLogRefusals),
+                                          error.number()) != std::end(kLogRefusals);
         if (!logRefused)
             throw;
         attached.problem = toldProblem(error);

@@ -16,9 +16,9 @@ using test::ordinaryEntry;
 using test::resultOf;
 
 struct StoredDate {
-    const char* stored;  // ExamDate as the file holds it
-    bool onTheDay;       // whether it is a value of 2003-01-02
-    const char* kept;    // ExamDate after the log was opened again
+    const char* stored; // ExamDate as the file holds it
+    bool onTheDay;      // whether it is a value of 2003-01-02
+    const char* kept;   // ExamDate after the log was opened again
 };
 
 const StoredDate kStoredDates[] = {

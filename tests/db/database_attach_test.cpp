@@ -74,18 +74,15 @@ TEST_F(AttachedFile, AFormAndItsLogRowCommitTogether)
 // the form still pending for another try.
 TEST_F(AttachedFile, AFailedLogRowRollsBackTheFormAndTheRecordSet)
 {
-    OtherConnection(log()).execute(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Activity "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    OtherConnection(log()).execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Activity "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const auto formsFile = Database::openDataFile(forms());
     const auto certificates = formsFile->openTable(QStringLiteral("Certificates"));
     const Bookmark first = certificates->bookmark();
     const auto logFile = formsFile->attach(log(), QStringLiteral("activity"));
 
-    EXPECT_NE(errorOf([&] {
-                  storeBoth(*formsFile, *certificates, *logFile, QStringLiteral("Bob"));
-              }),
-              0);
+    EXPECT_NE(
+        errorOf([&] { storeBoth(*formsFile, *certificates, *logFile, QStringLiteral("Bob")); }), 0);
     EXPECT_EQ(rowsOf(forms(), QStringLiteral("Certificates")), 1);
     EXPECT_EQ(rowsOf(log(), QStringLiteral("Activity")), 0);
     EXPECT_EQ(certificates->recordCount(), 1);

@@ -67,8 +67,8 @@ TEST(CrashDuringSave, EveryAcknowledgedSaveSurvivesAKillAndNoFormIsHalfWritten)
                                 "AppName || ' town')");
             EXPECT_TRUE(halves.isEmpty()) << halves.join(", ").toStdString();
             // A form and its log row are stored together or not at all.
-            const QStringList loopForms = columnOf(
-                forms, "SELECT AppName FROM Certificates WHERE AppName LIKE 'Loop, %'");
+            const QStringList loopForms =
+                columnOf(forms, "SELECT AppName FROM Certificates WHERE AppName LIKE 'Loop, %'");
             const QStringList loopRows =
                 columnOf(folder.file("8060Sum.MDB"),
                          QString("SELECT AppName FROM Activity WHERE AppName LIKE 'Loop, %' "
