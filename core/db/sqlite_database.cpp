@@ -173,9 +173,10 @@ std::unique_ptr<Database> SqliteDatabase::attach(const QString& path, const QStr
     }
     std::unique_ptr<SqliteDatabase> attached(new SqliteDatabase(connection_, schema, resolved));
     try {
-        SqliteStatement count(*connection_,
-                              QStringLiteral("SELECT count(*) FROM %1").arg(masterTable(schema)));
-        count.next();
+        // Reads its list of tables: a file that is no database is refused now.
+        SqliteStatement(*connection_,
+                        QStringLiteral("SELECT count(*) FROM %1").arg(masterTable(schema)))
+            .run();
         requireRollbackJournal(schema, resolved);
         // Per file: the attached one starts at SQLite's default.
         connection_->execute(

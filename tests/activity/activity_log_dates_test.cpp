@@ -51,8 +51,9 @@ TEST_P(ActivityLogDateWithTime, TheRowIsTheFormsOnItsDay)
     const StoredDate& date = GetParam();
     const auto texts = file_.log().panelTexts(ordinaryEntry().key);
     EXPECT_EQ(texts.has_value(), date.onTheDay);
-    if (texts && date.onTheDay)
+    if (texts && date.onTheDay) {
         EXPECT_EQ(texts->front().text, "old");
+    }
 }
 
 TEST_P(ActivityLogDateWithTime, ASummaryEndingOnTheDayCountsIt)
@@ -79,7 +80,7 @@ TEST_P(ActivityLogDateWithTime, SavingTheFormAgainChangesItsRow)
 TEST_P(ActivityLogDateWithTime, OpeningTheLogKeepsTheDayOnly)
 {
     const StoredDate& date = GetParam();
-    FixedClock clock(QDate(2024, 6, 15));
+    test::FixedClock clock(QDate(2024, 6, 15));
     ActivityLog::open(file_.path(), clock);
     EXPECT_EQ(file_.column(QStringLiteral("SELECT ExamDate FROM Activity")),
               QStringList{QLatin1String(date.kept)});
