@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QStringView>
 #include <algorithm>
 #include <cerrno>
@@ -190,11 +191,26 @@ DbError SqliteConnection::errorFor(int rc) const
     if (number == dberr::Damaged)
         return damagedError();
     if (isDiskFull(db_, rc))
-        return DbError::diskFull(path_);
+        return DbError(
+            dberr::DiskFull,
+            QStringLiteral("Not enough space on the disk to write '%1'.").arg(filesNamed()), path_);
     const char* message =
         db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    return DbError(number, QStringLiteral("%1 ('%2')").arg(QString::fromUtf8(message), path_),
-                   path_);
+    return DbError(
+        number, QStringLiteral("%1 ('%2')").arg(QString::fromUtf8(message), filesNamed()), path_);
+}
+
+// A transaction over attached files may have failed in any of them: the
+// user learns of every file it wrote.
+QString SqliteConnection::filesNamed() const
+{
+    QStringList files{path_};
+    if (!db_)
+        return path_;
+    // Schema 0 is the connection's own file, 1 the temporary one.
+    for (int i = 2; const char* schema = sqlite3_db_name(db_, i); ++i)
+        files << QString::fromUtf8(sqlite3_db_filename(db_, schema));
+    return files.join(QStringLiteral("', '"));
 }
 
 DbError SqliteConnection::damagedError() const

@@ -72,6 +72,8 @@ public:
 private:
     SqliteConnection(sqlite3* db, QString path);
     static std::shared_ptr<SqliteConnection> openWithFlags(const QString& path, int flags);
+    // This file's path, and those of the files attached to it, for messages.
+    QString filesNamed() const;
 
     sqlite3* db_;
     QString path_;
