@@ -19,6 +19,7 @@ namespace {
 const QString kTable = QStringLiteral("Activity");
 const QString kExaminer = QStringLiteral("Examiner");
 const QString kApplicant = QStringLiteral("AppName");
+const QString kExamDate = QStringLiteral("ExamDate");
 
 // The engine itself waits while the other program holds the file. Where
 // SQLite refuses at once instead (a wait that could deadlock), the whole
@@ -38,6 +39,20 @@ template <typename Action> auto retryWhileLocked(const Action& action) -> declty
                 throw;
         }
         QThread::msleep(kRetryPauseMs + QRandomGenerator::system()->bounded(kRetryJitterMs));
+    }
+}
+
+// The log's work, whose errors name the log: attached to another file's
+// connection, SQLite's errors would name that file.
+template <typename Action>
+auto naming(const Database& log, const Action& action) -> decltype(action())
+{
+    try {
+        return retryWhileLocked(action);
+    } catch (const DbError& error) {
+        if (error.path().isEmpty() || error.path() == log.path())
+            throw;
+        throw error.aboutFile(log.path());
     }
 }
 
@@ -106,7 +121,7 @@ Criteria rowsOfDate(const std::optional<QDate>& date)
 {
     if (!date)
         return {};
-    return {Condition{QStringLiteral("ExamDate"), Condition::Op::Equal, *date}};
+    return {Condition{kExamDate, Condition::Op::Equal, *date}};
 }
 
 std::vector<PanelText> panelTextsOf(const RowValues& row)
@@ -156,13 +171,22 @@ ActivityLog::ActivityLog(std::unique_ptr<Database> database, const Clock& clock)
 ActivityLog::~ActivityLog() = default;
 
 // Every save looks up its row by the date of examination: with the index a
-// log of many years is not read whole for it.
+// log of many years is not read whole for it. A log converted from an old
+// file may hold dates with a time of day: they are kept as days from then on.
 std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock& clock,
                                                Database::Check check, QString* keptCopy)
 {
     std::unique_ptr<Database> database = Database::openRepairing(file, keptCopy, check);
-    database->keepIndex(kTable, {QStringLiteral("ExamDate")});
+    database->keepIndex(kTable, {kExamDate});
+    database->keepDatesAsDays(kTable, {kExamDate, QStringLiteral("Forwarded")});
     return std::unique_ptr<ActivityLog>(new ActivityLog(std::move(database), clock));
+}
+
+std::unique_ptr<ActivityLog> ActivityLog::attachedTo(Database& host, const QString& file,
+                                                     const Clock& clock)
+{
+    return std::unique_ptr<ActivityLog>(
+        new ActivityLog(host.attach(file, QStringLiteral("activity")), clock));
 }
 
 std::optional<std::vector<PanelText>> ActivityLog::panelTexts(const LogKey& key)
@@ -184,7 +208,7 @@ void ActivityLog::store(const LogEntry& entry, LogVariant variant, const QString
     const QDate today = clock_.today();
     const KeyMatch match(entry.key, today);
     const std::vector<ColumnValue> columns = columnsToWrite(entry, variant, result, today);
-    retryWhileLocked([&] {
+    naming(*database_, [&] {
         Transaction transaction(*database_);
         const auto rows = database_->openTable(kTable, rowsOfDate(match.date()));
         const std::vector<RowValues> found =
@@ -207,7 +231,7 @@ bool ActivityLog::deleteRow(const LogKey& key, const QString& result)
     const KeyMatch match(key, clock_.today());
     if (!match.date())
         return false;
-    return retryWhileLocked([&] {
+    return naming(*database_, [&] {
         Transaction transaction(*database_);
         Criteria criteria = rowsOfDate(match.date());
         criteria.push_back({QStringLiteral("Result"), Condition::Op::Equal, result});
@@ -243,8 +267,8 @@ std::vector<LoggedTest> ActivityLog::testsOf(const QString& examiner, const QDat
 {
     const Criteria criteria = {
         {kExaminer, Condition::Op::Equal, examiner},
-        {QStringLiteral("ExamDate"), Condition::Op::AtLeast, from},
-        {QStringLiteral("ExamDate"), Condition::Op::AtMost, to},
+        {kExamDate, Condition::Op::AtLeast, from},
+        {kExamDate, Condition::Op::AtMost, to},
     };
     return retryWhileLocked([&] {
         std::vector<LoggedTest> tests;

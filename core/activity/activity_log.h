@@ -34,8 +34,17 @@ public:
     static std::unique_ptr<ActivityLog> open(const QString& file, const Clock& clock,
                                              Database::Check check = Database::Check::WholeFile,
                                              QString* keptCopy = nullptr);
+    // The log file attached to `host`'s connection (Database::attach), so
+    // that a store or delete of the log and the host's own stores go in one
+    // transaction of the host. The log stays attached while this lives: end
+    // it before `host`, and outside a transaction. Throws what attach
+    // throws; a damaged log is not repaired here (open repairs it).
+    static std::unique_ptr<ActivityLog> attachedTo(Database& host, const QString& file,
+                                                   const Clock& clock);
     ~ActivityLog();
     ActivityLog(const ActivityLog&) = delete;
+    // The log file, as its errors name it.
+    QString file() const { return database_->path(); }
     ActivityLog& operator=(const ActivityLog&) = delete;
 
     // The texts the details panel takes from the form's row (the last row

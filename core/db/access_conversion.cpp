@@ -35,8 +35,9 @@ QString declaredType(int jetType)
 }
 
 // A value as the target column keeps it. A date goes into a text column as
-// the boxes show dates; a time of day is kept beside the date; a value the
-// column's kind cannot take is kept as it is rather than lost.
+// the boxes show dates, a time of day kept beside it; a date column keeps
+// the day only, as the programs compare dates; a value the column's kind
+// cannot take is kept as it is rather than lost.
 QVariant storedFor(const QVariant& value, ColumnKind kind)
 {
     if (value.isNull())
@@ -50,8 +51,6 @@ QVariant storedFor(const QVariant& value, ColumnKind kind)
                 QLatin1Char(' ') + value.toDateTime().time().toString(QStringLiteral("hh:mm:ss"));
         return text;
     }
-    if (kind == ColumnKind::Date && dateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     try {
         return toStoredValue(value, kind);
     } catch (const DbError&) {

@@ -55,6 +55,13 @@ QString Recordset::textRequired(const QString& column) const
     return v.toString();
 }
 
+std::unique_ptr<Database> Database::attach(const QString&, const QString&)
+{
+    throw DbError::readOnly(path());
+}
+
+void Database::keepDatesAsDays(const QString&, const QStringList&) noexcept {}
+
 std::unique_ptr<Database> Database::open(const QString& path, Check check)
 {
     if (isAccessFile(path))

@@ -155,14 +155,41 @@ public:
     virtual std::unique_ptr<Recordset> openTable(const QString& table,
                                                  const Criteria& criteria = {}) = 0;
 
-    // Groups the stores of every record set of this file, from begin to
-    // commit, into one transaction: all are kept or none. Transactions do not
-    // nest. begin waits, as a store does, while another program writes, and
-    // then throws 3218; a commit that fails rolls back and throws.
+    // Groups the stores of every record set of this file (and of the files
+    // attached to it), from begin to commit, into one transaction: all are
+    // kept or none. begin waits, as a store does, while another program
+    // writes, and then throws 3218; a commit that fails rolls back and
+    // throws. A transaction begun inside another one of the same connection
+    // (an attached file's inside its host's) is part of it: its commit
+    // keeps its stores for the outer commit, its rollback discards only
+    // them. When the outermost one rolls back, every record set that stored
+    // in it goes back to its rows, position and pending add or edit of
+    // before its first store in it, as after a store the table refused.
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
     // Discards every store since begin; nothing when no transaction is open.
     virtual void rollbackTransaction() noexcept = 0;
+
+    // Makes another existing data file reachable through this file's
+    // connection under `schema`, so that one transaction holds the stores of
+    // both and commits them together or not at all. Returns that file as a
+    // database of its own on the shared connection (its tables, record sets
+    // and transactions; its errors name it); it is detached when that goes,
+    // which must be after its record sets and outside a transaction. Call
+    // outside a transaction. The file is opened as this one was and never
+    // created: 3044 or 3024 when it or its folder is missing, 3343 for an
+    // Access file, 3049 when it is damaged or not a database, 3051 when it
+    // cannot be opened or cannot keep a rollback journal (another program
+    // holds it in write-ahead mode, with which SQLite does not commit two
+    // files together). An Access file never attaches one: 3027.
+    virtual std::unique_ptr<Database> attach(const QString& path, const QString& schema);
+
+    // Rewrites the values of the date `columns` of `table` that carry a time
+    // of day (old files may hold "2003-05-01 10:30:00") to their day, all in
+    // one change, waiting for another program's write as a store does. A
+    // file where it cannot be done now is left as it is: its dates compare
+    // and read as days all the same. Never throws.
+    virtual void keepDatesAsDays(const QString& table, const QStringList& columns) noexcept;
 
     // Keeps an index on `columns` of `table`, so that criteria on the first
     // of them find their rows without reading the whole table. A file without

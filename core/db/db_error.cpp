@@ -55,6 +55,16 @@ DbError DbError::noSuchTable(const QString& table, const QString& path)
                    path);
 }
 
+DbError DbError::aboutFile(const QString& path) const
+{
+    if (number_ == dberr::Damaged)
+        return damaged(path);
+    QString description = description_;
+    if (!path_.isEmpty())
+        description.replace(path_, path);
+    return DbError(number_, description, path);
+}
+
 DbError DbError::damaged(const QString& path)
 {
     return DbError(

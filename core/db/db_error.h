@@ -54,6 +54,10 @@ public:
     static DbError readOnly(const QString& path);
     static DbError diskFull(const QString& path);
 
+    // The same error about the file at `path`, for an error a connection
+    // named after its own file that came from a file attached to it.
+    DbError aboutFile(const QString& path) const;
+
     int number() const { return number_; }
     const QString& description() const { return description_; }
     // The database file the error is about, when there is one (3049 names the

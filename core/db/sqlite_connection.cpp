@@ -4,7 +4,9 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <sqlite3.h>
@@ -173,6 +175,11 @@ qint64 SqliteConnection::lastInsertedRowid() const
     return sqlite3_last_insert_rowid(db_);
 }
 
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
 int SqliteConnection::changedRows() const
 {
     return sqlite3_changes(db_);
@@ -184,11 +191,26 @@ DbError SqliteConnection::errorFor(int rc) const
     if (number == dberr::Damaged)
         return damagedError();
     if (isDiskFull(db_, rc))
-        return DbError::diskFull(path_);
+        return DbError(
+            dberr::DiskFull,
+            QStringLiteral("Not enough space on the disk to write '%1'.").arg(filesNamed()), path_);
     const char* message =
         db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    return DbError(number, QStringLiteral("%1 ('%2')").arg(QString::fromUtf8(message), path_),
-                   path_);
+    return DbError(
+        number, QStringLiteral("%1 ('%2')").arg(QString::fromUtf8(message), filesNamed()), path_);
+}
+
+// A transaction over attached files may have failed in any of them: the
+// user learns of every file it wrote.
+QString SqliteConnection::filesNamed() const
+{
+    QStringList files{path_};
+    if (!db_)
+        return path_;
+    // Schema 0 is the connection's own file, 1 the temporary one.
+    for (int i = 2; const char* schema = sqlite3_db_name(db_, i); ++i)
+        files << QString::fromUtf8(sqlite3_db_filename(db_, schema));
+    return files.join(QStringLiteral("', '"));
 }
 
 DbError SqliteConnection::damagedError() const
@@ -299,11 +321,37 @@ QString SqliteStatement::text(int index) const
     return QString::fromUtf8(utf8, sqlite3_column_bytes(statement_, index));
 }
 
+void SqliteConnection::rememberUndo(const void* owner, std::function<void()> undo) const
+{
+    if (!remembersUndo(owner))
+        undo_.emplace_back(owner, std::move(undo));
+}
+
+void SqliteConnection::forgetUndo(const void* owner) const
+{
+    std::erase_if(undo_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+bool SqliteConnection::remembersUndo(const void* owner) const
+{
+    return std::any_of(undo_.begin(), undo_.end(),
+                       [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void SqliteConnection::runUndo() const noexcept
+{
+    auto undo = std::move(undo_);
+    undo_.clear();
+    for (auto entry = undo.rbegin(); entry != undo.rend(); ++entry)
+        entry->second();
+}
+
 void rollBackOpenTransaction(const SqliteConnection& connection) noexcept
 {
     // SQLite may have ended the transaction itself (on a full disk, say).
     if (!sqlite3_get_autocommit(connection.handle()))
         sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    connection.runUndo();
 }
 
 SqliteSavepoint::SqliteSavepoint(const SqliteConnection& connection)
@@ -333,6 +381,8 @@ void SqliteSavepoint::commit()
 {
     connection_.execute(QStringLiteral("RELEASE store"));
     open_ = false;
+    if (outermost_)
+        connection_.dropUndo();
 }
 
 QString quoteIdentifier(const QString& name)

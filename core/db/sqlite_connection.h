@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +42,8 @@ public:
     void executeWithoutWaiting(const QString& sql) const;
     qint64 lastInsertedRowid() const;
     int changedRows() const;
+    // Whether a transaction is open (outside one every statement commits).
+    bool inTransaction() const;
 
     // How long a statement waits for another program's write: from the
     // first refusal (`since`) up to `limit`.
@@ -47,6 +51,18 @@ public:
         std::chrono::steady_clock::time_point since;
         std::chrono::milliseconds limit{0};
     };
+
+    // What a record set undoes in memory when the open transaction rolls
+    // back: the stores it made in it are gone from the file, so its rows and
+    // position go back to before them. Kept once per owner, until the
+    // transaction ends; an owner that goes away forgets its undo first.
+    void rememberUndo(const void* owner, std::function<void()> undo) const;
+    void forgetUndo(const void* owner) const;
+    bool remembersUndo(const void* owner) const;
+    // The transaction committed: nothing is to be undone.
+    void dropUndo() const { undo_.clear(); }
+    // The transaction rolled back: every undo runs, the latest first.
+    void runUndo() const noexcept;
 
     // The numbered error for SQLite result `rc`, with SQLite's message.
     DbError errorFor(int rc) const;
@@ -56,10 +72,13 @@ public:
 private:
     SqliteConnection(sqlite3* db, QString path);
     static std::shared_ptr<SqliteConnection> openWithFlags(const QString& path, int flags);
+    // This file's path, and those of the files attached to it, for messages.
+    QString filesNamed() const;
 
     sqlite3* db_;
     QString path_;
     mutable Wait wait_;
+    mutable std::vector<std::pair<const void*, std::function<void()>>> undo_;
 };
 
 // A prepared statement. Values go in and come out in stored form: null,

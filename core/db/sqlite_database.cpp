@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace formdesk {
 
@@ -43,11 +44,26 @@ void requireReadableSchema(const SqliteConnection& connection)
     count.next();
 }
 
+// A date followed by a time of day, as a GLOB pattern.
+constexpr const char* kDayAndTime =
+    "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][ T][0-9][0-9]:[0-9][0-9]*";
+
 } // namespace
 
-SqliteDatabase::SqliteDatabase(std::shared_ptr<SqliteConnection> connection)
-    : connection_(std::move(connection))
+SqliteDatabase::SqliteDatabase(std::shared_ptr<SqliteConnection> connection, QString schema,
+                               QString attachedPath)
+    : connection_(std::move(connection)), schema_(std::move(schema)),
+      attachedPath_(std::move(attachedPath))
 {
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    if (schema_.isEmpty())
+        return;
+    const QByteArray detach =
+        QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(schema_)).toUtf8();
+    sqlite3_exec(connection_->handle(), detach.constData(), nullptr, nullptr, nullptr);
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Database::Check check)
@@ -64,15 +80,16 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Databa
 
 QString SqliteDatabase::path() const
 {
-    return connection_->path();
+    return schema_.isEmpty() ? connection_->path() : attachedPath_;
 }
 
 QStringList SqliteDatabase::tableNames() const
 {
     SqliteStatement select(*connection_,
-                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                           QStringLiteral("SELECT name FROM %1 WHERE type = 'table' "
                                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                          "ORDER BY rowid"));
+                                          "ORDER BY rowid")
+                               .arg(masterTable(schema_)));
     QStringList names;
     while (select.next())
         names << select.text(0);
@@ -81,7 +98,8 @@ QStringList SqliteDatabase::tableNames() const
 
 std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const Criteria& criteria)
 {
-    std::optional<SqliteTable> found = SqliteTable::find(*connection_, table);
+    std::optional<SqliteTable> found =
+        SqliteTable::find(*connection_, table, schema_, attachedPath_);
     if (!found)
         throw DbError::noSuchTable(table, path());
     const SqliteFilter filter = filterFor(*found, criteria);
@@ -97,15 +115,29 @@ std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const
 
 void SqliteDatabase::beginTransaction()
 {
-    // IMMEDIATE takes the write lock now: no store inside waits for it, and
-    // the record sets' own savepoints nest inside.
-    connection_->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    // IMMEDIATE takes the write lock now, of every attached file too: no
+    // store inside waits for it, and the record sets' own savepoints nest
+    // inside.
+    const bool nested = connection_->inTransaction();
+    connection_->execute(nested ? QStringLiteral("SAVEPOINT unit")
+                                : QStringLiteral("BEGIN IMMEDIATE"));
+    nested_.push_back(nested);
 }
 
 void SqliteDatabase::commitTransaction()
 {
+    if (nested_.empty())
+        throw DbError(dberr::General, QStringLiteral("No transaction is open ('%1')").arg(path()),
+                      path());
+    const bool nested = nested_.back();
+    nested_.pop_back();
     try {
+        if (nested) {
+            connection_->execute(QStringLiteral("RELEASE unit"));
+            return;
+        }
         connection_->execute(QStringLiteral("COMMIT"));
+        connection_->dropUndo();
     } catch (const DbError&) {
         rollBackOpenTransaction(*connection_);
         throw;
@@ -114,7 +146,110 @@ void SqliteDatabase::commitTransaction()
 
 void SqliteDatabase::rollbackTransaction() noexcept
 {
-    rollBackOpenTransaction(*connection_);
+    const bool nested = !nested_.empty() && nested_.back();
+    if (!nested_.empty())
+        nested_.pop_back();
+    if (nested && connection_->inTransaction())
+        sqlite3_exec(connection_->handle(), "ROLLBACK TO unit; RELEASE unit", nullptr, nullptr,
+                     nullptr);
+    else
+        rollBackOpenTransaction(*connection_);
+}
+
+std::unique_ptr<Database> SqliteDatabase::attach(const QString& path, const QString& schema)
+{
+    const QString resolved = resolveCaseInsensitive(path);
+    requireOwnFormat(resolved);
+    requireRollbackJournal(QString(), connection_->path());
+    try {
+        // Without SQLITE_OPEN_URI the name is a plain path, opened with this
+        // connection's own flags: read-write, never created.
+        SqliteStatement attach(*connection_, QStringLiteral("ATTACH DATABASE ?1 AS ?2"));
+        attach.bind(1, QFileInfo(resolved).absoluteFilePath());
+        attach.bind(2, schema);
+        attach.run();
+    } catch (const DbError& error) {
+        throw error.aboutFile(resolved);
+    }
+    std::unique_ptr<SqliteDatabase> attached(new SqliteDatabase(connection_, schema, resolved));
+    try {
+        // Reads its list of tables: a file that is no database is refused now.
+        SqliteStatement(*connection_,
+                        QStringLiteral("SELECT count(*) FROM %1").arg(masterTable(schema)))
+            .run();
+        requireRollbackJournal(schema, resolved);
+        // Per file: the attached one starts at SQLite's default.
+        connection_->execute(
+            QStringLiteral("PRAGMA %1.synchronous = EXTRA").arg(quoteIdentifier(schema)));
+    } catch (const DbError& error) {
+        throw error.aboutFile(resolved);
+    }
+    return attached;
+}
+
+// SQLite commits two files together only while both keep a rollback journal:
+// a file in write-ahead mode is turned back, as every own file is at open;
+// one that another program holds in that mode is refused.
+void SqliteDatabase::requireRollbackJournal(const QString& schema, const QString& path) const
+{
+    const QString pragma =
+        QStringLiteral("PRAGMA %1journal_mode")
+            .arg(schema.isEmpty() ? QString() : quoteIdentifier(schema) + QLatin1Char('.'));
+    const auto mode = [&] {
+        SqliteStatement journal(*connection_, pragma);
+        return journal.next() ? journal.text(0).toLower() : QString();
+    };
+    static const QStringList kRollbackJournals = {
+        QStringLiteral("delete"), QStringLiteral("truncate"), QStringLiteral("persist")};
+    if (kRollbackJournals.contains(mode()))
+        return;
+    try {
+        // Never waits: a program that holds the file in that mode keeps it.
+        connection_->executeWithoutWaiting(pragma + QStringLiteral(" = DELETE"));
+    } catch (const DbError&) {
+        // told below
+    }
+    if (kRollbackJournals.contains(mode()))
+        return;
+    throw DbError(dberr::CannotOpen,
+                  QStringLiteral("'%1' is kept in write-ahead mode by another program; this "
+                                 "program writes it only with a rollback journal. Close the "
+                                 "other program and try again.")
+                      .arg(path),
+                  path);
+}
+
+void SqliteDatabase::keepDatesAsDays(const QString& table, const QStringList& columns) noexcept
+{
+    try {
+        const std::optional<SqliteTable> found =
+            SqliteTable::find(*connection_, table, schema_, attachedPath_);
+        if (!found || columns.isEmpty() || connection_->inTransaction())
+            return;
+        QStringList carrying;
+        QStringList assignments;
+        for (const QString& column : columns) {
+            const QString quoted =
+                quoteIdentifier(found->columns()[found->requireIndex(column)].name);
+            carrying << QStringLiteral("%1 GLOB '%2'").arg(quoted, QLatin1String(kDayAndTime));
+            assignments << QStringLiteral("%1 = CASE WHEN %1 GLOB '%2' THEN substr(%1, 1, 10) "
+                                          "ELSE %1 END")
+                               .arg(quoted, QLatin1String(kDayAndTime));
+        }
+        const QString where = carrying.join(QLatin1String(" OR "));
+        SqliteStatement any(
+            *connection_,
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(found->quotedName(), where));
+        if (!any.next())
+            return;
+        any.reset();
+        // One statement is one change: all rows are rewritten or none.
+        connection_->execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                .arg(found->quotedName(), assignments.join(QLatin1String(", ")), where));
+    } catch (const DbError&) {
+        // read as days all the same
+    }
 }
 
 // The index is named after its table and columns ("ActivityByExamDate"), so
@@ -122,6 +257,9 @@ void SqliteDatabase::rollbackTransaction() noexcept
 // and write the table as before: SQLite keeps the index up to date for them.
 void SqliteDatabase::keepIndex(const QString& table, const QStringList& columns) noexcept
 {
+    // An attached file's indexes are kept where it is opened on its own.
+    if (!schema_.isEmpty())
+        return;
     try {
         const std::optional<SqliteTable> found = SqliteTable::find(*connection_, table);
         if (!found || columns.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 
 #include <memory>
+#include <vector>
 
 namespace formdesk {
 
@@ -23,11 +24,23 @@ public:
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;
     void keepIndex(const QString& table, const QStringList& columns) noexcept override;
+    std::unique_ptr<Database> attach(const QString& path, const QString& schema) override;
+    void keepDatesAsDays(const QString& table, const QStringList& columns) noexcept override;
+    // An attached file is detached.
+    ~SqliteDatabase() override;
 
 private:
-    explicit SqliteDatabase(std::shared_ptr<SqliteConnection> connection);
+    // The connection's own file, or (with a schema) a file attached to it.
+    SqliteDatabase(std::shared_ptr<SqliteConnection> connection, QString schema = {},
+                   QString attachedPath = {});
+    void requireRollbackJournal(const QString& schema, const QString& path) const;
 
     std::shared_ptr<SqliteConnection> connection_;
+    QString schema_;
+    QString attachedPath_;
+    // One entry per open transaction of this database: whether it is a
+    // savepoint inside an outer one.
+    std::vector<bool> nested_;
 };
 
 } // namespace formdesk

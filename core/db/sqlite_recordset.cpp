@@ -24,7 +24,25 @@ SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, S
 {
 }
 
-SqliteRecordset::~SqliteRecordset() = default;
+SqliteRecordset::~SqliteRecordset()
+{
+    connection_->forgetUndo(this);
+}
+
+// A store inside a transaction of the database goes when the transaction
+// rolls back: the set then goes back to its rows, position and pending row
+// of before its first store in it, as if the stores had been refused.
+void SqliteRecordset::keepUndoForTransaction()
+{
+    if (!connection_->inTransaction() || connection_->remembersUndo(this))
+        return;
+    connection_->rememberUndo(this,
+                              [this, keyset = keyset_, pending = pending_, last = lastModified_]() {
+                                  keyset_ = keyset;
+                                  pending_ = pending;
+                                  lastModified_ = last;
+                              });
+}
 
 Keyset::RowExists SqliteRecordset::rowExists() const
 {
@@ -286,6 +304,7 @@ void SqliteRecordset::update()
 {
     if (!pending_)
         throw DbError::updateWithoutEdit();
+    keepUndoForTransaction();
     // A failed store leaves the table as it was and the pending row as it is.
     SqliteSavepoint transaction(*connection_);
     const bool adding = pending_->kind == PendingRow::Kind::Add;
@@ -366,6 +385,7 @@ void SqliteRecordset::cancelUpdate()
 void SqliteRecordset::deleteCurrent()
 {
     requireCurrentRow();
+    keepUndoForTransaction();
     discardPending();
     const qint64 key = keyset_.currentKey();
     SqliteStatement remove(

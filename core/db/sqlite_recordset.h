@@ -77,6 +77,7 @@ private:
     // Throws 3021 without a current row, 3167 when it was deleted.
     void requireCurrentRow() const;
     void discardPending() { pending_.reset(); }
+    void keepUndoForTransaction();
     qint64 insertPending();
     qint64 updatePending();
 

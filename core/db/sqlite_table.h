@@ -20,9 +20,14 @@ struct SqliteColumn {
 class SqliteTable {
 public:
     // The table named `name`, or nothing when the file has no such table.
-    static std::optional<SqliteTable> find(const SqliteConnection& connection, const QString& name);
+    // `schema` names a file attached to the connection (its path at
+    // `attachedPath`), or the connection's own file when empty.
+    static std::optional<SqliteTable> find(const SqliteConnection& connection, const QString& name,
+                                           const QString& schema = {},
+                                           const QString& attachedPath = {});
 
     const QString& name() const { return name_; }
+    // The name for statements: with its schema in an attached file.
     QString quotedName() const;
     const std::vector<SqliteColumn>& columns() const { return columns_; }
     QStringList columnNames() const;
@@ -37,9 +42,14 @@ public:
 
 private:
     QString path_;
+    QString schema_;
     QString name_;
     std::vector<SqliteColumn> columns_;
 };
+
+// The table of tables of the connection's own file (empty `schema`) or of
+// an attached one.
+QString masterTable(const QString& schema);
 
 // A WHERE clause for criteria, with the values to bind in order (1-based
 // parameters). Text compares without regard to case. A value for a DATE

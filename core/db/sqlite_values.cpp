@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTime>
 
 namespace formdesk {
 
@@ -21,11 +22,19 @@ QString isoDate(const QDate& date)
     return date.toString(Qt::ISODate);
 }
 
+// A date as stored, "YYYY-MM-DD"; one that carries a time of day after a
+// blank or a 'T' (old files may hold "2003-05-01 10:30:00") reads as its day.
 QVariant dateFromStored(const QVariant& stored)
 {
     if (stored.typeId() != QMetaType::QString)
         return stored;
-    const QDate date = QDate::fromString(stored.toString(), Qt::ISODate);
+    const QString text = stored.toString();
+    constexpr int kDayLength = 10;
+    const bool carriesTime =
+        text.size() > kDayLength &&
+        (text[kDayLength] == QLatin1Char(' ') || text[kDayLength] == QLatin1Char('T')) &&
+        QTime::fromString(text.mid(kDayLength + 1).left(5), QStringLiteral("hh:mm")).isValid();
+    const QDate date = QDate::fromString(carriesTime ? text.left(kDayLength) : text, Qt::ISODate);
     return date.isValid() ? QVariant(date) : stored;
 }
 

@@ -17,12 +17,26 @@
 #include "core/shell/navigation.h"
 #include "core/shell/record_workflow.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace formdesk {
 
 namespace {
 
 // The date-of-examination box of the details panel (Text3 index).
 constexpr int kExamDate = 4;
+
+QString noDateOfIssuance(const QString& box)
+{
+    const QString why = box.trimmed().isEmpty()
+                            ? QStringLiteral("the date of issuance is empty")
+                            : QStringLiteral("the date of issuance \"%1\" is not a date").arg(box);
+    return QStringLiteral("The form is saved, but the test is not recorded in the activity log "
+                          "%1: %2.\n\nType the date of issuance and save the form again to "
+                          "record the test.")
+        .arg(datafile::activityLog, why);
+}
 
 } // namespace
 
@@ -135,16 +149,19 @@ void RecordCommands::fillDetailsDefaults()
     parts_.details.fillDefaults(in);
 }
 
-// The panel's Save button: the form record, then its row of the log.
+// The panel's Save button: the form record and its row of the log, stored
+// together.
 void RecordCommands::storeForm()
 {
     if (nothingToWrite(form_, parts_.sheet) || certificateNumberMissing())
         return;
-    if (!storeRecord())
+    const LogRow row = logRow();
+    if (!storeRecord(row))
         return;
     parts_.workflow.formSaved();
     parts_.picker.setEnabled(false);
-    storeLogRow();
+    if (!row.whyNone.isEmpty())
+        messages_.ask(row.whyNone, form_.caption, Buttons::Ok, Icon::Information);
 }
 
 bool RecordCommands::certificateNumberMissing()
@@ -159,9 +176,11 @@ bool RecordCommands::certificateNumberMissing()
     return true;
 }
 
-// The record is stored whole or not at all; a record that cannot be stored
-// is not reported as saved, and the flags stay so that Exit still asks.
-bool RecordCommands::storeRecord()
+// The record and its log row are stored whole or not at all; a record that
+// cannot be stored is not reported as saved, and the flags stay so that Exit
+// still asks. A log that cannot take the row leaves the form stored alone,
+// and the user is told.
+bool RecordCommands::storeRecord(const LogRow& row)
 {
     Recordset* forms = parts_.workflow.records();
     if (!forms) {
@@ -171,15 +190,14 @@ bool RecordCommands::storeRecord()
                  .arg(form_.formsDatabase));
         return false;
     }
+    AttachedLog attached;
+    if (row.entry)
+        attached = attachLog(*parts_.workflow.formsDatabase());
     try {
         if (!addOrEditRecord())
             return false;
         writeColumns(form_, parts_.sheet, *forms, clock_.today());
-        const bool added = parts_.workflow.newFormFlag() == 1 || forms->bof() || forms->eof();
-        forms->update();
-        if (added)
-            forms->setBookmark(forms->lastModified());
-        return true;
+        withLog(attached, [&](ActivityLog* log) { storeTogether(*forms, log, row); });
     } catch (const DbError& error) {
         try {
             forms->cancelUpdate();
@@ -190,6 +208,49 @@ bool RecordCommands::storeRecord()
                  .arg(form_.formsDatabase, toldProblem(error)));
         return false;
     }
+    if (!attached.problem.isEmpty())
+        tell(QStringLiteral("The form is saved, but the test was not recorded in the activity log "
+                            "%1:\n%2")
+                 .arg(datafile::activityLog, attached.problem));
+    return true;
+}
+
+// One transaction of the forms database: the record, the move to it when it
+// is new (so that a failed move stores nothing, and a save after a stored
+// one never adds it twice), and the log row. A failure rolls back all of it,
+// and the record set with it: the form is still pending for another try.
+void RecordCommands::storeTogether(Recordset& forms, ActivityLog* log, const LogRow& row)
+{
+    Transaction unit(*parts_.workflow.formsDatabase());
+    const bool added = parts_.workflow.newFormFlag() == 1 || forms.bof() || forms.eof();
+    forms.update();
+    if (added)
+        forms.setBookmark(forms.lastModified());
+    if (log && row.entry)
+        log->store(*row.entry, form_.logVariant, form_.activityResult);
+    unit.commit();
+}
+
+// Runs `unit` with the attached log. When the log cannot take the change
+// (damaged, read-only, not the program's log) the unit runs again without
+// it, and `attached` keeps the problem to tell; other failures are thrown.
+void RecordCommands::withLog(AttachedLog& attached, const std::function<void(ActivityLog*)>& unit)
+{
+    try {
+        unit(attached.log.get());
+        return;
+    } catch (const DbError& error) {
+        static const int kLogRefusals[] = {dberr::Damaged, dberr::ReadOnly, dberr::CannotOpen,
+                                           dberr::NoSuchTable, dberr::NoSuchField};
+        const bool logRefused = attached.log && error.path() == attached.log->file() &&
+                                std::find(std::begin(kLogRefusals), std::end(kLogRefusals),
+                                          error.number()) != std::end(kLogRefusals);
+        if (!logRefused)
+            throw;
+        attached.problem = toldProblem(error);
+    }
+    attached.log.reset();
+    unit(nullptr);
 }
 
 // A new form, or no current record, adds a record; a stored form is edited.
@@ -223,18 +284,21 @@ bool RecordCommands::addOrEditRecord()
 
 // The form's row of the activity log. The certificate form records the
 // certificate's date of issuance as the date of examination, and writes no
-// row when the date box holds exactly one blank or no date.
-void RecordCommands::storeLogRow()
+// row when the panel's date holds exactly one blank (as the import leaves it
+// on purpose) or the date of issuance is no date; the user learns of the
+// latter.
+RecordCommands::LogRow RecordCommands::logRow()
 {
     DetailsPanel& details = parts_.details;
     QString examDate = details.text(kExamDate);
     if (form_.logVariant == LogVariant::Certificate8060_4) {
-        if (examDate != QStringLiteral(" ")) {
+        const bool leftOutOnPurpose = examDate == QStringLiteral(" ");
+        if (!leftOutOnPurpose) {
             examDate = boxText(form_.activityKey.examDateBox);
             details.setText(kExamDate, examDate);
         }
         if (!readsAsDate(examDate, clock_.today()))
-            return;
+            return {std::nullopt, leftOutOnPurpose ? QString() : noDateOfIssuance(examDate)};
     } else {
         examDate = boxText(form_.activityKey.examDateBox);
     }
@@ -243,17 +307,30 @@ void RecordCommands::storeLogRow()
     entry.designation = boxText(form_.activityKey.designationBox);
     entry.details = {details.text(0), details.text(2), details.text(3), details.text(4),
                      details.text(5), details.text(6), details.text(7), details.text(8)};
+    return {entry, QString()};
+}
+
+// A damaged log is repaired first, and the user learns of it.
+RecordCommands::AttachedLog RecordCommands::attachLog(Database& forms)
+{
+    const QString file = settings_.activityLogFile();
     try {
-        openLog()->store(entry, form_.logVariant, form_.activityResult);
+        return {ActivityLog::attachedTo(forms, file, clock_), QString()};
     } catch (const DbError& error) {
-        tell(QStringLiteral("The form is saved, but the test was not recorded in the activity log "
-                            "%1:\n%2")
-                 .arg(datafile::activityLog, toldProblem(error)));
+        if (error.number() != dberr::Damaged)
+            return {nullptr, toldProblem(error)};
+    }
+    try {
+        openLog();
+        return {ActivityLog::attachedTo(forms, file, clock_), QString()};
+    } catch (const DbError& error) {
+        return {nullptr, toldProblem(error)};
     }
 }
 
-// Delete: the stored form shown and its row of the log, then Next. A new form
-// is never deleted, nor a stored one the user does not see.
+// Delete: the stored form shown and its row of the log, in one transaction,
+// then Next. A new form is never deleted, nor a stored one the user does not
+// see.
 void RecordCommands::deleteForm()
 {
     if (messages_.ask(form_.deleteQuestion, QStringLiteral("Delete Record"), Buttons::YesNo,
@@ -262,23 +339,30 @@ void RecordCommands::deleteForm()
     Recordset* forms = parts_.workflow.records();
     if (parts_.workflow.newFormFlag() == 1 || !forms || forms->bof() || forms->eof())
         return;
+    const LogKey key = keyFor(boxText(form_.activityKey.examDateBox));
+    AttachedLog attached = attachLog(*parts_.workflow.formsDatabase());
     try {
-        forms->deleteCurrent();
+        withLog(attached, [&](ActivityLog* log) { deleteTogether(*forms, log, key); });
     } catch (const DbError& error) {
         tell(QStringLiteral("The form could not be deleted from %1:\n%2")
                  .arg(form_.formsDatabase, toldProblem(error)));
         return;
     }
-    const LogKey key = keyFor(boxText(form_.activityKey.examDateBox));
-    try {
-        openLog()->deleteRow(key, form_.activityResult);
-    } catch (const DbError& error) {
+    if (!attached.problem.isEmpty())
         tell(QStringLiteral("The form is deleted, but its row of the activity log %1 could not be "
                             "removed:\n%2")
-                 .arg(datafile::activityLog, toldProblem(error)));
-    }
+                 .arg(datafile::activityLog, attached.problem));
     parts_.workflow.setNewFormFlag(0);
     parts_.navigation.nextForm();
+}
+
+void RecordCommands::deleteTogether(Recordset& forms, ActivityLog* log, const LogKey& key)
+{
+    Transaction unit(*parts_.workflow.formsDatabase());
+    forms.deleteCurrent();
+    if (log)
+        log->deleteRow(key, form_.activityResult);
+    unit.commit();
 }
 
 } // namespace formdesk

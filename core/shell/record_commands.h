@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/activity/log_entry.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace formdesk {
 
@@ -11,12 +14,13 @@ class ActivityLog;
 class CertificateList;
 class CertificatePicker;
 class Clock;
+class Database;
+class Recordset;
 class DetailsPanel;
 class MessageBoxes;
 class Navigation;
 class RecordWorkflow;
 class Sheet;
-struct LogKey;
 struct FormDefinition;
 
 // The File menu's commands that change the stored forms: New, Save (the
@@ -49,15 +53,33 @@ public:
     void deleteForm();
 
 private:
+    // The log row a save writes; without one, why (nothing to tell when the
+    // form leaves it out on purpose).
+    struct LogRow {
+        std::optional<LogEntry> entry;
+        QString whyNone;
+    };
+    // The activity log on the forms database's connection, so that a form
+    // and its row go in one transaction; nullptr and `problem` when it
+    // cannot be attached.
+    struct AttachedLog {
+        std::unique_ptr<ActivityLog> log;
+        QString problem;
+    };
+
     void prepareDetails();
     void fillDetailsDefaults();
     void storeForm();
-    bool storeRecord();
+    bool storeRecord(const LogRow& row);
     bool addOrEditRecord();
-    void storeLogRow();
+    LogRow logRow();
+    void storeTogether(Recordset& forms, ActivityLog* log, const LogRow& row);
+    void deleteTogether(Recordset& forms, ActivityLog* log, const LogKey& key);
+    void withLog(AttachedLog& attached, const std::function<void(ActivityLog*)>& unit);
     bool certificateNumberMissing();
     LogKey keyFor(const QString& examDate) const;
     std::unique_ptr<ActivityLog> openLog();
+    AttachedLog attachLog(Database& forms);
     QString boxText(int index) const;
     void tell(const QString& text);
 

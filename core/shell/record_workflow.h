@@ -34,6 +34,7 @@ public:
 
     // The forms database; nullptr when it could not be opened.
     const Database* formsDatabase() const { return formsDatabase_.get(); }
+    Database* formsDatabase() { return formsDatabase_.get(); }
     // The forms record set; nullptr when there is none.
     Recordset* forms() const { return forms_.get(); }
 

@@ -1,9 +1,11 @@
 #include "reliability/loop_process.h"
 #include "support/program_folder.h"
 
+#include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 namespace formdesk::test {
@@ -20,7 +22,8 @@ const QStringList kDataFiles = {"Varnick.MDB", "Solbray.MDB", "8060Sum.MDB", "FO
 
 // A save loop is killed at a random moment, again and again on the same
 // files: every file stays whole, every save the program acknowledged is there
-// with its log row, and no form is there in part.
+// with its log row, no form is there in part, and no form is there without
+// its log row nor a log row without its form.
 TEST(CrashDuringSave, EveryAcknowledgedSaveSurvivesAKillAndNoFormIsHalfWritten)
 {
     TemporaryProgramFolder folder;
@@ -28,6 +31,9 @@ TEST(CrashDuringSave, EveryAcknowledgedSaveSurvivesAKillAndNoFormIsHalfWritten)
     QStringList acknowledged[2];
     const char* modes[2] = {"varnick", "solbray"};
     const char* formsFiles[2] = {"Varnick.MDB", "Solbray.MDB"};
+    const char* results[2] = {"Y", "N"}; // the Result each program logs
+    QSet<QString> formsWithoutRow;
+    QSet<QString> rowsWithoutForm;
     const int total = rounds(8);
     for (int round = 0; round < total; ++round) {
         const int which = round % 2;
@@ -60,9 +66,31 @@ TEST(CrashDuringSave, EveryAcknowledgedSaveSurvivesAKillAndNoFormIsHalfWritten)
                                 "AND (AppAddress IS NOT AppName || ' street' OR AppCSZ IS NOT "
                                 "AppName || ' town')");
             EXPECT_TRUE(halves.isEmpty()) << halves.join(", ").toStdString();
+            // A form and its log row are stored together or not at all.
+            const QStringList loopForms =
+                columnOf(forms, "SELECT AppName FROM Certificates WHERE AppName LIKE 'Loop, %'");
+            const QStringList loopRows =
+                columnOf(folder.file("8060Sum.MDB"),
+                         QString("SELECT AppName FROM Activity WHERE AppName LIKE 'Loop, %' "
+                                 "AND Result = '%1'")
+                             .arg(results[form]));
+            for (const QString& name : loopForms)
+                if (!loopRows.contains(name))
+                    formsWithoutRow.insert(name);
+            for (const QString& name : loopRows)
+                if (!loopForms.contains(name))
+                    rowsWithoutForm.insert(name);
         }
     }
-    EXPECT_GT(acknowledged[0].size() + acknowledged[1].size(), 0);
+    const qsizetype saves = acknowledged[0].size() + acknowledged[1].size();
+    std::printf("crash rounds %d, acknowledged saves %lld, forms without log row %lld, log rows "
+                "without form %lld\n",
+                total, static_cast<long long>(saves),
+                static_cast<long long>(formsWithoutRow.size()),
+                static_cast<long long>(rowsWithoutForm.size()));
+    EXPECT_GT(saves, 0);
+    EXPECT_TRUE(formsWithoutRow.isEmpty()) << formsWithoutRow.values().join(", ").toStdString();
+    EXPECT_TRUE(rowsWithoutForm.isEmpty()) << rowsWithoutForm.values().join(", ").toStdString();
 }
 
 // The box places are saved when the program ends: a kill in the middle leaves

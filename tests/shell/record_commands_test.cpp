@@ -400,6 +400,121 @@ TEST_P(RecordCommandsBoth, ANewFormWithTheLinkOnKeepsWhatTheImportPutIntoThePane
     EXPECT_EQ(detailsText(w, 0), keeps ? "Imported aircraft" : "Cessna 172");
 }
 
+// The log refuses the form's row after the form record was stored in the
+// same transaction: nothing is stored, the user is told, the flags stay, and
+// the next save stores the form once, with its row.
+TEST_P(RecordCommandsBoth, AFormWhoseLogRowFailsIsNotStoredAndTheNextSaveStoresItOnce)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    f.folder.exec("8060Sum.MDB", "CREATE TRIGGER refuse BEFORE INSERT ON Activity "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    run(w, "Save");
+    f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    click(w, "Command3D1_3");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_TRUE(f.messages.asked().back().text.startsWith(
+        QString("The form was not saved in %1").arg(form.formsDatabase)));
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+
+    f.folder.exec("8060Sum.MDB", "DROP TRIGGER refuse");
+    run(w, "Save");
+    click(w, "Command3D1_3");
+    run(w, "Save");
+    click(w, "Command3D1_3");
+    EXPECT_EQ(f.messages.asked().size(), 1U);
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_EQ(workflowOf(w).forms()->recordCount(), 1);
+}
+
+// A delete whose log row cannot be removed deletes nothing: the form stays
+// shown, stored and readable.
+TEST_P(RecordCommandsBoth, ADeleteWhoseLogRowFailsDeletesNothing)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    run(w, "Save");
+    click(w, "Command3D1_3");
+    f.folder.exec("8060Sum.MDB", "CREATE TRIGGER keep BEFORE DELETE ON Activity "
+                                 "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    f.messages.expect(deleteQuestion(form, Answer::Yes));
+    f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    run(w, "DeleteForm");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_TRUE(f.messages.asked().back().text.startsWith("The form could not be deleted"));
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+    EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
+    EXPECT_EQ(workflowOf(w).forms()->text("AppName"), "Smith, Anna");
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+}
+
+// A certificate whose date of issuance is no date is stored without a log
+// row, and the user learns why; the one blank the import leaves in the
+// panel's date leaves the row out without a word.
+TEST(RecordCommandsCertificate, ACertificateWithoutADateOfIssuanceIsStoredWithoutALogRowAndTold)
+{
+    const struct {
+        const char* issued;
+        const char* panelDate; // nullptr: as the panel fills it
+        const char* told;      // nullptr: nothing is told
+    } cases[] = {
+        {"", nullptr, "the date of issuance is empty"},
+        {"13-45-2026", nullptr, "the date of issuance \"13-45-2026\" is not a date"},
+        {"", " ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.issued);
+        WindowFixture f(form8060_4());
+        MainWindow& w = f.start();
+        fillForm(form8060_4(), sheetOf(w));
+        sheetOf(w).box(16).setText(c.issued);
+        run(w, "Save");
+        if (c.panelDate)
+            setDetailsText(w, 4, c.panelDate);
+        if (c.told)
+            f.messages.expect({QString("The form is saved, but the test is not recorded in the "
+                                       "activity log 8060Sum.MDB: %1.\n\nType the date of "
+                                       "issuance and save the form again to record the test.")
+                                   .arg(c.told),
+                               form8060_4().caption, Buttons::Ok, Icon::Information});
+        click(w, "Command3D1_3");
+        EXPECT_TRUE(f.messages.scriptDone());
+        EXPECT_EQ(f.messages.asked().size(), c.told ? 1U : 0U);
+        EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 1);
+        EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
+        EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    }
+}
+
+// A log kept in write-ahead mode by another program cannot commit with the
+// form: the form is stored alone and the user is told, naming the log.
+TEST_P(RecordCommandsBoth, ALogHeldInWriteAheadModeLeavesTheFormStoredAloneAndTold)
+{
+    const FormDefinition& form = *GetParam();
+    WindowFixture f(form);
+    OtherConnection holder(f.folder.file("8060Sum.MDB"));
+    holder.execute("PRAGMA journal_mode = WAL");
+    holder.execute("SELECT count(*) FROM Activity");
+    MainWindow& w = f.start();
+    fillForm(form, sheetOf(w));
+    run(w, "Save");
+    f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    click(w, "Command3D1_3");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_TRUE(f.messages.asked().back().text.contains("write-ahead"));
+    EXPECT_TRUE(f.messages.asked().back().text.contains("8060Sum.MDB"));
+    EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+}
+
 FORMDESK_FOR_BOTH_FORMS(RecordCommandsBoth);
 
 } // namespace

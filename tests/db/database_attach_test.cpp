@@ -1,0 +1,195 @@
+// Two files in one transaction: a file attached to another's connection, the
+// stores of both committed or rolled back together, and the record sets'
+// state going back with a rollback.
+#include "core/db/database.h"
+#include "support/sqlite_fixture.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace formdesk {
+namespace {
+
+using test::errorOf;
+using test::OtherConnection;
+
+class AttachedFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::createDatabase(forms(), QStringLiteral("CREATE TABLE Certificates (AppName TEXT);"
+                                                     "INSERT INTO Certificates VALUES ('Ann');"));
+        test::createDatabase(log(), QStringLiteral("CREATE TABLE Activity (AppName TEXT, "
+                                                   "ExamDate DATE);"));
+    }
+
+    QString forms() const { return dir_.filePath(QStringLiteral("Forms.MDB")); }
+    QString log() const { return dir_.filePath(QStringLiteral("Log.MDB")); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+    int rowsOf(const QString& path, const QString& table)
+    {
+        OtherConnection other(path);
+        return other.column(QStringLiteral("SELECT count(*) FROM %1").arg(table)).front().toInt();
+    }
+
+    // A new form and its log row, through one transaction of the forms file.
+    void storeBoth(Database& formsFile, Recordset& certificates, Database& logFile,
+                   const QString& name)
+    {
+        Transaction unit(formsFile);
+        certificates.addNew();
+        certificates.setValue(QStringLiteral("AppName"), name);
+        certificates.update();
+        const auto activity = logFile.openTable(QStringLiteral("Activity"));
+        activity->addNew();
+        activity->setValue(QStringLiteral("AppName"), name);
+        activity->update();
+        unit.commit();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(AttachedFile, AFormAndItsLogRowCommitTogether)
+{
+    const auto formsFile = Database::openDataFile(forms());
+    const auto certificates = formsFile->openTable(QStringLiteral("Certificates"));
+    {
+        const auto logFile = formsFile->attach(log(), QStringLiteral("activity"));
+        EXPECT_EQ(logFile->path(), log());
+        EXPECT_EQ(logFile->tableNames(), QStringList{QStringLiteral("Activity")});
+        storeBoth(*formsFile, *certificates, *logFile, QStringLiteral("Bob"));
+    }
+    EXPECT_EQ(rowsOf(forms(), QStringLiteral("Certificates")), 2);
+    EXPECT_EQ(rowsOf(log(), QStringLiteral("Activity")), 1);
+    // Detached: the same name can be attached again.
+    EXPECT_EQ(errorOf([&] { formsFile->attach(log(), QStringLiteral("activity")); }), 0);
+}
+
+// The log row is refused after the form was stored in the same transaction:
+// neither file keeps anything, and the forms set is back where it was, with
+// the form still pending for another try.
+TEST_F(AttachedFile, AFailedLogRowRollsBackTheFormAndTheRecordSet)
+{
+    OtherConnection(log()).execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Activity "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto formsFile = Database::openDataFile(forms());
+    const auto certificates = formsFile->openTable(QStringLiteral("Certificates"));
+    const Bookmark first = certificates->bookmark();
+    const auto logFile = formsFile->attach(log(), QStringLiteral("activity"));
+
+    EXPECT_NE(
+        errorOf([&] { storeBoth(*formsFile, *certificates, *logFile, QStringLiteral("Bob")); }), 0);
+    EXPECT_EQ(rowsOf(forms(), QStringLiteral("Certificates")), 1);
+    EXPECT_EQ(rowsOf(log(), QStringLiteral("Activity")), 0);
+    EXPECT_EQ(certificates->recordCount(), 1);
+    EXPECT_EQ(certificates->bookmark(), first);
+    EXPECT_EQ(certificates->value(QStringLiteral("AppName")).toString(), "Bob"); // still pending
+    EXPECT_EQ(errorOf([&] { certificates->lastModified(); }), dberr::InvalidBookmark);
+
+    // Another try, without the refusal, stores the pending form once.
+    OtherConnection(log()).execute(QStringLiteral("DROP TRIGGER refuse"));
+    {
+        Transaction unit(*formsFile);
+        certificates->update();
+        unit.commit();
+    }
+    EXPECT_EQ(rowsOf(forms(), QStringLiteral("Certificates")), 2);
+    EXPECT_EQ(certificates->recordCount(), 2);
+}
+
+// A delete that is rolled back leaves the row readable through the set.
+TEST_F(AttachedFile, ARolledBackDeleteLeavesTheRowCurrentAndReadable)
+{
+    const auto formsFile = Database::openDataFile(forms());
+    const auto certificates = formsFile->openTable(QStringLiteral("Certificates"));
+    {
+        Transaction unit(*formsFile);
+        certificates->deleteCurrent();
+        EXPECT_EQ(errorOf([&] { certificates->value(QStringLiteral("AppName")); }),
+                  dberr::RecordDeleted);
+    }
+    EXPECT_EQ(certificates->value(QStringLiteral("AppName")).toString(), "Ann");
+    EXPECT_EQ(certificates->recordCount(), 1);
+}
+
+// A transaction of the attached file inside its host's is part of it: its
+// commit is undone by the host's rollback.
+TEST_F(AttachedFile, ATransactionOfTheAttachedFileIsPartOfItsHosts)
+{
+    const auto formsFile = Database::openDataFile(forms());
+    const auto logFile = formsFile->attach(log(), QStringLiteral("activity"));
+    {
+        Transaction unit(*formsFile);
+        Transaction inner(*logFile);
+        const auto activity = logFile->openTable(QStringLiteral("Activity"));
+        activity->addNew();
+        activity->update();
+        inner.commit();
+    }
+    EXPECT_EQ(rowsOf(log(), QStringLiteral("Activity")), 0);
+}
+
+TEST_F(AttachedFile, AMissingFileIsRefusedAndNotCreated)
+{
+    const auto formsFile = Database::openDataFile(forms());
+    struct Case {
+        const char* name;
+        int error;
+    };
+    for (const Case& c : {Case{"Missing.MDB", dberr::FileNotFound},
+                          Case{"no-folder/Log.MDB", dberr::InvalidPath}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf([&] { formsFile->attach(file(c.name), QStringLiteral("activity")); }),
+                  c.error);
+        EXPECT_FALSE(QFileInfo::exists(file(c.name)));
+    }
+    // Nothing stays attached: the name is free.
+    EXPECT_EQ(errorOf([&] { formsFile->attach(log(), QStringLiteral("activity")); }), 0);
+}
+
+TEST_F(AttachedFile, AnUnreadableFileIsRefusedNamingIt)
+{
+    test::writeBytes(log(), QByteArray(4096, 'x'));
+    const auto formsFile = Database::openDataFile(forms());
+    try {
+        formsFile->attach(log(), QStringLiteral("activity"));
+        FAIL() << "attached";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.number(), dberr::Damaged);
+        EXPECT_EQ(error.path(), log());
+    }
+}
+
+// A log left in write-ahead mode by a tool that has closed it is turned back
+// to the rollback journal; one another program holds in that mode is refused,
+// and its mode is left as it is.
+TEST_F(AttachedFile, AWriteAheadLogIsTurnedBackOrRefused)
+{
+    OtherConnection(log()).execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const auto formsFile = Database::openDataFile(forms());
+    {
+        const auto logFile = formsFile->attach(log(), QStringLiteral("activity"));
+    }
+    EXPECT_EQ(OtherConnection(log()).column(QStringLiteral("PRAGMA journal_mode")),
+              QStringList{"delete"});
+
+    OtherConnection holder(log());
+    holder.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    holder.execute(QStringLiteral("SELECT count(*) FROM Activity"));
+    try {
+        formsFile->attach(log(), QStringLiteral("activity"));
+        FAIL() << "attached";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.number(), dberr::CannotOpen);
+        EXPECT_EQ(error.path(), log());
+        EXPECT_TRUE(error.description().contains(QStringLiteral("write-ahead")));
+    }
+    EXPECT_EQ(holder.column(QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
+}
+
+} // namespace
+} // namespace formdesk
