@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace formdesk {
 
@@ -62,6 +63,29 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Databa
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection)));
 }
 
+std::unique_ptr<SqliteDatabase> SqliteDatabase::openReadOnly(const QString& path)
+{
+    const QString resolved = resolveCaseInsensitive(path);
+    requireOwnFormat(resolved);
+    auto connection = SqliteConnection::open(resolved, SqliteConnection::Access::ReadOnly);
+    try {
+        requireReadableSchema(*connection);
+    } catch (const DbError&) {
+        // A journal the other program left: only that program, writing the
+        // file, may play it back.
+        if (sqlite3_extended_errcode(connection->handle()) != SQLITE_READONLY_ROLLBACK)
+            throw;
+        throw DbError(dberr::CannotOpen,
+                      QStringLiteral("%1 holds a change the Form 8710-1 program did not finish, "
+                                     "and cannot be read until that program finishes it. Start "
+                                     "the Form 8710-1 program once and close it again, then try "
+                                     "again.")
+                          .arg(resolved),
+                      resolved);
+    }
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection)));
+}
+
 QString SqliteDatabase::path() const
 {
     return connection_->path();
@@ -99,6 +123,7 @@ void SqliteDatabase::beginTransaction()
 {
     // IMMEDIATE takes the write lock now: no store inside waits for it, and
     // the record sets' own savepoints nest inside.
+    connection_->reopenIfReplaced();
     connection_->execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 

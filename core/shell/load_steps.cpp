@@ -49,12 +49,16 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 continue;
             case dberr::Damaged: {
                 const QString file = damagedFilePath(error);
-                QString kept;
-                if (repaired || !Database::repair(file, &kept)) {
-                    add(unrepairedNotice(file), file);
-                    return;
+                const RepairReport report =
+                    repaired ? RepairReport() : Database::repair(file, askBeforeReplacing_);
+                switch (report.outcome) {
+                case RepairReport::Outcome::Repaired:
+                    repairs_.append(repairNotice(file, report));
+                    break;
+                case RepairReport::Outcome::AlreadyRepaired: break;
+                case RepairReport::Outcome::Declined: note(error, need); return;
+                case RepairReport::Outcome::NotRepaired: add(unrepairedNotice(file), file); return;
                 }
-                repairs_.append(repairNotice(file, kept));
                 repaired = true;
                 continue;
             }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/db/repair_report.h"
+
 namespace formdesk {
 
 class ConfigStore;
@@ -28,6 +30,10 @@ public:
 
     void run(const std::function<void()>& step, Need need = Need::Required);
 
+    // Asked before a damaged file that cannot be opened at all is replaced
+    // under its name; without it such a file is left as it is.
+    void askBeforeReplacing(ReplaceConsent ask) { askBeforeReplacing_ = std::move(ask); }
+
     // One line per problem that start-up went on without, each naming the
     // file and saying what to do.
     const QStringList& problems() const { return problems_; }
@@ -43,6 +49,7 @@ private:
     QStringList problems_;
     QStringList toldFiles_;
     QStringList repairs_;
+    ReplaceConsent askBeforeReplacing_;
 };
 
 // The file a damaged-database error names: its path, or else the text of the

@@ -1,5 +1,7 @@
 #include "core/shell/main_window.h"
 
+#include "core/db/file_advice.h"
+
 #include "core/activity/activity_summary.h"
 #include "core/activity/details_panel.h"
 #include "core/definition/form_definition.h"
@@ -168,6 +170,10 @@ void MainWindow::load()
     AccessFilesOffer oldFiles(form_, seams_.programFolder, seams_.messages);
     oldFiles.offerIn(seams_.programFolder.path());
     LoadSteps steps(*config_);
+    steps.askBeforeReplacing([this](const QString& file) {
+        return seams_.messages.ask(replaceQuestion(file), form_.caption, Buttons::RepairNowNotNow,
+                                   Icon::Warning) == Answer::Yes;
+    });
     steps.run([this] { config_->openSetupTable(); });
     steps.run([this] { config_->moveToSetupRow(); });
     try {
