@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/db/repair_report.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-#include "core/db/repair_report.h"
 
 namespace formdesk {
 

@@ -1,9 +1,8 @@
 #include "core/shell/main_window.h"
 
-#include "core/db/file_advice.h"
-
 #include "core/activity/activity_summary.h"
 #include "core/activity/details_panel.h"
+#include "core/db/file_advice.h"
 #include "core/definition/form_definition.h"
 #include "core/import/application_import.h"
 #include "core/import/certificate_list.h"
