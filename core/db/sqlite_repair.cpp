@@ -796,6 +796,22 @@ bool replaceUnderName(const QString& rebuilt, const QString& path, const QString
     return true;
 }
 
+// The rebuilt file starts where the damaged one's change counter stands:
+// a program that has the damaged file open compares the counter with the one
+// it read last, and a rebuilt file that happened to end on the same number
+// would leave it reading its old pages. SQLite counts this copy on.
+bool continueChangeCounter(const QString& rebuilt, quint32 damagedCounter)
+{
+    constexpr qint64 kVersionValidForOffset = 92;
+    QFile file(rebuilt);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    char counter[4];
+    qToBigEndian(damagedCounter + 1, counter);
+    return file.seek(kChangeCounterOffset) && file.write(counter, 4) == 4 &&
+           file.seek(kVersionValidForOffset) && file.write(counter, 4) == 4 && file.flush();
+}
+
 enum class Round { Over, Again };
 
 Round repairOnce(const QString& path, const ReplaceConsent& mayReplace, RepairReport& report)
@@ -824,9 +840,10 @@ Round repairOnce(const QString& path, const ReplaceConsent& mayReplace, RepairRe
         rebuilt = buildRepairedFile(path, *source, report);
     }
     held.reset();
+    const quint32 counterSeen = bigEndianAt(*bytes, kChangeCounterOffset);
     Copy copied = Copy::Failed;
-    if (!rebuilt.isEmpty())
-        copied = copyInPlace(rebuilt, path, bigEndianAt(*bytes, kChangeCounterOffset));
+    if (!rebuilt.isEmpty() && continueChangeCounter(rebuilt, counterSeen))
+        copied = copyInPlace(rebuilt, path, counterSeen);
     if (copied == Copy::CannotOpen) {
         const bool agreed = mayReplace && mayReplace(path);
         copied = agreed && replaceUnderName(rebuilt, path, copy) ? Copy::Done : Copy::Failed;

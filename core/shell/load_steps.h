@@ -50,6 +50,7 @@ private:
     QStringList toldFiles_;
     QStringList repairs_;
     ReplaceConsent askBeforeReplacing_;
+    QStringList declined_;
 };
 
 // The file a damaged-database error names: its path, or else the text of the
