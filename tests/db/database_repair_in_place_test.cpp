@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -277,6 +278,44 @@ TEST(DatabaseRepairInPlace, AFileThatCannotBeOpenedIsReplacedOnlyWhenTheUserAgre
                                                               QFile::ReadUser | QFile::WriteUser |
                                                               QFile::ReadGroup);
     }
+}
+
+} // namespace
+} // namespace formdesk
+
+namespace formdesk {
+namespace {
+
+// A file put under the name while a program has the old one open (a repair
+// that had to replace it): the program's next store goes into the new file.
+TEST(ReplacedFile, TheNextStoreGoesIntoTheFileUnderTheName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Office.MDB"));
+    const QString replacement = dir.filePath(QStringLiteral("Replacement.MDB"));
+    test::createDatabase(path, QStringLiteral("CREATE TABLE Forms (Name TEXT); "
+                                              "INSERT INTO Forms VALUES ('old file');"));
+    test::createDatabase(replacement, QStringLiteral("CREATE TABLE Forms (Name TEXT); "
+                                                     "INSERT INTO Forms VALUES ('new file');"));
+    const auto db = Database::open(path);
+    const auto forms = db->openTable(QStringLiteral("Forms"));
+    std::filesystem::rename(QFile::encodeName(replacement).toStdString(),
+                            QFile::encodeName(path).toStdString());
+
+    forms->addNew();
+    forms->setValue(QStringLiteral("Name"), QStringLiteral("stored"));
+    forms->update();
+    {
+        Transaction transaction(*db);
+        const auto more = db->openTable(QStringLiteral("Forms"));
+        more->addNew();
+        more->setValue(QStringLiteral("Name"), QStringLiteral("in a transaction"));
+        more->update();
+        transaction.commit();
+    }
+
+    EXPECT_EQ(test::OtherConnection(path).column(QStringLiteral("SELECT Name FROM Forms")),
+              (QStringList{"new file", "stored", "in a transaction"}));
 }
 
 } // namespace
