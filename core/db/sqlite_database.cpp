@@ -70,10 +70,10 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::openReadOnly(const QString& path
     auto connection = SqliteConnection::open(resolved, SqliteConnection::Access::ReadOnly);
     try {
         requireReadableSchema(*connection);
-    } catch (const DbError&) {
-        // A journal the other program left: only that program, writing the
-        // file, may play it back.
-        if (sqlite3_extended_errcode(connection->handle()) != SQLITE_READONLY_ROLLBACK)
+    } catch (const DbError& error) {
+        // Reading it would need a write: a journal (or write-ahead log) the
+        // other program left, which only that program may play back.
+        if (error.number() != dberr::ReadOnly)
             throw;
         throw DbError(dberr::CannotOpen,
                       QStringLiteral("%1 holds a change the Form 8710-1 program did not finish, "

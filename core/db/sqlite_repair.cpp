@@ -180,8 +180,10 @@ std::vector<SchemaEntry> deliveredEntries(const QString& path)
     const QString sql = deliveredSchemaFor(QFileInfo(path).fileName());
     if (sql.isEmpty())
         return {};
-    const std::shared_ptr<SqliteConnection> scratch =
-        SqliteConnection::create(QStringLiteral(":memory:"));
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    const std::shared_ptr<SqliteConnection> scratch = SqliteConnection::create(file.fileName());
     scratch->execute(sql);
     return schemaEntries(*scratch);
 }
@@ -247,12 +249,13 @@ bool runGuarded(const SqliteConnection& target, const QString& sql, const Schema
     const char* tail = nullptr;
     int rc =
         sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, &tail);
-    sqlite3_set_authorizer(db, nullptr, nullptr);
     const QByteArray rest = tail ? QByteArray(tail).trimmed() : QByteArray();
     const bool one = rc == SQLITE_OK && statement && (rest.isEmpty() || rest == ";");
+    // The guard stays while the statement runs: SQLite may prepare it again.
     if (one)
         rc = sqlite3_step(statement);
     sqlite3_finalize(statement);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
     return one && rc == SQLITE_DONE;
 }
 
