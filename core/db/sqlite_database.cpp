@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace formdesk {
 
