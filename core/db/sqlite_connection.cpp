@@ -78,10 +78,12 @@ int errorNumberFor(int rc)
 // keeps the file open in write-ahead mode.
 QByteArray useDurableRollbackJournal(sqlite3* db)
 {
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    // Asked again: the change fails, without an answer, while another
+    // program has the file open in write-ahead mode.
     QByteArray mode;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = DELETE", -1, &statement, nullptr) ==
-            SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW)
         mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);

@@ -218,21 +218,29 @@ int guardSchemaStatement(void* context, int action, const char* first, const cha
 {
     const auto& guard = *static_cast<const SchemaGuard*>(context);
     const bool inMain = database && std::strcmp(database, "main") == 0;
+    const bool named = first && sameName(QString::fromUtf8(first), guard.name);
     switch (action) {
     case SQLITE_CREATE_TABLE:
+        // SQLite makes sqlite_sequence itself for an AUTOINCREMENT key.
         return action == guard.allowedAction && inMain &&
-                       sameName(QString::fromUtf8(first), guard.name)
+                       (named || sqlite3_stricmp(first, "sqlite_sequence") == 0)
                    ? SQLITE_OK
                    : SQLITE_DENY;
     case SQLITE_CREATE_INDEX:
-        return action == guard.allowedAction && inMain &&
-                       sameName(QString::fromUtf8(first), guard.name) &&
+        return action == guard.allowedAction && inMain && named &&
                        guard.tables.contains(QString::fromUtf8(second), Qt::CaseInsensitive)
                    ? SQLITE_OK
                    : SQLITE_DENY;
+    case SQLITE_REINDEX:
+        return guard.allowedAction == SQLITE_CREATE_INDEX && named ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_READ:
+        // An index reads the columns of its own table.
+        if (guard.allowedAction == SQLITE_CREATE_INDEX && inMain && first &&
+            guard.tables.contains(QString::fromUtf8(first), Qt::CaseInsensitive))
+            return SQLITE_OK;
+        [[fallthrough]];
     case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_READ: return inMain && isSchemaTable(first) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_UPDATE: return inMain && isSchemaTable(first) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION: return SQLITE_OK; // in defaults and checks, not called here
     default: return SQLITE_DENY;
     }
@@ -597,11 +605,12 @@ std::vector<RepairReport::ByteRange> unreadableParts(const SqliteConnection& sou
 // connections of this program hold on it.
 class HeldFile {
 public:
+    // The write lock needs the file open for writing.
     explicit HeldFile(const QString& path)
-        : connection_(SqliteConnection::open(path, SqliteConnection::Access::ReadOnly)),
+        : connection_(SqliteConnection::open(path, SqliteConnection::Access::ReadWrite)),
           file_(mainFileOf(*connection_))
     {
-        held_ = file_ && waitFor([this] { return take(); });
+        held_ = file_ && waitFor([this] { return take() != SQLITE_BUSY; }) && refused_ == 0;
     }
     ~HeldFile() { release(); }
     HeldFile(const HeldFile&) = delete;
@@ -629,18 +638,25 @@ public:
 private:
     // Both locks or none: a program that waits holding the shared lock would
     // keep the one that holds the file from ever copying into it.
-    bool take()
+    // SQLITE_OK when both are held, SQLITE_BUSY while another program
+    // holds the file; any other result (a file this user may not write) is
+    // kept in refused_.
+    int take()
     {
-        if (file_->pMethods->xLock(file_, SQLITE_LOCK_SHARED) != SQLITE_OK)
-            return false;
-        if (file_->pMethods->xLock(file_, SQLITE_LOCK_RESERVED) == SQLITE_OK)
-            return true;
-        file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
-        return false;
+        int rc = file_->pMethods->xLock(file_, SQLITE_LOCK_SHARED);
+        if (rc == SQLITE_OK) {
+            rc = file_->pMethods->xLock(file_, SQLITE_LOCK_RESERVED);
+            if (rc != SQLITE_OK)
+                file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            refused_ = rc;
+        return rc;
     }
 
     std::shared_ptr<SqliteConnection> connection_;
     sqlite3_file* file_;
+    int refused_ = 0;
     bool held_ = false;
 };
 
@@ -819,6 +835,9 @@ enum class Round { Over, Again };
 
 Round repairOnce(const QString& path, const ReplaceConsent& mayReplace, RepairReport& report)
 {
+    // Read before SQLite opens the file: it would play a journal left by a
+    // crash back, or remove one it cannot use.
+    const QByteArray journal = readFileOrNothing(path + QStringLiteral("-journal"));
     std::optional<HeldFile> held;
     std::optional<QByteArray> bytes;
     try {
@@ -833,7 +852,6 @@ Round repairOnce(const QString& path, const ReplaceConsent& mayReplace, RepairRe
         QFile::remove(copy);
         return Round::Over;
     }
-    const QByteArray journal = readFileOrNothing(path + QStringLiteral("-journal"));
     QString rebuilt;
     if (startsAsSqlite(*bytes) && isIntact(copy)) {
         // Another program repaired it while this one waited.

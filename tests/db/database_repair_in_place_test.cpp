@@ -274,9 +274,7 @@ TEST(DatabaseRepairInPlace, AFileThatCannotBeOpenedIsReplacedOnlyWhenTheUserAgre
         EXPECT_EQ(test::readBytes(report.keptCopy), bytes);
         test::OtherConnection check(path);
         EXPECT_EQ(check.column(QStringLiteral("SELECT count(*) FROM Forms")), QStringList{"400"});
-        EXPECT_EQ(QFileInfo(path).permissions() & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner |
-                                                              QFile::ReadUser | QFile::WriteUser |
-                                                              QFile::ReadGroup);
+        EXPECT_EQ(statOf(path).st_mode & 0777, 0640u);
     }
 }
 

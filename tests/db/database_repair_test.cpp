@@ -110,6 +110,7 @@ TEST(DatabaseRepair, RebuildsTheSchemaAndEveryReadableRowAndKeepsTheDamagedBytes
             original[table] = allRows(path, table);
 
         damage.apply(path);
+        const QFile::Permissions permissions = QFileInfo(path).permissions();
         const QByteArray damagedBytes = test::readBytes(path);
         std::map<QString, Rows> readable;
         for (const QString& table : kTables)
@@ -141,8 +142,8 @@ TEST(DatabaseRepair, RebuildsTheSchemaAndEveryReadableRowAndKeepsTheDamagedBytes
                   static_cast<int>(readable["Forms"].size()));
         test::OtherConnection check(path);
         EXPECT_EQ(check.column(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
-        EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-                  QFile::ReadOwner | QFile::WriteOwner);
+        // The content went into the file itself: it keeps its permissions.
+        EXPECT_EQ(QFileInfo(path).permissions(), permissions);
     }
 }
 

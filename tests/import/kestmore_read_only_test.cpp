@@ -28,8 +28,8 @@ QStringList filesIn(const QString& folder)
 }
 
 // Leaves a journal beside the file as the companion program would after a
-// crash in the middle of a change: the journal is taken while the change is
-// open, and the file as it was then.
+// crash in the middle of a change: the journal and the file are taken while
+// the change is open.
 void leaveHotJournal(const QString& path)
 {
     QTemporaryDir scratch;
@@ -37,8 +37,13 @@ void leaveHotJournal(const QString& path)
     QFile::copy(path, working);
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(working).constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; BEGIN; DELETE FROM AppText;", nullptr, nullptr,
-                 nullptr);
+    // A cache of one page makes SQLite write pages into the file before the
+    // commit, after the journal is on the disk: the journal is then hot.
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 1; BEGIN; "
+                 "CREATE TABLE Filler (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                 "i + 1 FROM n WHERE i < 200) INSERT INTO Filler SELECT zeroblob(1000) FROM n;",
+                 nullptr, nullptr, nullptr);
     const QByteArray journal = readBytes(working + QStringLiteral("-journal"));
     const QByteArray bytes = readBytes(working);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
