@@ -745,6 +745,8 @@ Copy copyInPlace(const QString& rebuilt, const QString& path, quint32 counterSee
     try {
         const auto source = SqliteConnection::open(rebuilt, SqliteConnection::Access::ReadOnly);
         const auto target = SqliteConnection::open(path, SqliteConnection::Access::ReadWrite);
+        // Lets SQLite take a file shorter than its header says for writing.
+        target->execute(QStringLiteral("PRAGMA writable_schema = ON"));
         sqlite3_backup* backup =
             sqlite3_backup_init(target->handle(), "main", source->handle(), "main");
         if (!backup)
