@@ -8,20 +8,31 @@
 namespace formdesk::test {
 namespace {
 
-// Overwrites one page of a table that the saving program never reads, in
-// place and without a new change counter: the saving program goes on as
-// before, and a program that opens the file now finds it damaged.
-void damageUnreadPage(TemporaryProgramFolder& folder, const QString& file)
+// Where a page of the table that the saving program never reads lies,
+// found before that program starts.
+struct Page {
+    qint64 offset = 0;
+    qint64 size = 0;
+};
+
+Page paddingPage(TemporaryProgramFolder& folder, const QString& file)
 {
-    const qint64 page = folder
-                            .scalar(file, "SELECT rootpage FROM sqlite_master WHERE name = "
-                                          "'Padding'")
-                            .toLongLong();
+    const qint64 page =
+        folder.scalar(file, "SELECT rootpage FROM sqlite_master WHERE name = 'Padding'")
+            .toLongLong();
     const qint64 pageSize = folder.scalar(file, "PRAGMA page_size").toLongLong();
-    QFile bytes(folder.file(file));
+    return {(page - 1) * pageSize, pageSize};
+}
+
+// Overwrites the page in place and without a new change counter: the saving
+// program goes on as before, and a program that opens the file now finds it
+// damaged.
+void damage(const QString& path, const Page& page)
+{
+    QFile bytes(path);
     ASSERT_TRUE(bytes.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(bytes.seek((page - 1) * pageSize));
-    ASSERT_EQ(bytes.write(QByteArray(pageSize, '\xA5')), pageSize);
+    ASSERT_TRUE(bytes.seek(page.offset));
+    ASSERT_EQ(bytes.write(QByteArray(page.size, '\xA5')), page.size);
 }
 
 // Waits for `until` while the saving program's output is read, so that it
@@ -47,10 +58,11 @@ TEST(RepairWhileSaving, EverySaveTheOtherProgramAcknowledgedIsInTheRepairedFile)
     TemporaryProgramFolder folder;
     folder.exec("Varnick.MDB", "CREATE TABLE Padding (Text TEXT); "
                                "INSERT INTO Padding VALUES (printf('%0900d', 1))");
+    const Page page = paddingPage(folder, "Varnick.MDB");
     LoopProcess saving("varnick", folder.path(), "a", 0);
     ASSERT_TRUE(saving.started());
     ASSERT_TRUE(saving.waitForFirstAcknowledgement(120000));
-    damageUnreadPage(folder, "Varnick.MDB");
+    damage(folder.file("Varnick.MDB"), page);
     ASSERT_NE(integrityOf(folder.file("Varnick.MDB")), QStringLiteral("ok"));
 
     LoopProcess repairing("varnick", folder.path(), "b", 5);
