@@ -69,6 +69,13 @@ std::unique_ptr<Database> Database::open(const QString& path, Check check)
     return SqliteDatabase::open(path, check);
 }
 
+std::unique_ptr<Database> Database::openOtherProgramsFile(const QString& path)
+{
+    if (isAccessFile(path))
+        return AccessDatabase::open(path);
+    return SqliteDatabase::openReadOnly(path);
+}
+
 std::unique_ptr<Database> Database::openDataFile(const QString& path, Check check)
 {
     return SqliteDatabase::open(path, check);
@@ -122,7 +129,17 @@ void requireExistingFile(const QString& path)
 
 bool Database::repair(const QString& path, QString* keptCopy)
 {
-    return repairSqliteFile(resolveCaseInsensitive(path), keptCopy);
+    const RepairReport report = repair(path, ReplaceConsent());
+    const bool done = report.outcome == RepairReport::Outcome::Repaired ||
+                      report.outcome == RepairReport::Outcome::AlreadyRepaired;
+    if (done && keptCopy)
+        *keptCopy = report.keptCopy;
+    return done;
+}
+
+RepairReport Database::repair(const QString& path, const ReplaceConsent& mayReplace)
+{
+    return repairSqliteFile(resolveCaseInsensitive(path), mayReplace);
 }
 
 std::unique_ptr<Database> Database::openRepairing(const QString& path, QString* keptCopy,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/db_error.h"
+#include "core/db/repair_report.h"
 
 #include <QString>
 #include <QStringList>
@@ -215,6 +216,13 @@ public:
     // shows as 3049 where its rows are read.
     enum class Check { WholeFile, WhereRead };
     static std::unique_ptr<Database> open(const QString& path, Check check = Check::WholeFile);
+    // Opens another program's file that is only read here (the Form 8710-1
+    // program's database): an Access file as open() does, an SQLite file
+    // read-only and as that program left it, so that neither its bytes nor
+    // its journal mode change (SQLite may keep the usual "-shm" and "-wal"
+    // beside a write-ahead file). Checks as WhereRead. Throws 3051 naming
+    // the file and what to do when that program left a change unfinished.
+    static std::unique_ptr<Database> openOtherProgramsFile(const QString& path);
     // Opens one of this program's own data files, as open does, but refuses
     // an Access file with 3343 (its description names the file by its full
     // path): start-up offers to convert such a file instead.
@@ -233,7 +241,14 @@ public:
     // "<name>.damaged-<yyyyMMdd-hhmmss>" (keptCopy). Returns false and leaves
     // the file as it was when nothing can be read: not a database, or no
     // table in it. An Access file is never touched: not even a copy is made.
+    // True too, with no copy, when another program repaired it meanwhile. A
+    // file that cannot be opened at all is not replaced by this one.
     static bool repair(const QString& path, QString* keptCopy = nullptr);
+    // The same, in place: the rebuilt content is copied into the file under
+    // SQLite's lock, so programs on other desks that have it open go on with
+    // it. A file that cannot be opened at all must be replaced under its
+    // name; `mayReplace` is asked first, naming the file.
+    static RepairReport repair(const QString& path, const ReplaceConsent& mayReplace);
 };
 
 // A transaction of a database that rolls back unless committed.

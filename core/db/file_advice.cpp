@@ -1,6 +1,7 @@
 #include "core/db/file_advice.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace formdesk {
 
@@ -72,12 +73,57 @@ QString toldProblem(const DbError& error)
 
 QString repairNotice(const QString& file, const QString& keptCopy)
 {
+    RepairReport report;
+    report.keptCopy = keptCopy;
+    return repairNotice(file, report);
+}
+
+namespace {
+
+QString refusedRowsText(const RepairReport& report)
+{
+    QStringList tables;
+    for (const RepairReport::RefusedRows& rows : report.refused)
+        tables << QStringLiteral("%1 in %2").arg(rows.count).arg(rows.table);
+    if (tables.isEmpty())
+        return {};
+    return QStringLiteral(" Rows that could be read but that the rebuilt tables refused are only "
+                          "in that copy: %1.")
+        .arg(tables.join(QLatin1String(", ")));
+}
+
+QString unreadableText(const RepairReport& report)
+{
+    QStringList ranges;
+    for (const RepairReport::ByteRange& range : report.unreadable)
+        ranges << QStringLiteral("%1 to %2").arg(range.from).arg(range.to - 1);
+    if (ranges.isEmpty())
+        return {};
+    return QStringLiteral(" These bytes of the file could not be read: %1.")
+        .arg(ranges.join(QLatin1String(", ")));
+}
+
+} // namespace
+
+QString repairNotice(const QString& file, const RepairReport& report)
+{
     return QStringLiteral("%1 was damaged and has been repaired: every row that could still be "
-                          "read is kept. The damaged file is kept unchanged as %2.\n\nCheck the "
-                          "latest forms and tests, put back from the office's backup what is "
-                          "missing, and keep the damaged copy for whoever looks after the "
-                          "office's computers.")
-        .arg(file, keptCopy);
+                          "read is kept. The damaged file is kept unchanged as %2.")
+               .arg(file, report.keptCopy) +
+           refusedRowsText(report) + unreadableText(report) +
+           QStringLiteral("\n\nCheck the latest forms and tests, put back from the office's "
+                          "backup what is missing, and keep the damaged copy for whoever looks "
+                          "after the office's computers.");
+}
+
+QString replaceQuestion(const QString& file)
+{
+    return QStringLiteral("%1 is damaged so badly that it cannot be opened. It can be repaired "
+                          "only by putting a rebuilt file in its place; the damaged file is kept "
+                          "beside it.\n\nClose the program on every desk that uses this file "
+                          "(Varnick and Solbray alike), then choose Repair now. Not now goes on "
+                          "without the file and asks again at the next start.")
+        .arg(file);
 }
 
 QString unrepairedNotice(const QString& file)

@@ -2,6 +2,7 @@
 
 #include "core/db/sqlite_values.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace formdesk {
@@ -74,10 +76,34 @@ int errorNumberFor(int rc)
 // file and the journal's removal are on the disk. FULL alone does not wait
 // for the removal, and a journal that comes back after a power cut undoes the
 // commit.
-void useDurableRollbackJournal(sqlite3* db)
+// Returns the journal mode SQLite answers: "wal" when another program
+// keeps the file open in write-ahead mode.
+QByteArray useDurableRollbackJournal(sqlite3* db)
 {
     sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    // Asked again: the change fails, without an answer, while another
+    // program has the file open in write-ahead mode.
+    QByteArray mode;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
     sqlite3_exec(db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+    return mode.toLower();
+}
+
+// A file another program holds in write-ahead mode is not written: on a
+// network share that mode does not keep the desks apart.
+DbError stuckInWriteAhead(const QString& path)
+{
+    return DbError(dberr::CannotOpen,
+                   QStringLiteral("%1 is kept in write-ahead mode by another program that has it "
+                                  "open, and this program does not write it in that mode. Close "
+                                  "every other program that uses the file, on every desk, then "
+                                  "start again; nothing was written to the file.")
+                       .arg(path),
+                   path);
 }
 
 // SQLite's busy handler: true (1) to try again after a pause.
@@ -121,26 +147,65 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close_v2(db_);
 }
 
-std::shared_ptr<SqliteConnection> SqliteConnection::openWithFlags(const QString& path, int flags)
+// Opens `path` with this program's settings; throws DbError. `wait` is the
+// busy handler's state, owned by the connection.
+sqlite3* SqliteConnection::openHandle(const QString& path, int flags, Wait* wait)
 {
     // An absolute name: SQLite would read a relative "file:..." as a URI.
     const QByteArray fileName = QFileInfo(path).absoluteFilePath().toUtf8();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileName.constData(), &db, flags, nullptr);
-    // SQLite hands out a handle even when opening fails; it carries the message.
-    std::shared_ptr<SqliteConnection> connection(new SqliteConnection(db, path));
-    if (rc != SQLITE_OK)
-        throw connection->errorFor(rc);
+    if (rc != SQLITE_OK) {
+        // SQLite hands out a handle even when opening fails; it carries the
+        // message.
+        const SqliteConnection failed(db, path);
+        throw failed.errorFor(rc);
+    }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_handler(db, waitBriefly, &connection->wait_);
-    if ((flags & SQLITE_OPEN_READWRITE) != 0)
-        useDurableRollbackJournal(db);
+    sqlite3_busy_handler(db, waitBriefly, wait);
+    if ((flags & SQLITE_OPEN_READWRITE) != 0 && useDurableRollbackJournal(db) == "wal") {
+        sqlite3_close_v2(db);
+        throw stuckInWriteAhead(path);
+    }
     // Room for a large table's pages, so that a set opened over it and then
     // read whole reads the file once, not twice.
     sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, kFoldedCollation, SQLITE_UTF16, nullptr, compareFolded,
                                 nullptr);
+    return db;
+}
+
+std::shared_ptr<SqliteConnection> SqliteConnection::openWithFlags(const QString& path, int flags)
+{
+    std::shared_ptr<SqliteConnection> connection(new SqliteConnection(nullptr, path));
+    connection->db_ = openHandle(path, flags, &connection->wait_);
+    connection->flags_ = flags;
+    connection->identity_ = FileIdentity::of(path);
     return connection;
+}
+
+SqliteConnection::FileIdentity SqliteConnection::FileIdentity::of(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino), true};
+}
+
+void SqliteConnection::reopenIfReplaced() const
+{
+    if (!identity_.known || !sqlite3_get_autocommit(db_))
+        return;
+    const FileIdentity now = FileIdentity::of(path_);
+    if (!now.known || (now.device == identity_.device && now.inode == identity_.inode))
+        return;
+    // Another file has the name now (a repair put it there): writes go to
+    // it, not to the old one that no longer has a name.
+    sqlite3* replacement = openHandle(path_, flags_, &wait_);
+    sqlite3_close_v2(db_);
+    db_ = replacement;
+    identity_ = now;
+    ++generation_;
 }
 
 std::shared_ptr<SqliteConnection> SqliteConnection::open(const QString& path, Access access)
@@ -219,13 +284,27 @@ DbError SqliteConnection::damagedError() const
 }
 
 SqliteStatement::SqliteStatement(const SqliteConnection& connection, const QString& sql)
-    : connection_(connection)
+    : connection_(connection), sql_(sql.toUtf8())
 {
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(connection.handle(), utf8.constData(),
-                                      static_cast<int>(utf8.size()), &statement_, nullptr);
+    prepare();
+}
+
+void SqliteStatement::prepare()
+{
+    generation_ = connection_.generation();
+    const int rc = sqlite3_prepare_v2(connection_.handle(), sql_.constData(),
+                                      static_cast<int>(sql_.size()), &statement_, nullptr);
     if (rc != SQLITE_OK)
-        throw connection.errorFor(rc);
+        throw connection_.errorFor(rc);
+}
+
+void SqliteStatement::followReopen()
+{
+    if (generation_ == connection_.generation() || stepped_)
+        return;
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    prepare();
 }
 
 SqliteStatement::~SqliteStatement()
@@ -236,6 +315,7 @@ SqliteStatement::~SqliteStatement()
 void SqliteStatement::bind(int index, const QVariant& value)
 {
     reset();
+    followReopen();
     const QVariant stored = toStoredValue(value);
     int rc = SQLITE_OK;
     switch (stored.typeId()) {
@@ -264,6 +344,7 @@ void SqliteStatement::bind(int index, const QVariant& value)
 
 bool SqliteStatement::next()
 {
+    followReopen();
     stepped_ = true;
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW)
@@ -357,6 +438,8 @@ void rollBackOpenTransaction(const SqliteConnection& connection) noexcept
 SqliteSavepoint::SqliteSavepoint(const SqliteConnection& connection)
     : connection_(connection), outermost_(sqlite3_get_autocommit(connection.handle()) != 0)
 {
+    if (outermost_)
+        connection_.reopenIfReplaced();
     connection_.execute(QStringLiteral("SAVEPOINT store"));
 }
 

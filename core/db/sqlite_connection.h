@@ -63,6 +63,14 @@ public:
     void dropUndo() const { undo_.clear(); }
     // The transaction rolled back: every undo runs, the latest first.
     void runUndo() const noexcept;
+    // Before a write: when the file under this name is another one than the
+    // file opened (another device or inode, as after a repair that had to
+    // replace it), the connection opens the new one, so that nothing is
+    // written into a file that no longer has a name. Statements prepare
+    // themselves again at their next use. Not inside a transaction.
+    void reopenIfReplaced() const;
+    // Counts the reopenings.
+    quint64 generation() const { return generation_; }
 
     // The numbered error for SQLite result `rc`, with SQLite's message.
     DbError errorFor(int rc) const;
@@ -74,11 +82,23 @@ private:
     static std::shared_ptr<SqliteConnection> openWithFlags(const QString& path, int flags);
     // This file's path, and those of the files attached to it, for messages.
     QString filesNamed() const;
+    static sqlite3* openHandle(const QString& path, int flags, Wait* wait);
 
-    sqlite3* db_;
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool known = false;
+        static FileIdentity of(const QString& path);
+    };
+
+    // The handle follows the file under the name (reopenIfReplaced).
+    mutable sqlite3* db_;
     QString path_;
     mutable Wait wait_;
     mutable std::vector<std::pair<const void*, std::function<void()>>> undo_;
+    int flags_ = 0;
+    mutable FileIdentity identity_;
+    mutable quint64 generation_ = 0;
 };
 
 // A prepared statement. Values go in and come out in stored form: null,
@@ -104,8 +124,14 @@ public:
     QString text(int index) const;
 
 private:
+    void prepare();
+    // Prepares again on the connection's new file after a reopen.
+    void followReopen();
+
     const SqliteConnection& connection_;
+    QByteArray sql_;
     sqlite3_stmt* statement_ = nullptr;
+    quint64 generation_ = 0;
     bool stepped_ = false;
 };
 

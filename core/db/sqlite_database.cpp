@@ -78,6 +78,29 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Databa
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection)));
 }
 
+std::unique_ptr<SqliteDatabase> SqliteDatabase::openReadOnly(const QString& path)
+{
+    const QString resolved = resolveCaseInsensitive(path);
+    requireOwnFormat(resolved);
+    auto connection = SqliteConnection::open(resolved, SqliteConnection::Access::ReadOnly);
+    try {
+        requireReadableSchema(*connection);
+    } catch (const DbError& error) {
+        // Reading it would need a write: a journal (or write-ahead log) the
+        // other program left, which only that program may play back.
+        if (error.number() != dberr::ReadOnly)
+            throw;
+        throw DbError(dberr::CannotOpen,
+                      QStringLiteral("%1 holds a change the Form 8710-1 program did not finish, "
+                                     "and cannot be read until that program finishes it. Start "
+                                     "the Form 8710-1 program once and close it again, then try "
+                                     "again.")
+                          .arg(resolved),
+                      resolved);
+    }
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection)));
+}
+
 QString SqliteDatabase::path() const
 {
     return schema_.isEmpty() ? connection_->path() : attachedPath_;
@@ -119,6 +142,8 @@ void SqliteDatabase::beginTransaction()
     // store inside waits for it, and the record sets' own savepoints nest
     // inside.
     const bool nested = connection_->inTransaction();
+    if (!nested)
+        connection_->reopenIfReplaced();
     connection_->execute(nested ? QStringLiteral("SAVEPOINT unit")
                                 : QStringLiteral("BEGIN IMMEDIATE"));
     nested_.push_back(nested);
@@ -160,6 +185,9 @@ std::unique_ptr<Database> SqliteDatabase::attach(const QString& path, const QStr
 {
     const QString resolved = resolveCaseInsensitive(path);
     requireOwnFormat(resolved);
+    // A file replaced under this connection's name is followed before the
+    // attachment, which a later reopening would lose.
+    connection_->reopenIfReplaced();
     requireRollbackJournal(QString(), connection_->path());
     try {
         // Without SQLITE_OPEN_URI the name is a plain path, opened with this

@@ -15,6 +15,9 @@ public:
     // Opens the existing file at `path` read-write and checks that it is an
     // intact database. Throws 3044, 3024, 3343, 3049 or 3051.
     static std::unique_ptr<SqliteDatabase> open(const QString& path, Database::Check check);
+    // Opens another program's file only to read it, without this program's
+    // journal settings; checks as Check::WhereRead.
+    static std::unique_ptr<SqliteDatabase> openReadOnly(const QString& path);
 
     QString path() const override;
     QStringList tableNames() const override;

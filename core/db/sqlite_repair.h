@@ -1,15 +1,21 @@
 #pragma once
 
+#include "core/db/repair_report.h"
+
 #include <QString>
 
 namespace formdesk {
 
-// Rebuilds the damaged SQLite file at `path`: keeps its bytes beside it as
-// "<path>.damaged-<yyyyMMdd-hhmmss>", builds a new file with the schema and
-// every row that can still be read, and puts it in place in one rename.
-// Returns false, leaving the file as it was, when nothing can be read (not a
-// database at all) or the new file cannot be written. An Access file is never
-// touched.
-bool repairSqliteFile(const QString& path, QString* keptCopy);
+// Rebuilds the damaged SQLite file at `path` and copies the result into the
+// file itself, under SQLite's lock, so that programs on other desks that
+// have it open go on with the repaired content. The damaged bytes are kept
+// beside it as "<path>.damaged-<yyyyMMdd-hhmmss>". Tables are made from the
+// programs' delivered schemas; a table they do not deliver from its own
+// CREATE TABLE statement, run only when it does nothing else. When another
+// program changed the file during the rebuild, the rebuild starts over; when
+// another program repaired it meanwhile, nothing is done. Only a file SQLite
+// cannot open at all is replaced under its name, and only when `mayReplace`
+// agrees. An Access file is never touched.
+RepairReport repairSqliteFile(const QString& path, const ReplaceConsent& mayReplace = {});
 
 } // namespace formdesk

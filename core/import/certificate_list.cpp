@@ -107,7 +107,7 @@ void CertificateList::openApplications()
     try {
         // The companion program's file is only read here, and a damaged row
         // shows where the list reads it.
-        applications_.database = Database::open(file, Database::Check::WhereRead);
+        applications_.database = Database::openOtherProgramsFile(file);
     } catch (const DbError& error) {
         tellApplicationsUnreadable(file, error);
         return;

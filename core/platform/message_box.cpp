@@ -58,12 +58,20 @@ Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons bu
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::RepairNowNotNow:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Repair now"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Not now"));
+        box.setDefaultButton(QMessageBox::No);
+        break;
     }
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;
-    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    default:
+        return buttons == Buttons::YesNo || buttons == Buttons::RepairNowNotNow ? Answer::No
+                                                                                : Answer::Ok;
     }
 }
 

@@ -7,7 +7,8 @@ class QWidget;
 
 namespace formdesk {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+// RepairNowNotNow: "Repair now" answers Yes, "Not now" No.
+enum class Buttons { Ok, OkCancel, YesNo, RepairNowNotNow };
 enum class Icon { None, Critical, Question, Warning, Information };
 enum class Answer { Ok, Cancel, Yes, No };
 

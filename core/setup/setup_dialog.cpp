@@ -516,7 +516,7 @@ SetupDialog::Outcome SetupDialog::proveForm8710Folder()
 {
     const QString file = form8710FolderToStore() + datafile::applications;
     try {
-        Database::open(file);
+        Database::openOtherProgramsFile(file);
     } catch (const DbError& error) {
         if (error.number() != dberr::UnrecognizedFormat)
             return answerExitError(error, form_.setup == SetupVariant::Certificate8060_4);

@@ -182,7 +182,9 @@ bool SheetLayout::repairPositions(const QString& file)
     QString kept;
     if (!Database::repair(file, &kept))
         return false;
-    messages_.ask(repairNotice(file, kept), form_.caption, Buttons::Ok, Icon::Warning);
+    // Another program repaired it first: nothing to tell.
+    if (!kept.isEmpty())
+        messages_.ask(repairNotice(file, kept), form_.caption, Buttons::Ok, Icon::Warning);
     return true;
 }
 

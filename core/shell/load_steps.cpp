@@ -39,12 +39,23 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 continue;
             case dberr::Damaged: {
                 const QString file = damagedFilePath(error);
-                QString kept;
-                if (repaired || !Database::repair(file, &kept)) {
-                    add(unrepairedNotice(file), file);
+                // A file the user chose not to replace now is asked about once.
+                RepairReport report;
+                if (declined_.contains(file))
+                    report.outcome = RepairReport::Outcome::Declined;
+                else if (!repaired)
+                    report = Database::repair(file, askBeforeReplacing_);
+                switch (report.outcome) {
+                case RepairReport::Outcome::Repaired:
+                    repairs_.append(repairNotice(file, report));
+                    break;
+                case RepairReport::Outcome::AlreadyRepaired: break;
+                case RepairReport::Outcome::Declined:
+                    declined_.append(file);
+                    note(error, need);
                     return;
+                case RepairReport::Outcome::NotRepaired: add(unrepairedNotice(file), file); return;
                 }
-                repairs_.append(repairNotice(file, kept));
                 repaired = true;
                 continue;
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/repair_report.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +34,9 @@ public:
 
     // The user chose to quit rather than go on without the data folder.
     bool quitChosen() const { return quitChosen_; }
+    // Asked before a damaged file that cannot be opened at all is replaced
+    // under its name; without it such a file is left as it is.
+    void askBeforeReplacing(ReplaceConsent ask) { askBeforeReplacing_ = std::move(ask); }
 
     // One line per problem that start-up went on without, each naming the
     // file and saying what to do.
@@ -52,6 +57,8 @@ private:
     QStringList problems_;
     QStringList toldFiles_;
     QStringList repairs_;
+    ReplaceConsent askBeforeReplacing_;
+    QStringList declined_;
 };
 
 // The file a damaged-database error names: its path, or else the text of the

@@ -2,6 +2,7 @@
 
 #include "core/activity/activity_summary.h"
 #include "core/activity/details_panel.h"
+#include "core/db/file_advice.h"
 #include "core/definition/form_definition.h"
 #include "core/import/application_import.h"
 #include "core/import/certificate_list.h"
@@ -171,6 +172,10 @@ void MainWindow::load()
     AccessFilesOffer oldFiles(form_, seams_.programFolder, seams_.messages);
     oldFiles.offerIn(seams_.programFolder.path());
     LoadSteps steps(*config_, seams_.messages);
+    steps.askBeforeReplacing([this](const QString& file) {
+        return seams_.messages.ask(replaceQuestion(file), form_.caption, Buttons::RepairNowNotNow,
+                                   Icon::Warning) == Answer::Yes;
+    });
     steps.run([this] { config_->openSetupTable(); });
     steps.run([this] { config_->moveToSetupRow(); });
     steps.run([this] { config_->requireDataFolder(); });

@@ -66,6 +66,17 @@ Rows readableRows(const QString& damaged, const QString& table, const Rows& orig
     return readable;
 }
 
+// The schema without views and triggers: a repair does not make those
+// again, as their text would run later on every save.
+Rows tablesAndIndexesOf(const QString& path)
+{
+    Rows kept;
+    for (const auto& entry : schemaOf(path))
+        if (entry.at(0) == QStringLiteral("table") || entry.at(0) == QStringLiteral("index"))
+            kept.push_back(entry);
+    return kept;
+}
+
 QStringList filesIn(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
@@ -90,14 +101,16 @@ TEST(DatabaseRepair, RebuildsTheSchemaAndEveryReadableRowAndKeepsTheDamagedBytes
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("8060Sum.MDB"));
+        // A file the programs do not deliver: its own tables are rebuilt.
+        const QString path = dir.filePath(QStringLiteral("Office.MDB"));
         test::createDatabase(path, kSchema);
-        const Rows schema = schemaOf(path);
+        const Rows schema = tablesAndIndexesOf(path);
         std::map<QString, Rows> original;
         for (const QString& table : kTables)
             original[table] = allRows(path, table);
 
         damage.apply(path);
+        const QFile::Permissions permissions = QFileInfo(path).permissions();
         const QByteArray damagedBytes = test::readBytes(path);
         std::map<QString, Rows> readable;
         for (const QString& table : kTables)
@@ -108,7 +121,7 @@ TEST(DatabaseRepair, RebuildsTheSchemaAndEveryReadableRowAndKeepsTheDamagedBytes
         test::writeBytes(path + QStringLiteral("-journal"), "left over");
 
         QString kept;
-        ASSERT_TRUE(Database::repair(dir.filePath(QStringLiteral("8060sum.mdb")), &kept));
+        ASSERT_TRUE(Database::repair(dir.filePath(QStringLiteral("office.mdb")), &kept));
 
         EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(path) +
                                        QStringLiteral("\\.damaged-\\d{8}-\\d{6}$"))
@@ -129,8 +142,8 @@ TEST(DatabaseRepair, RebuildsTheSchemaAndEveryReadableRowAndKeepsTheDamagedBytes
                   static_cast<int>(readable["Forms"].size()));
         test::OtherConnection check(path);
         EXPECT_EQ(check.column(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
-        EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-                  QFile::ReadOwner | QFile::WriteOwner);
+        // The content went into the file itself: it keeps its permissions.
+        EXPECT_EQ(QFileInfo(path).permissions(), permissions);
     }
 }
 
@@ -145,7 +158,7 @@ const QString kAutoincrementSchema = QString::fromUtf8(R"sql(
 TEST(DatabaseRepair, RowIdsAnAutoincrementTableGaveOutStayGivenOut)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("8060Sum.MDB"));
+    const QString path = dir.filePath(QStringLiteral("Office.MDB"));
     test::createDatabase(path, kAutoincrementSchema);
     const Rows schema = schemaOf(path);
     const QString sequences = QStringLiteral("SELECT name, seq FROM sqlite_sequence");

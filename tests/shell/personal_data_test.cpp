@@ -237,8 +237,9 @@ bool ownerOnly(const QString& path)
 }
 
 // The data files hold the applicants' numbers and dates, and so do the
-// copies a repair keeps: only their owner may read them, also when the
-// damaged file let others read it.
+// copies a repair keeps: only their owner may read the copies, also when the
+// damaged file let others read it. The repaired file itself keeps the
+// permissions it had: the users of the other desks go on working with it.
 TEST(PersonalDataFiles, DataFilesAndTheirRepairCopiesAreReadableByTheirOwnerOnly)
 {
     WindowFixture f(form8060_4());
@@ -261,7 +262,10 @@ TEST(PersonalDataFiles, DataFilesAndTheirRepairCopiesAreReadableByTheirOwnerOnly
         QDir(f.folder.path()).entryList({"Varnick.MDB.damaged-*"}, QDir::Files);
     ASSERT_FALSE(kept.isEmpty());
     for (const QString& name : QDir(f.folder.path()).entryList(QDir::Files))
-        EXPECT_TRUE(ownerOnly(f.folder.file(name))) << name.toStdString();
+        if (name != QLatin1String("Varnick.MDB")) {
+            EXPECT_TRUE(ownerOnly(f.folder.file(name))) << name.toStdString();
+        }
+    EXPECT_EQ(QFile::permissions(forms) & ~(QFile::ReadUser | QFile::WriteUser), shared);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, PersonalData, ::testing::Values(&form8060_4(), &form8060_5()),

@@ -173,6 +173,45 @@ TEST_P(StartUp, DamagedFormsDatabaseIsRepairedKeepingACopyAndOpened)
     EXPECT_TRUE(told.contains(f.folder.file(copies.front()))) << told.toStdString();
 }
 
+// A forms file whose first page SQLite refuses can only be repaired by a new
+// file under its name: the user is asked first, naming the file, to close
+// the programs on every desk. "Not now" goes on without the file.
+TEST_P(StartUp, AFormsFileThatCannotBeOpenedIsReplacedOnlyAfterAsking)
+{
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Repair now" : "Not now");
+        WindowFixture f(*GetParam());
+        const QString forms = f.folder.file(GetParam()->formsDatabase);
+        f.folder.exec(GetParam()->formsDatabase,
+                      "INSERT INTO Certificates (AppName) VALUES ('Doe'), ('Roe')");
+        QByteArray bytes = readBytes(forms);
+        bytes[16] = '\x12'; // a page size no file has
+        bytes[17] = '\x34';
+        writeBytes(forms, bytes);
+        f.messages.expect(
+            {{}, GetParam()->caption, Buttons::RepairNowNotNow, Icon::Warning, answer, false});
+        f.messages.expect(problemMessage(*GetParam()));
+        MainWindow& w = f.start();
+
+        ASSERT_EQ(f.messages.asked().size(), 2u);
+        const QString asked = f.messages.asked().front().text;
+        EXPECT_TRUE(asked.startsWith(forms + " is damaged so badly that it cannot be opened"))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains("Close the program on every desk")) << asked.toStdString();
+        const QString told = f.messages.asked().back().text;
+        EXPECT_TRUE(told.contains(forms)) << told.toStdString();
+        if (answer == Answer::No) {
+            EXPECT_EQ(workflowOf(w).formsDatabase(), nullptr);
+            EXPECT_EQ(readBytes(forms), bytes);
+            EXPECT_TRUE(QDir(f.folder.path()).entryList({"*.damaged-*"}).isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(told.contains("was damaged and has been repaired")) << told.toStdString();
+        ASSERT_NE(workflowOf(w).forms(), nullptr);
+        EXPECT_EQ(workflowOf(w).forms()->recordCount(), 2);
+    }
+}
+
 TEST_P(StartUp, SetupTableWithoutItsColumnsIsToldAndNoCrash)
 {
     WindowFixture f(*GetParam());

@@ -11,6 +11,7 @@ const char* name(Buttons b)
     case Buttons::Ok: return "Ok";
     case Buttons::OkCancel: return "OkCancel";
     case Buttons::YesNo: return "YesNo";
+    case Buttons::RepairNowNotNow: return "RepairNowNotNow";
     }
     return "?";
 }

@@ -43,7 +43,8 @@ public:
         std::fprintf(stderr, "message: %s | %s\n", qPrintable(title), qPrintable(text));
         std::fflush(stderr);
         switch (buttons) {
-        case Buttons::YesNo: return Answer::Yes;
+        case Buttons::YesNo:
+        case Buttons::RepairNowNotNow: return Answer::Yes;
         case Buttons::OkCancel:
         case Buttons::Ok: return Answer::Ok;
         }
