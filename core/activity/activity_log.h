@@ -23,9 +23,9 @@ class Clock;
 // nothing is lost to the other program's write.
 class ActivityLog {
 public:
-    // Opens the existing log file. Throws DbError: 3024 when the file does
-    // not exist, 3044 when its folder does not, 3049 when it is damaged (with
-    // Check::WhereRead: when what it reads is damaged), 3343 for an Access
+    // Opens the existing log file. Throws DbError: FileNotFound when the file does
+    // not exist, InvalidPath when its folder does not, Damaged when it is damaged (with
+    // Check::WhereRead: when what it reads is damaged), UnrecognizedFormat for an Access
     // file. `clock` (which must outlive the log) completes dates typed
     // without their year.
     // A file found damaged is repaired first and then opened: its damaged

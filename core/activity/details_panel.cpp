@@ -2,8 +2,8 @@
 
 #include "core/platform/dates.h"
 #include "core/platform/fonts.h"
+#include "core/platform/placed_widgets.h"
 #include "core/platform/texts.h"
-#include "core/platform/units.h"
 #include "core/sheet/shown_lines.h"
 
 #include <QGroupBox>
@@ -16,12 +16,6 @@ namespace formdesk {
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
 // Where a box of Text3 lies, in twips within the panel or, for the hours,
 // within the "Duration of Test" frame. The box sits 30 twips right and down
 // inside its sunken frame.
@@ -29,7 +23,7 @@ struct BoxPlace {
     int index;
     const char* label;
     QPoint labelAt;
-    QRect frame;
+    TwipsRect frame;
     QSize box;
     bool inDuration;
 };
@@ -47,21 +41,9 @@ const BoxPlace kPlaces[] = {
     {8, "Date Forwarded", {4140, 3600}, {4080, 3840, 1875, 375}, {1785, 315}, false},
 };
 
-QLabel* label(QWidget* parent, const QString& text, QPoint twips)
-{
-    auto* l = new QLabel(text, parent);
-    l->move(twipsToPixels(twips.x()), twipsToPixels(twips.y()));
-    l->adjustSize();
-    return l;
-}
-
 QPushButton* button(QWidget* panel, const QString& objectName, const QString& caption, int left)
 {
-    auto* b = new QPushButton(caption, panel);
-    b->setObjectName(objectName);
-    b->setAccessibleName(caption);
-    b->setGeometry(twipsRect(left, 4680, 1215, 495));
-    return b;
+    return placedButton(panel, objectName, caption, {left, 4680, 1215, 495});
 }
 
 QWidget* makeBox(const BoxPlace& place, QWidget* well)
@@ -97,39 +79,33 @@ void makeReadOnly(QLineEdit* line)
 DetailsPanel::DetailsPanel(QWidget* parent, const DetailsPanelDef& def, QPoint placeTwips)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Panel3D3"));
+    makeRaisedPanel(*this, QStringLiteral("Panel3D3"),
+                    {placeTwips.x(), placeTwips.y(), 6225, 5490});
     const QString heading = QStringLiteral("Enter Application Details");
     setAccessibleName(heading);
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(2);
     setAutoFillBackground(true);
-    setGeometry(twipsRect(placeTwips.x(), placeTwips.y(), 6225, 5490));
 
-    label(this, heading, {240, 120})->setObjectName(QStringLiteral("Label3Heading"));
+    placedLabel(this, heading, 240, 120)->setObjectName(QStringLiteral("Label3Heading"));
 
     const QString durationTitle = QStringLiteral("Duration of Test");
     auto* duration = new QGroupBox(durationTitle, this);
     duration->setObjectName(QStringLiteral("Frame3Duration"));
     duration->setAccessibleName(durationTitle);
-    duration->setGeometry(twipsRect(240, 3240, 3015, 1095));
+    placeWidget(*duration, {240, 3240, 3015, 1095});
 
     const QFont font = formFont(def.fontPoints);
     for (const BoxPlace& place : kPlaces) {
         QWidget* container = place.inDuration ? static_cast<QWidget*>(duration) : this;
         const QString caption = QString::fromLatin1(place.label);
-        QLabel* title = label(container, caption, place.labelAt);
-
-        auto* well = new QFrame(container);
-        well->setObjectName(QStringLiteral("Text3_%1Frame").arg(place.index));
-        well->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        well->setGeometry(
-            twipsRect(place.frame.x(), place.frame.y(), place.frame.width(), place.frame.height()));
+        QLabel* title = placedLabel(container, caption, place.labelAt.x(), place.labelAt.y());
+        QFrame* well =
+            sunkenWell(container, QStringLiteral("Text3_%1Frame").arg(place.index), place.frame);
 
         QWidget* box = makeBox(place, well);
         box->setObjectName(QStringLiteral("Text3_%1").arg(place.index));
         box->setAccessibleName(caption);
         box->setFont(font);
-        box->setGeometry(twipsRect(kBoxInset, kBoxInset, place.box.width(), place.box.height()));
+        placeWidget(*box, {kBoxInset, kBoxInset, place.box.width(), place.box.height()});
         title->setBuddy(box);
         boxes_[static_cast<std::size_t>(place.index)] = box;
     }

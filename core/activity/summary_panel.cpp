@@ -1,7 +1,7 @@
 #include "core/activity/summary_panel.h"
 
 #include "core/platform/fonts.h"
-#include "core/platform/units.h"
+#include "core/platform/placed_widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,46 +13,26 @@ namespace formdesk {
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
-QLabel* label(QWidget* panel, const QString& text, QPoint twips)
-{
-    auto* l = new QLabel(text, panel);
-    l->move(twipsToPixels(twips.x()), twipsToPixels(twips.y()));
-    l->adjustSize();
-    return l;
-}
-
 // A date box without border in its sunken 3D frame.
 QLineEdit* dateBox(QWidget* panel, int index, const QString& caption, int left)
 {
     constexpr int kInset = 30;
     const QSize box(1785, 420);
-    auto* well = new QFrame(panel);
-    well->setObjectName(QStringLiteral("Text4_%1Frame").arg(index));
-    well->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    well->setGeometry(twipsRect(left, 1440, box.width() + 2 * kInset, box.height() + 2 * kInset));
+    QFrame* well = sunkenWell(panel, QStringLiteral("Text4_%1Frame").arg(index),
+                              {left, 1440, box.width() + 2 * kInset, box.height() + 2 * kInset});
     auto* line = new QLineEdit(well);
     line->setObjectName(QStringLiteral("Text4_%1").arg(index));
     line->setAccessibleName(caption);
     line->setFrame(false);
     line->setFont(formFont(13.8));
-    line->setGeometry(twipsRect(kInset, kInset, box.width(), box.height()));
-    label(panel, caption, {left, 1200})->setBuddy(line);
+    placeWidget(*line, {kInset, kInset, box.width(), box.height()});
+    placedLabel(panel, caption, left, 1200)->setBuddy(line);
     return line;
 }
 
-QPushButton* button(QWidget* panel, int index, const QString& caption, QRect twips)
+QPushButton* button(QWidget* panel, int index, const QString& caption, const TwipsRect& at)
 {
-    auto* b = new QPushButton(caption, panel);
-    b->setObjectName(QStringLiteral("Command3D2_%1").arg(index));
-    b->setAccessibleName(caption);
-    b->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    return b;
+    return placedButton(panel, QStringLiteral("Command3D2_%1").arg(index), caption, at);
 }
 
 // How a sorted list box orders its names: without regard to capitals, and
@@ -67,22 +47,19 @@ bool listsBefore(const QString& a, const QString& b)
 
 SummaryPanel::SummaryPanel(QWidget* window) : QFrame(window)
 {
-    setObjectName(QStringLiteral("SSPanel1"));
+    makeRaisedPanel(*this, QStringLiteral("SSPanel1"), {4296, 1644, 4500, 3096});
     setAccessibleName(QStringLiteral("Print Summary"));
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(2);
     setAutoFillBackground(true);
-    setGeometry(twipsRect(4296, 1644, 4500, 3096));
 
     const QString prompt = QStringLiteral("Select Examiner Name");
-    QLabel* title = label(this, prompt, {285, 195});
+    QLabel* title = placedLabel(this, prompt, 285, 195);
     examiner_ = new QComboBox(this);
     examiner_->setObjectName(QStringLiteral("Combo2"));
     examiner_->setAccessibleName(prompt);
     examiner_->setEditable(true);
     // A typed name is used as it stands; it does not join the list.
     examiner_->setInsertPolicy(QComboBox::NoInsert);
-    examiner_->setGeometry(twipsRect(240, 600, 3855, 315));
+    placeWidget(*examiner_, {240, 600, 3855, 315});
     title->setBuddy(examiner_);
 
     from_ = dateBox(this, 0, QStringLiteral("From"), 240);

@@ -32,8 +32,8 @@ struct AccessConversion {
 // copy), readable by its owner only and never written; then the new file is
 // renamed over the name, so that the name always opens one of them.
 // While it works, the lock file conversionLockName(path) is held: a second
-// conversion of the file meanwhile throws 3218 and changes nothing.
-// Throws the engine's numbered errors (the old file's 3049 or 3343, 3218,
+// conversion of the file meanwhile throws Locked and changes nothing.
+// Throws the engine's numbered errors (the old file's Damaged or UnrecognizedFormat, Locked,
 // or a failure to write the new file); the old file then stays as it was and
 // no new file is left.
 AccessConversion convertAccessFile(const QString& path, const QString& ownSchema);

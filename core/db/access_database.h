@@ -9,10 +9,11 @@ namespace formdesk {
 class AccessFile;
 
 // An Access file, read through libmdb and never written: every write, a
-// transaction too, throws 3027.
+// transaction too, throws ReadOnly.
 class AccessDatabase final : public Database {
 public:
-    // Throws 3044, 3024, 3049 or (an ACE file libmdb cannot read) 3343.
+    // Throws InvalidPath, FileNotFound, Damaged or (an ACE file libmdb cannot
+    // read) UnrecognizedFormat.
     static std::unique_ptr<AccessDatabase> open(const QString& path);
     ~AccessDatabase() override;
 

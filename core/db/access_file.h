@@ -21,7 +21,7 @@ struct AccessColumn {
 class AccessRow {
 public:
     // Null as an invalid QVariant; a Yes/No column is never Null. Throws
-    // 3049 when the value's bytes are damaged.
+    // Damaged when the value's bytes are damaged.
     virtual QVariant value(int column) const = 0;
 
 protected:
@@ -34,9 +34,9 @@ class AccessTable;
 // file is never written: libmdb opens it for reading only.
 class AccessFile {
 public:
-    // Throws 3044 (no folder), 3024 (no file), 3049 (damaged or cut short,
+    // Throws InvalidPath (no folder), FileNotFound (no file), Damaged (damaged or cut short,
     // naming the file first in the description) or, for an ACE file that
-    // cannot be read, 3343.
+    // cannot be read, UnrecognizedFormat.
     static std::shared_ptr<AccessFile> open(const QString& path);
     ~AccessFile();
     AccessFile(const AccessFile&) = delete;
@@ -46,7 +46,7 @@ public:
     // The user tables in the order of the file's catalog.
     QStringList tableNames() const;
     // The table named `name` without regard to case; nullptr when there is
-    // none. Throws 3049 when its definition is damaged.
+    // none. Throws Damaged when its definition is damaged.
     std::unique_ptr<AccessTable> openTable(const QString& name) const;
 
     DbError damaged() const;
@@ -76,10 +76,10 @@ public:
     QStringList columnNames() const;
     // The index of `column` without regard to case, or -1.
     int indexOf(const QString& column) const;
-    // Throws 3265 for an unknown column.
+    // Throws NoSuchField for an unknown column.
     int requireIndex(const QString& column) const;
 
-    // Every row in stored order. Throws 3049 when a row or a page of the
+    // Every row in stored order. Throws Damaged when a row or a page of the
     // table is damaged.
     void forEachRow(const Visit& visit) const;
     // The number of rows the table's definition holds: Access keeps it with
@@ -89,7 +89,7 @@ public:
     // The keys of every row in stored order, without reading the rows.
     std::vector<qint64> keys() const;
     // Reads the row of `key`; false when it is no longer there (deleted or
-    // moved by another program). Throws 3049 when it is damaged.
+    // moved by another program). Throws Damaged when it is damaged.
     bool readRow(qint64 key, const std::function<void(const AccessRow& row)>& visit) const;
     // Whether the row of `key` is still there.
     bool hasRow(qint64 key) const;

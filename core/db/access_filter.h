@@ -17,7 +17,7 @@ class AccessTable;
 // number and any other text sorts after every number; Null matches nothing.
 class AccessFilter {
 public:
-    // Throws 3265 for an unknown column, 3421 for a value a Date/Time
+    // Throws NoSuchField for an unknown column, TypeConversion for a value a Date/Time
     // column cannot compare with.
     AccessFilter(const AccessTable& table, const Criteria& criteria);
 

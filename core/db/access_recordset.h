@@ -15,7 +15,7 @@ class AccessTable;
 // A read-only record set over an Access table (or its rows that match
 // criteria), in stored order. Its rows are taken when it is first used;
 // rows another program deletes later are passed over. Every write throws
-// 3027 and changes nothing.
+// ReadOnly and changes nothing.
 class AccessRecordset final : public Recordset {
 public:
     AccessRecordset(std::shared_ptr<AccessFile> file, std::unique_ptr<AccessTable> table,

@@ -24,7 +24,7 @@ struct Bookmark {
 // One comparison of a criteria: column op value. Text equality ignores case.
 // On a DATE column the value is taken as setValue takes it: a QDate, a
 // QDateTime or a text that reads as a date compares as that date; another
-// value is error 3421. Values are bound, never pasted into a query.
+// value is error TypeConversion. Values are bound, never pasted into a query.
 struct Condition {
     enum class Op { Equal, AtLeast, AtMost };
     QString column;
@@ -59,16 +59,16 @@ public:
     virtual int recordCount() const = 0;
 
     // As the old engine: moveFirst and moveLast on an empty set, moveNext at
-    // EOF and movePrevious at BOF throw 3021. A move drops a pending add or
+    // EOF and movePrevious at BOF throw NoCurrentRecord. A move drops a pending add or
     // edit.
     virtual void moveFirst() = 0;
     virtual void moveLast() = 0;
     virtual void moveNext() = 0;
     virtual void movePrevious() = 0;
 
-    // Throws 3021 when there is no current row, 3167 when it was deleted.
+    // Throws NoCurrentRecord when there is no current row, RecordDeleted when it was deleted.
     virtual Bookmark bookmark() const = 0;
-    // Throws 3159 for a bookmark of another set (or of no set), 3167 for a
+    // Throws InvalidBookmark for a bookmark of another set (or of no set), RecordDeleted for a
     // deleted row.
     // A bookmark names a row id. In a table without an AUTOINCREMENT key
     // SQLite gives a new row the id of a deleted last row: a bookmark of that
@@ -78,15 +78,15 @@ public:
 
     // Makes the first matching row current (dropping a pending add or edit)
     // and returns true; on no match returns false and leaves the position as
-    // it was. Throws 3265 for an unknown column.
+    // it was. Throws NoSuchField for an unknown column.
     virtual bool findFirst(const Criteria& criteria) = 0;
 
-    // Field of the current row, or of the pending add/edit buffer. Throws 3021
-    // without a current row, 3167 when it was deleted, 3265 for an unknown
+    // Field of the current row, or of the pending add/edit buffer. Throws NoCurrentRecord
+    // without a current row, RecordDeleted when it was deleted, NoSuchField for an unknown
     // column. Column names are matched without regard to case.
     virtual QVariant value(const QString& column) const = 0;
     // Every row of the set, in the set's order, with the given columns
-    // (matched without regard to case; 3265 for an unknown one), read in one
+    // (matched without regard to case; NoSuchField for an unknown one), read in one
     // pass. Values are typed as value() types them (DATE as QDate, BOOLEAN as
     // bool, Null as an invalid QVariant). Rows deleted meanwhile are left out.
     // The current row and any pending add/edit are unchanged.
@@ -97,35 +97,35 @@ public:
                             const std::function<void(RowValues&)>& take) const;
     // The field as text; Null reads as "".
     QString text(const QString& column) const;
-    // The field as text; Null is error 94.
+    // The field as text; Null is NullAsText.
     QString textRequired(const QString& column) const;
 
     // Starts a new row with every field Null (a column left unset gets the
     // table's default when stored).
     virtual void addNew() = 0;
-    // Starts changing the current row (3021 or 3167 without one).
+    // Starts changing the current row (NoCurrentRecord or RecordDeleted without one).
     virtual void edit() = 0;
-    // Throws 3020 without addNew or edit first. A DATE column takes a QDate,
+    // Throws UpdateWithoutEdit without addNew or edit first. A DATE column takes a QDate,
     // a QDateTime (its day), Null, or a text that reads as a date (readDate in
     // core/platform/dates.h, "1-2" in the current year) and stores the date;
-    // any other value, the empty text too, is 3421 and leaves the pending row
+    // any other value, the empty text too, is TypeConversion and leaves the pending row
     // as it was.
     virtual void setValue(const QString& column, const QVariant& value) = 0;
     // Stores the pending add or edit in one transaction. After an add the
     // record that was current before stays current and the new row is the
     // last of the set; on an empty set the set stays before its first row,
     // so moveNext or moveLast reaches the new one. After an edit the edited
-    // row stays current. Throws 3020 without addNew or edit; a store the
-    // table refuses (3022, 3314, 3317) changes nothing and keeps the pending
-    // row for cancelUpdate.
+    // row stays current. Throws UpdateWithoutEdit without addNew or edit; a
+    // store the table refuses (DuplicateKey, FieldRequired, ValidationRule)
+    // changes nothing and keeps the pending row for cancelUpdate.
     virtual void update() = 0;
-    // Drops the pending add or edit; 3020 without one.
+    // Drops the pending add or edit; UpdateWithoutEdit without one.
     virtual void cancelUpdate() = 0;
-    // Deletes the current row; it stays current but unreadable (3167) until
-    // a move. Throws 3021 without a current row.
+    // Deletes the current row; it stays current but unreadable (RecordDeleted) until
+    // a move. Throws NoCurrentRecord without a current row.
     virtual void deleteCurrent() = 0;
     // The row last added or edited through this set (a "move to the new
-    // record" is setBookmark(lastModified())). Throws 3159 before any store.
+    // record" is setBookmark(lastModified())). Throws InvalidBookmark before any store.
     virtual Bookmark lastModified() const = 0;
 
     virtual QStringList columns() const = 0;
@@ -151,15 +151,15 @@ public:
     // The tables in the order they were made.
     virtual QStringList tableNames() const = 0;
     // A record set over the whole table, or over the rows matching criteria.
-    // Table names are matched without regard to case. Throws 3078 for an
-    // unknown table, 3265 for an unknown column in the criteria.
+    // Table names are matched without regard to case. Throws NoSuchTable for an
+    // unknown table, NoSuchField for an unknown column in the criteria.
     virtual std::unique_ptr<Recordset> openTable(const QString& table,
                                                  const Criteria& criteria = {}) = 0;
 
     // Groups the stores of every record set of this file (and of the files
     // attached to it), from begin to commit, into one transaction: all are
     // kept or none. begin waits, as a store does, while another program
-    // writes, and then throws 3218; a commit that fails rolls back and
+    // writes, and then throws Locked; a commit that fails rolls back and
     // throws. A transaction begun inside another one of the same connection
     // (an attached file's inside its host's) is part of it: its commit
     // keeps its stores for the outer commit, its rollback discards only
@@ -178,11 +178,12 @@ public:
     // and transactions; its errors name it); it is detached when that goes,
     // which must be after its record sets and outside a transaction. Call
     // outside a transaction. The file is opened as this one was and never
-    // created: 3044 or 3024 when it or its folder is missing, 3343 for an
-    // Access file, 3049 when it is damaged or not a database, 3051 when it
-    // cannot be opened or cannot keep a rollback journal (another program
-    // holds it in write-ahead mode, with which SQLite does not commit two
-    // files together). An Access file never attaches one: 3027.
+    // created: InvalidPath or FileNotFound when it or its folder is missing,
+    // UnrecognizedFormat for an Access file, Damaged when it is damaged or not
+    // a database, CannotOpen when it cannot be opened or cannot keep a
+    // rollback journal (another program holds it in write-ahead mode, with
+    // which SQLite does not commit two files together). An Access file never
+    // attaches one: ReadOnly.
     virtual std::unique_ptr<Database> attach(const QString& path, const QString& schema);
 
     // Rewrites the values of the date `columns` of `table` that carry a time
@@ -202,18 +203,18 @@ public:
 
     // Opens an existing file, by the engine its header names: an Access file
     // (Jet 3, Jet 4 or ACE: isAccessFile) read-only through libmdb, any other
-    // file as this program's own (SQLite) format. Throws 3044 when the folder
-    // does not exist, 3024 when the file does not, 3049 when it is damaged or
+    // file as this program's own (SQLite) format. Throws InvalidPath when the folder
+    // does not exist, FileNotFound when the file does not, Damaged when it is damaged or
     // not a database (the description starts with the file's path; an own
-    // file is checked whole, so damage shows here rather than later), 3343
-    // for an ACE file libmdb cannot read, 3051 when it cannot be opened. The
+    // file is checked whole, so damage shows here rather than later), UnrecognizedFormat
+    // for an ACE file libmdb cannot read, CannotOpen when it cannot be opened. The
     // file name is matched without regard to case. Damage that comes later
-    // shows as 3049 where rows are read. Every write to an Access file throws
-    // 3027 and changes nothing.
+    // shows as Damaged where rows are read. Every write to an Access file throws
+    // ReadOnly and changes nothing.
     //
     // `WhereRead` leaves out the check of the whole file, for a file of
     // another program that is only read and never repaired here: its damage
-    // shows as 3049 where its rows are read.
+    // shows as Damaged where its rows are read.
     enum class Check { WholeFile, WhereRead };
     static std::unique_ptr<Database> open(const QString& path, Check check = Check::WholeFile);
     // Opens another program's file that is only read here (the Form 8710-1
@@ -224,14 +225,14 @@ public:
     // the file and what to do when that program left a change unfinished.
     static std::unique_ptr<Database> openOtherProgramsFile(const QString& path);
     // Opens one of this program's own data files, as open does, but refuses
-    // an Access file with 3343 (its description names the file by its full
+    // an Access file with UnrecognizedFormat (its description names the file by its full
     // path): start-up offers to convert such a file instead.
     static std::unique_ptr<Database> openDataFile(const QString& path,
                                                   Check check = Check::WholeFile);
 
-    // Opens as openDataFile() does; a damaged file (3049) is repaired first and then
+    // Opens as openDataFile() does; a damaged file (Damaged) is repaired first and then
     // opened. `keptCopy` receives the name of the damaged bytes' copy when a
-    // repair was made. Throws 3049 when the repair could not be made, and
+    // repair was made. Throws Damaged when the repair could not be made, and
     // the other errors of open().
     static std::unique_ptr<Database> openRepairing(const QString& path, QString* keptCopy,
                                                    Check check = Check::WholeFile);
@@ -296,7 +297,7 @@ public:
     // engine's numbered errors.
     void refresh();
     bool isOpen() const { return recordset_ != nullptr; }
-    // Throws 3021 when not open.
+    // Throws NoCurrentRecord when not open.
     Recordset& recordset();
     Database* database() { return database_.get(); }
 

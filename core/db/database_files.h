@@ -4,7 +4,7 @@
 
 namespace formdesk {
 
-// Throws 3044 when the folder of `path` does not exist and 3024 when `path`
+// Throws InvalidPath when the folder of `path` does not exist and FileNotFound when `path`
 // is not a file; both name the file.
 void requireExistingFile(const QString& path);
 

@@ -60,8 +60,8 @@ public:
 
     int number() const { return number_; }
     const QString& description() const { return description_; }
-    // The database file the error is about, when there is one (3049 names the
-    // file to repair, 3343 the Access file).
+    // The database file the error is about, when there is one (Damaged names the
+    // file to repair, UnrecognizedFormat the Access file).
     const QString& path() const { return path_; }
 
 private:

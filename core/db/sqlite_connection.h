@@ -37,7 +37,7 @@ public:
 
     // Runs statements that return no rows.
     void execute(const QString& sql) const;
-    // The same, refused at once (3218 as a locked file) where execute would
+    // The same, refused at once (Locked as a locked file) where execute would
     // wait for another program to finish writing.
     void executeWithoutWaiting(const QString& sql) const;
     qint64 lastInsertedRowid() const;

@@ -13,7 +13,7 @@ class SqliteConnection;
 class SqliteDatabase final : public Database {
 public:
     // Opens the existing file at `path` read-write and checks that it is an
-    // intact database. Throws 3044, 3024, 3343, 3049 or 3051.
+    // intact database. Throws InvalidPath, FileNotFound, UnrecognizedFormat, Damaged or CannotOpen.
     static std::unique_ptr<SqliteDatabase> open(const QString& path, Database::Check check);
     // Opens another program's file only to read it, without this program's
     // journal settings; checks as Check::WhereRead.

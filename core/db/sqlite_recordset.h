@@ -68,13 +68,13 @@ private:
     bool isStored(qint64 key) const;
     std::unordered_set<qint64> storedKeys() const;
     std::unordered_set<qint64> matchingKeys(const Criteria& criteria) const;
-    // The stored values of a row; 3167 when it is gone.
+    // The stored values of a row; RecordDeleted when it is gone.
     std::vector<QVariant> readRow(qint64 key) const;
     void readByKeys(const QStringList& selected, const std::vector<ColumnKind>& kinds,
                     const std::function<void(RowValues&)>& take) const;
     void readByScan(const QStringList& selected, const std::vector<ColumnKind>& kinds,
                     const std::function<void(RowValues&)>& take) const;
-    // Throws 3021 without a current row, 3167 when it was deleted.
+    // Throws NoCurrentRecord without a current row, RecordDeleted when it was deleted.
     void requireCurrentRow() const;
     void discardPending() { pending_.reset(); }
     void keepUndoForTransaction();

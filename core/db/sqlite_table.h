@@ -36,7 +36,7 @@ public:
 
     // The index of `column`, or -1.
     int indexOf(const QString& column) const;
-    // The index of `column`; throws 3265 when the table has none, naming the
+    // The index of `column`; throws NoSuchField when the table has none, naming the
     // file and the table: the user learns which file is not the expected one.
     int requireIndex(const QString& column) const;
 
@@ -54,7 +54,7 @@ QString masterTable(const QString& schema);
 // A WHERE clause for criteria, with the values to bind in order (1-based
 // parameters). Text compares without regard to case. A value for a DATE
 // column is taken as a stored date would be (a text that reads as a date
-// compares as that date; 3421 for a value that cannot be one). Empty criteria
+// compares as that date; TypeConversion for a value that cannot be one). Empty criteria
 // give an empty clause.
 struct SqliteFilter {
     QString whereClause;

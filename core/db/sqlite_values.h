@@ -19,7 +19,7 @@ QVariant toStoredValue(const QVariant& value);
 // The value as a column of `kind` stores it. A DATE column takes a QDate, a
 // QDateTime (its day) or a text that reads as a date (readDate, a two-part
 // date in the current year) as "YYYY-MM-DD", and Null as Null; any other
-// value, the empty text too, throws 3421. Other kinds as toStoredValue.
+// value, the empty text too, throws TypeConversion. Other kinds as toStoredValue.
 QVariant toStoredValue(const QVariant& value, ColumnKind kind);
 
 // A stored value as the record set hands it out for a column of `kind`:

@@ -3,7 +3,7 @@
 #include "core/db/database.h"
 #include "core/platform/fonts.h"
 #include "core/platform/message_box.h"
-#include "core/platform/units.h"
+#include "core/platform/placed_widgets.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -14,19 +14,9 @@ namespace formdesk {
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
 QPushButton* button(QWidget* panel, const QString& objectName, const QString& caption, int left)
 {
-    auto* b = new QPushButton(caption, panel);
-    b->setObjectName(objectName);
-    b->setAccessibleName(caption);
-    b->setGeometry(twipsRect(left, 1110, 1215, 495));
-    return b;
+    return placedButton(panel, objectName, caption, {left, 1110, 1215, 495});
 }
 
 } // namespace
@@ -35,22 +25,13 @@ CertificateNumberPanel::CertificateNumberPanel(QWidget* parent, MessageBoxes& me
                                                FormsRecordset forms)
     : QFrame(parent), messages_(messages), forms_(std::move(forms))
 {
-    setObjectName(QStringLiteral("Panel3D1"));
+    makeRaisedPanel(*this, QStringLiteral("Panel3D1"), {5805, 1755, 3900, 1770});
     setAccessibleName(QStringLiteral("Certificate number search"));
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(2);
     setAutoFillBackground(true);
-    setGeometry(twipsRect(5805, 1755, 3900, 1770));
 
     const QString prompt = QStringLiteral("Enter Certificate #");
-    auto* label = new QLabel(prompt, this);
-    label->move(twipsToPixels(165), twipsToPixels(165));
-    label->adjustSize();
-
-    auto* well = new QFrame(this);
-    well->setObjectName(QStringLiteral("Text2Frame"));
-    well->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    well->setGeometry(twipsRect(300, 540, 3315, 495));
+    QLabel* label = placedLabel(this, prompt, 165, 165);
+    QFrame* well = sunkenWell(this, QStringLiteral("Text2Frame"), {300, 540, 3315, 495});
 
     number_ = new QLineEdit(well);
     number_->setObjectName(QStringLiteral("Text2"));

@@ -30,21 +30,21 @@ QVariant firstRowValue(Recordset* rs, const QString& column)
 // which file lacks the row or its columns, or could not be opened at all.
 template <typename Step> auto ConfigStore::onSetupRow(Step step)
 {
-    if (!data7_.isOpen()) {
-        const QString file =
-            data7_.databaseName().isEmpty() ? QString(datafile::setup) : data7_.databaseName();
+    if (!setupTable_.isOpen()) {
+        const QString file = setupTable_.databaseName().isEmpty() ? QString(datafile::setup)
+                                                                  : setupTable_.databaseName();
         throw DbError(dberr::NoCurrentRecord,
                       QStringLiteral("The set-up table of %1 could not be opened, so the data "
                                      "folder is not known.")
                           .arg(file),
-                      data7_.databaseName());
+                      setupTable_.databaseName());
     }
     try {
-        return step(data7_.recordset());
+        return step(setupTable_.recordset());
     } catch (const DbError& error) {
         if (!error.path().isEmpty())
             throw;
-        throw DbError(error.number(), error.description(), data7_.databaseName());
+        throw DbError(error.number(), error.description(), setupTable_.databaseName());
     }
 }
 
@@ -52,13 +52,13 @@ ConfigStore::ConfigStore(const FormDefinition& form, ProgramFolder programFolder
     : QObject(parent), form_(form), programFolder_(std::move(programFolder))
 {
     setObjectName(QStringLiteral("ConfigStore"));
-    data7_.setRecordSource(QStringLiteral("Setup"));
+    setupTable_.setRecordSource(QStringLiteral("Setup"));
 }
 
 void ConfigStore::openSetupTable()
 {
-    data7_.setDatabaseName(programFolder_.setupDatabase());
-    data7_.refresh();
+    setupTable_.setDatabaseName(programFolder_.setupDatabase());
+    setupTable_.refresh();
 }
 
 void ConfigStore::moveToSetupRow()
@@ -118,7 +118,7 @@ void ConfigStore::reopenCompany()
 QString ConfigStore::storedDataPath()
 {
     try {
-        return firstRowValue(&data7_.recordset(), QStringLiteral("DataPath")).toString();
+        return firstRowValue(&setupTable_.recordset(), QStringLiteral("DataPath")).toString();
     } catch (const DbError&) {
         return {};
     }
@@ -167,7 +167,7 @@ Recordset* ConfigStore::path8710Source()
 {
     if (form_.sharesOfficeConfiguration)
         return dataFolderSetup_.get();
-    return data7_.isOpen() ? &data7_.recordset() : nullptr;
+    return setupTable_.isOpen() ? &setupTable_.recordset() : nullptr;
 }
 
 QString ConfigStore::path8710()

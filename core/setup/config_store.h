@@ -24,18 +24,17 @@ public:
     const ProgramFolder& programFolder() const { return programFolder_; }
 
     // The set-up table. Each step throws the engine's numbered errors.
-    DataControl& data7() { return data7_; }
     void openSetupTable(); // points Data7 at the program folder's SETUPTAC.MDB
-    void moveToSetupRow(); // first row; 3021 when the table has none
+    void moveToSetupRow(); // first row; NoCurrentRecord when the table has none
     void addSetupRow();    // a row whose data folder is the program folder
 
     // The data folder, ending in "/": the program folder while it serves
     // this time, else the set-up row's (a row that names none reads as the
-    // program folder, as the set-up dialog shows it). Throws 3021 without a
+    // program folder, as the set-up dialog shows it). Throws NoCurrentRecord without a
     // set-up row.
     QString dataFolder();
     QString inDataFolder(const QString& fileName) { return dataFolder() + fileName; }
-    // Throws 3044 when the data folder is not there.
+    // Throws InvalidPath when the data folder is not there.
     void requireDataFolder();
 
     // The office configuration, a record set on CompanyInfo of `office`.
@@ -59,7 +58,7 @@ public:
     // Writes the data folder into the set-up row (added when there is none).
     void storeDataFolder(const QString& stored);
     // Writes the Form 8710-1 folder where it is read from (added when there
-    // is no row there); throws 3024 when that table could not be opened.
+    // is no row there); throws FileNotFound when that table could not be opened.
     void storePath8710(const QString& stored);
 
     // Values read when needed; a missing table or row reads as empty/false.
@@ -77,7 +76,7 @@ private:
 
     const FormDefinition& form_;
     ProgramFolder programFolder_;
-    DataControl data7_;
+    DataControl setupTable_;
     Database* office_ = nullptr; // of the office configuration
     std::unique_ptr<Recordset> company_;
     std::unique_ptr<Recordset> dataFolderSetup_;

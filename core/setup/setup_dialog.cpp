@@ -5,7 +5,7 @@
 #include "core/platform/fonts.h"
 #include "core/platform/message_box.h"
 #include "core/platform/numbers.h"
-#include "core/platform/units.h"
+#include "core/platform/placed_widgets.h"
 #include "core/setup/config_store.h"
 #include "core/setup/drive_list.h"
 #include "core/setup/folder_list.h"
@@ -33,12 +33,6 @@ const QColor kLightGrey(192, 192, 192);
 const QColor kGrey(128, 128, 128);
 const QColor kHelpBlue(0, 0, 255);
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
 template <typename Widget> Widget* named(Widget* widget, const QString& name)
 {
     widget->setObjectName(name);
@@ -47,31 +41,29 @@ template <typename Widget> Widget* named(Widget* widget, const QString& name)
 
 // A 3D frame with its caption and the borderless box inside it.
 QLineEdit* framedBox(QWidget* client, const QString& frameName, const QString& caption,
-                     const QString& boxName, const QRect& frame, const QRect& box)
+                     const QString& boxName, const TwipsRect& frame, const TwipsRect& box)
 {
     auto* group = named(new QGroupBox(caption, client), frameName);
-    group->setGeometry(frame);
+    placeWidget(*group, frame);
     auto* edit = named(new QLineEdit(group), boxName);
     edit->setAccessibleName(caption);
     edit->setFrame(false);
-    edit->setGeometry(box);
+    placeWidget(*edit, box);
     return edit;
 }
 
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& at)
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption,
+                    const TwipsRect& at)
 {
     auto* check = named(new QCheckBox(caption, parent), name);
     check->setAccessibleName(caption);
-    check->setGeometry(at);
+    placeWidget(*check, at);
     return check;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, QPoint at)
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top)
 {
-    auto* text = named(new QLabel(caption, parent), name);
-    text->move(at);
-    text->adjustSize();
-    return text;
+    return named(placedLabel(parent, caption, left, top), name);
 }
 
 void paintText(QWidget& widget, const QColor& color)
@@ -121,35 +113,32 @@ void SetupDialog::buildControls()
     auto* client = new QWidget(this);
     setCentralWidget(client);
     name_ = framedBox(client, QStringLiteral("Frame3D1"), QStringLiteral("Company Name"),
-                      QStringLiteral("Text1"), twips(195, 0, 6870, 540), twips(75, 240, 6750, 255));
-    phone_ = framedBox(
-        client, QStringLiteral("Frame3D2"), QStringLiteral("Phone Number (Do not precede with 1)"),
-        QStringLiteral("Text2"), twips(180, 540, 3630, 540), twips(60, 240, 3525, 255));
-    dataPath_ =
-        framedBox(client, QStringLiteral("Frame3D3"), QStringLiteral("Path to Data"),
-                  QStringLiteral("Text4"), twips(165, 1080, 6915, 540), twips(60, 240, 6810, 255));
+                      QStringLiteral("Text1"), {195, 0, 6870, 540}, {75, 240, 6750, 255});
+    phone_ = framedBox(client, QStringLiteral("Frame3D2"),
+                       QStringLiteral("Phone Number (Do not precede with 1)"),
+                       QStringLiteral("Text2"), {180, 540, 3630, 540}, {60, 240, 3525, 255});
+    dataPath_ = framedBox(client, QStringLiteral("Frame3D3"), QStringLiteral("Path to Data"),
+                          QStringLiteral("Text4"), {165, 1080, 6915, 540}, {60, 240, 6810, 255});
 
     auto* linkFrame = named(new QFrame(client), QStringLiteral("Frame3D4"));
     linkFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    linkFrame->setGeometry(twips(135, 1875, 6945, 2760));
-    link_ = checkBox(linkFrame, QStringLiteral("Check3D1"),
-                     QStringLiteral("Integrate with Form 8710-1 for Windows"),
-                     twips(105, -45, 3945, 360));
+    placeWidget(*linkFrame, {135, 1875, 6945, 2760});
+    link_ =
+        checkBox(linkFrame, QStringLiteral("Check3D1"),
+                 QStringLiteral("Integrate with Form 8710-1 for Windows"), {105, -45, 3945, 360});
     folderLabel_ = named(
         new QLabel(QStringLiteral("Select Drive and Subdirectory of Form 8710 data"), linkFrame),
         QStringLiteral("Label1"));
-    folderLabel_->setGeometry(twips(135, 390, 4230, 225));
+    placeWidget(*folderLabel_, {135, 390, 4230, 225});
     drives_ = new DriveList(*lister_, linkFrame);
-    drives_->setGeometry(twips(120, 675, 3450, 315));
+    placeWidget(*drives_, {120, 675, 3450, 315});
     folders_ = new FolderList(*lister_, linkFrame);
-    folders_->setGeometry(twips(3750, 675, 3120, 1605));
+    placeWidget(*folders_, {3750, 675, 3120, 1605});
     examiner_ = checkBox(linkFrame, QStringLiteral("Check3D2"),
                          QStringLiteral("Fill in Examiner section with data from the 8710"),
-                         twips(120, 2385, 4605, 285));
+                         {120, 2385, 4605, 285});
 
-    auto* helpFrame = named(new QFrame(client), QStringLiteral("Frame3D5"));
-    helpFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    helpFrame->setGeometry(twips(135, 4515, 6945, 825));
+    QFrame* helpFrame = sunkenWell(client, QStringLiteral("Frame3D5"), {135, 4515, 6945, 825});
     helpFrame->setAutoFillBackground(true);
     QPalette grey = helpFrame->palette();
     grey.setColor(QPalette::Window, kLightGrey);
@@ -161,7 +150,7 @@ void SetupDialog::buildControls()
                                   "shown at the top of the list."),
                    helpFrame),
         QStringLiteral("Label2"));
-    help->setGeometry(twips(120, 150, 6765, 660));
+    placeWidget(*help, {120, 150, 6765, 660});
     help->setAlignment(Qt::AlignCenter);
     help->setWordWrap(true);
     paintText(*help, kHelpBlue);
@@ -169,7 +158,7 @@ void SetupDialog::buildControls()
     adjustments_ = checkBox(
         client, QStringLiteral("Check1"),
         QStringLiteral("Allow Text position adjustments (uncheck to save current position)"),
-        twips(150, 5460, 6075, 315));
+        {150, 5460, 6075, 315});
 
     int clientHeight = 5880;
     if (form_.setup == SetupVariant::Certificate8060_4) {
@@ -180,7 +169,7 @@ void SetupDialog::buildControls()
         for (QLineEdit* box : {name_, phone_, dataPath_})
             box->setEnabled(false);
     }
-    const QRect window = twips(2028, 1776, 7200, clientHeight);
+    const QRect window = pixelRect({2028, 1776, 7200, clientHeight});
     client->setFixedSize(window.size());
     move(window.topLeft());
     adjustSize();
@@ -188,12 +177,11 @@ void SetupDialog::buildControls()
 
 void SetupDialog::buildOffsetControls(QWidget* client)
 {
-    label(client, QStringLiteral("Label3"), QStringLiteral("Checkboxes"),
-          twips(1185, 5880, 0, 0).topLeft());
-    auto* caps = label(client, QStringLiteral("Label4"), QStringLiteral("Save Entry in CAPS"),
-                       twips(4140, 5865, 0, 0).topLeft());
+    label(client, QStringLiteral("Label3"), QStringLiteral("Checkboxes"), 1185, 5880);
+    auto* caps =
+        label(client, QStringLiteral("Label4"), QStringLiteral("Save Entry in CAPS"), 4140, 5865);
     caps->setWordWrap(true);
-    caps->setGeometry(twips(4140, 5865, 1035, 390));
+    placeWidget(*caps, {4140, 5865, 1035, 390});
     const struct {
         const char* caption;
         int left;
@@ -201,22 +189,23 @@ void SetupDialog::buildOffsetControls(QWidget* client)
     int number = 5;
     for (const auto& heading : headings)
         label(client, QStringLiteral("Label%1").arg(number++), QString::fromLatin1(heading.caption),
-              twips(heading.left, 6105, 0, 0).topLeft());
+              heading.left, 6105);
 
-    const auto offsetBox = [client](const QString& name, const QString& caption, QRect at) {
+    const auto offsetBox = [client](const QString& name, const QString& caption,
+                                    const TwipsRect& at) {
         auto* box = named(new QLineEdit(client), name);
         box->setAccessibleName(caption);
-        box->setGeometry(at);
+        placeWidget(*box, at);
         return box;
     };
-    top_ = offsetBox(QStringLiteral("Text5_0"), QStringLiteral("Top"), twips(150, 6330, 810, 330));
+    top_ = offsetBox(QStringLiteral("Text5_0"), QStringLiteral("Top"), {150, 6330, 810, 330});
     lefts_[0] =
-        offsetBox(QStringLiteral("Text6_0"), QStringLiteral("Left"), twips(1305, 6330, 855, 345));
+        offsetBox(QStringLiteral("Text6_0"), QStringLiteral("Left"), {1305, 6330, 855, 345});
     lefts_[1] =
-        offsetBox(QStringLiteral("Text6_1"), QStringLiteral("Right"), twips(2520, 6330, 855, 345));
+        offsetBox(QStringLiteral("Text6_1"), QStringLiteral("Right"), {2520, 6330, 855, 345});
     lefts_[2] = offsetBox(QStringLiteral("Text6_2"), QStringLiteral("Form Rt Margin"),
-                          twips(5865, 6345, 1035, 345));
-    capitals_ = checkBox(client, QStringLiteral("Check2"), QString(), twips(4395, 6345, 270, 270));
+                          {5865, 6345, 1035, 345});
+    capitals_ = checkBox(client, QStringLiteral("Check2"), QString(), {4395, 6345, 270, 270});
     capitals_->setAccessibleName(QStringLiteral("Save Entry in CAPS"));
 }
 

@@ -1,5 +1,6 @@
 #include "core/sheet/entry_box.h"
 
+#include "core/platform/placed_widgets.h"
 #include "core/platform/texts.h"
 #include "core/sheet/shown_lines.h"
 

@@ -16,19 +16,19 @@ int twipsOf(const QVariant& value)
 PositionTable::PositionTable(ProgramFolder programFolder, QString table, int entries)
     : programFolder_(std::move(programFolder)), places_(static_cast<size_t>(entries))
 {
-    data8_.setRecordSource(std::move(table));
+    positionRows_.setRecordSource(std::move(table));
 }
 
 void PositionTable::open()
 {
-    data8_.setDatabaseName(programFolder_.positionDatabase());
-    data8_.refresh();
+    positionRows_.setDatabaseName(programFolder_.positionDatabase());
+    positionRows_.refresh();
 }
 
 void PositionTable::load()
 {
     open();
-    Recordset& rows = data8_.recordset();
+    Recordset& rows = positionRows_.recordset();
     std::vector<QPoint> read(places_.size());
     int count = 0;
     if (rows.recordCount() > 0)
@@ -44,12 +44,12 @@ void PositionTable::load()
 
 void PositionTable::save(const std::vector<std::optional<QPoint>>& places)
 {
-    if (!data8_.isOpen())
+    if (!positionRows_.isOpen())
         open();
     // Every row or none: a store failing halfway must not leave the sheet's
     // entries half in their new places and half in their old ones.
-    Transaction transaction(*data8_.database());
-    storeRows(data8_.recordset(), places);
+    Transaction transaction(*positionRows_.database());
+    storeRows(positionRows_.recordset(), places);
     transaction.commit();
 }
 

@@ -40,7 +40,7 @@ private:
     static void storeRows(Recordset& rows, const std::vector<std::optional<QPoint>>& places);
 
     ProgramFolder programFolder_;
-    DataControl data8_;
+    DataControl positionRows_;
     std::vector<QPoint> places_;
 };
 

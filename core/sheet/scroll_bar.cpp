@@ -1,5 +1,7 @@
 #include "core/sheet/scroll_bar.h"
 
+#include "core/platform/placed_widgets.h"
+
 #include <QScrollBar>
 #include <algorithm>
 

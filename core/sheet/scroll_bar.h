@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sheet/twips_rect.h"
+#include "core/platform/units.h"
 
 #include <QObject>
 

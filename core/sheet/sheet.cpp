@@ -2,6 +2,7 @@
 
 #include "core/definition/form_definition.h"
 #include "core/platform/fonts.h"
+#include "core/platform/placed_widgets.h"
 #include "core/platform/units.h"
 #include "core/sheet/sheet_picker.h"
 
@@ -106,13 +107,13 @@ int Sheet::heightTwips() const
 void Sheet::setLeft(int twips)
 {
     left_ = twips;
-    picture_->move(twipsToPixels(left_), twipsToPixels(top_));
+    picture_->move(pixelPoint(left_, top_));
 }
 
 void Sheet::setTop(int twips)
 {
     top_ = twips;
-    picture_->move(twipsToPixels(left_), twipsToPixels(top_));
+    picture_->move(pixelPoint(left_, top_));
 }
 
 std::vector<EntryBox*> Sheet::boxes() const
@@ -126,7 +127,7 @@ std::vector<EntryBox*> Sheet::boxes() const
 void Sheet::placeCheckBox(int which, int left, int top)
 {
     QCheckBox* check = checkBox(which);
-    check->move(twipsToPixels(left), twipsToPixels(top));
+    check->move(pixelPoint(left, top));
     checkBoxPlaces_.at(static_cast<size_t>(which)) = QPoint(left, top);
 }
 

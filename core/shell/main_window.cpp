@@ -68,6 +68,7 @@ void MainWindow::buildParts()
         Form8710Link{[this] { return config_->linkOn(); }, [this] { return config_->path8710(); }},
         seams_.messages, font(), this);
     navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
+    buildDetailsPanel();
     buildRecordCommands();
     if (form_.menu.hasSearchByCertificate)
         numberPanel_ = new CertificateNumberPanel(this, seams_.messages,
@@ -94,12 +95,16 @@ void MainWindow::buildPrinting()
 
 // The details panel lies on the sheet and scrolls with it, or on the window,
 // as the form has it, at the same place.
-void MainWindow::buildRecordCommands()
+void MainWindow::buildDetailsPanel()
 {
     const QPoint place(2025, 915);
     QWidget* holder = form_.detailsPanel.onSheet ? static_cast<QWidget*>(sheet_->picture())
                                                  : static_cast<QWidget*>(this);
     details_ = new DetailsPanel(holder, form_.detailsPanel, place);
+}
+
+void MainWindow::buildRecordCommands()
+{
     commands_ =
         new RecordCommands(form_, {*workflow_, *sheet_, *picker_, *list_, *navigation_, *details_},
                            {[this] { return config_->inDataFolder(datafile::activityLog); },
@@ -123,32 +128,24 @@ void MainWindow::connectParts()
     connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
     connect(static_cast<SheetArea*>(centralWidget()), &SheetArea::resized, this,
             &MainWindow::layOutSheet);
-    connect(menus_->action(QStringLiteral("ExitProg")), &QAction::triggered, this,
-            &MainWindow::exitProgram);
-    const auto command = [this](const char* name, void (Navigation::*handler)()) {
-        connect(menus_->action(QString::fromLatin1(name)), &QAction::triggered, navigation_,
-                handler);
+    const auto command = [this](MenuCommand which, auto* receiver, auto handler) {
+        connect(menus_->action(which), &QAction::triggered, receiver, handler);
     };
-    command("FirstForm", &Navigation::firstForm);
-    command("LastForm", &Navigation::lastForm);
-    command("NextForm", &Navigation::nextForm);
-    command("PreviousForm", &Navigation::previousForm);
-    connect(menus_->action(QStringLiteral("New")), &QAction::triggered, commands_,
-            &RecordCommands::newForm);
-    connect(menus_->action(QStringLiteral("Save")), &QAction::triggered, commands_,
-            &RecordCommands::saveCommand);
-    connect(menus_->action(QStringLiteral("DeleteForm")), &QAction::triggered, commands_,
-            &RecordCommands::deleteForm);
-    connect(menus_->action(QStringLiteral("PrintForm")), &QAction::triggered, formPrinter_,
-            &FormPrinter::printForm);
-    connect(menus_->action(QStringLiteral("ExportPdf")), &QAction::triggered, formPrinter_,
-            &FormPrinter::exportPdf);
+    command(MenuCommand::ExitProgram, this, &MainWindow::exitProgram);
+    command(MenuCommand::FirstForm, navigation_, &Navigation::firstForm);
+    command(MenuCommand::LastForm, navigation_, &Navigation::lastForm);
+    command(MenuCommand::NextForm, navigation_, &Navigation::nextForm);
+    command(MenuCommand::PreviousForm, navigation_, &Navigation::previousForm);
+    command(MenuCommand::NewForm, commands_, &RecordCommands::newForm);
+    command(MenuCommand::SaveForm, commands_, &RecordCommands::saveCommand);
+    command(MenuCommand::DeleteForm, commands_, &RecordCommands::deleteForm);
+    command(MenuCommand::PrintForm, formPrinter_, &FormPrinter::printForm);
+    command(MenuCommand::ExportPdf, formPrinter_, &FormPrinter::exportPdf);
     if (summary_)
-        connect(menus_->action(QStringLiteral("PrintSummary")), &QAction::triggered, summary_,
-                &ActivitySummary::open);
-    connect(menus_->action(QStringLiteral("Setup")), &QAction::triggered, setup_, &SetupLink::open);
+        command(MenuCommand::PrintSummary, summary_, &ActivitySummary::open);
+    command(MenuCommand::Setup, setup_, &SetupLink::open);
     if (numberPanel_) {
-        connect(menus_->action(QStringLiteral("SSN")), &QAction::triggered, this, [this] {
+        command(MenuCommand::SearchByCertificate, this, [this] {
             if (navigation_->maySearchByCertificate())
                 numberPanel_->open();
         });

@@ -73,6 +73,7 @@ protected:
 
 private:
     void buildParts();
+    void buildDetailsPanel();
     void buildRecordCommands();
     void buildPrinting();
     void connectParts();

@@ -19,12 +19,11 @@ QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption)
     return menu;
 }
 
-QAction* addItem(QHash<QString, QAction*>& actions, QMenu* menu, const QString& name,
-                 const QString& caption)
+template <typename MenuOrBar>
+QAction* addItem(MenuOrBar* menu, const QString& name, const QString& caption)
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
-    actions.insert(name, action);
     return action;
 }
 
@@ -35,44 +34,44 @@ QString Menus::padded(const QString& caption, int length)
     return caption.leftJustified(length, QLatin1Char(' '));
 }
 
-QAction* Menus::add(QMenuBar* bar, const QString& name, const QString& caption)
-{
-    QAction* action = bar->addAction(caption);
-    action->setObjectName(name);
-    actions_.insert(name, action);
-    return action;
-}
-
 Menus::Menus(const MenuDef& menu, QMenuBar* bar)
 {
+    const auto item = [this](auto* menuOrBar, MenuCommand command, const QString& name,
+                             const QString& caption) {
+        actions_[static_cast<std::size_t>(command)] = addItem(menuOrBar, name, caption);
+    };
     QMenu* file = addMenu(bar, QStringLiteral("FileMenu"), padded(QStringLiteral("File"), 15));
-    addItem(actions_, file, QStringLiteral("New"), QStringLiteral("New Form"));
-    addItem(actions_, file, QStringLiteral("Save"), QStringLiteral("Save Form"));
-    addItem(actions_, file, QStringLiteral("DeleteForm"), QStringLiteral("Delete Form"));
+    item(file, MenuCommand::NewForm, QStringLiteral("New"), QStringLiteral("New Form"));
+    item(file, MenuCommand::SaveForm, QStringLiteral("Save"), QStringLiteral("Save Form"));
+    item(file, MenuCommand::DeleteForm, QStringLiteral("DeleteForm"),
+         QStringLiteral("Delete Form"));
     // The printed pages as a file, to send or keep: an addition of this system.
-    addItem(actions_, file, QStringLiteral("ExportPdf"), QStringLiteral("Export as PDF..."));
-    addItem(actions_, file, QStringLiteral("ExitProg"), QStringLiteral("Exit"));
+    item(file, MenuCommand::ExportPdf, QStringLiteral("ExportPdf"),
+         QStringLiteral("Export as PDF..."));
+    item(file, MenuCommand::ExitProgram, QStringLiteral("ExitProg"), QStringLiteral("Exit"));
 
     const QString printCaption = padded(QStringLiteral("Print"), 16);
     if (menu.printIsMenu) {
         QMenu* print = addMenu(bar, QStringLiteral("PrintMenu"), printCaption);
-        addItem(actions_, print, QStringLiteral("PrintForm"), menu.printFormCaption);
+        item(print, MenuCommand::PrintForm, QStringLiteral("PrintForm"), menu.printFormCaption);
         if (menu.hasPrintSummary)
-            addItem(actions_, print, QStringLiteral("PrintSummary"),
-                    QStringLiteral("Print Summary"));
+            item(print, MenuCommand::PrintSummary, QStringLiteral("PrintSummary"),
+                 QStringLiteral("Print Summary"));
     } else {
-        add(bar, QStringLiteral("PrintForm"), printCaption);
+        item(bar, MenuCommand::PrintForm, QStringLiteral("PrintForm"), printCaption);
     }
 
     QMenu* show = addMenu(bar, QStringLiteral("ShowForms"), padded(QStringLiteral("Show"), 17));
-    addItem(actions_, show, QStringLiteral("LastForm"), QStringLiteral("Last Form"));
-    addItem(actions_, show, QStringLiteral("PreviousForm"), QStringLiteral("Previous"));
-    addItem(actions_, show, QStringLiteral("NextForm"), QStringLiteral("Next"));
-    addItem(actions_, show, QStringLiteral("FirstForm"), QStringLiteral("First Form"));
+    item(show, MenuCommand::LastForm, QStringLiteral("LastForm"), QStringLiteral("Last Form"));
+    item(show, MenuCommand::PreviousForm, QStringLiteral("PreviousForm"),
+         QStringLiteral("Previous"));
+    item(show, MenuCommand::NextForm, QStringLiteral("NextForm"), QStringLiteral("Next"));
+    item(show, MenuCommand::FirstForm, QStringLiteral("FirstForm"), QStringLiteral("First Form"));
     if (menu.hasSearchByCertificate)
-        addItem(actions_, show, QStringLiteral("SSN"), QStringLiteral("By Certificate #"));
+        item(show, MenuCommand::SearchByCertificate, QStringLiteral("SSN"),
+             QStringLiteral("By Certificate #"));
 
-    add(bar, QStringLiteral("Setup"), menu.setupCaption);
+    item(bar, MenuCommand::Setup, QStringLiteral("Setup"), menu.setupCaption);
 }
 
 } // namespace formdesk

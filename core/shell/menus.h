@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
+#include <array>
+#include <cstddef>
 
 class QAction;
 class QMenuBar;
@@ -10,22 +11,43 @@ namespace formdesk {
 
 struct MenuDef;
 
-// The main window's menu bar. Each command is a QAction named after it
-// (`New`, `Save`, `DeleteForm`, `ExportPdf`, `ExitProg`, `PrintForm`, `PrintSummary`,
-// `LastForm`, `PreviousForm`, `NextForm`, `FirstForm`, `SSN`, `Setup`).
+// The commands of the main window's menu bar.
+enum class MenuCommand {
+    NewForm,
+    SaveForm,
+    DeleteForm,
+    ExportPdf,
+    ExitProgram,
+    PrintForm,
+    PrintSummary,
+    LastForm,
+    PreviousForm,
+    NextForm,
+    FirstForm,
+    SearchByCertificate,
+    Setup,
+};
+
+// The main window's menu bar, built as the form's menu definition has it.
+// Each command is a QAction with the objectName tests and screen readers
+// find it by (`New`, `Save`, `DeleteForm`, `ExportPdf`, `ExitProg`,
+// `PrintForm`, `PrintSummary`, `LastForm`, `PreviousForm`, `NextForm`,
+// `FirstForm`, `SSN`, `Setup`, in the order above).
 class Menus {
 public:
     Menus(const MenuDef& menu, QMenuBar* bar);
 
     // The command's action, or nullptr when this form has no such command.
-    QAction* action(const QString& name) const { return actions_.value(name, nullptr); }
+    QAction* action(MenuCommand command) const
+    {
+        return actions_[static_cast<std::size_t>(command)];
+    }
 
     // A caption padded with blanks to a length.
     static QString padded(const QString& caption, int length);
 
 private:
-    QAction* add(QMenuBar* bar, const QString& name, const QString& caption);
-    QHash<QString, QAction*> actions_;
+    std::array<QAction*, static_cast<std::size_t>(MenuCommand::Setup) + 1> actions_{};
 };
 
 } // namespace formdesk

@@ -1,7 +1,7 @@
 #include "core/splash/splash_window.h"
 
 #include "core/definition/form_definition.h"
-#include "core/platform/units.h"
+#include "core/platform/placed_widgets.h"
 #include "core/sheet/face_picture.h"
 
 #include <QEvent>
@@ -14,12 +14,6 @@ namespace formdesk {
 namespace {
 
 constexpr int kSplashMilliseconds = 4000;
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
 
 } // namespace
 
@@ -38,14 +32,11 @@ SplashWindow::SplashWindow(const FormDefinition& form, const QString& programFol
 
     // A fixed place from the window's top left corner, not centred.
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel3D1"));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
-    panel->setGeometry(twips(1170, 840, 8340, 5940));
+    makeRaisedPanel(*panel, QStringLiteral("Panel3D1"), {1170, 840, 8340, 5940});
     auto* picture = new QLabel(panel);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setAccessibleName(form.splashTitle);
-    picture->setGeometry(twips(120, 105, 8100, 5715));
+    placeWidget(*picture, {120, 105, 8100, 5715});
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setPixmap(loadFacePicture(form.splash, programFolder));
 

@@ -9,7 +9,8 @@ inline PaperArea area(int x1, int x2, int y1, int y2, const QString& caption)
 {
     return {QRect(QPoint(x1, y1), QPoint(x2, y2)), caption};
 }
-inline QRect twips(int left, int top, int width, int height)
+// A place and size in twips, as the definitions keep them.
+inline QRect twipsRect(int left, int top, int width, int height)
 {
     return {left, top, width, height};
 }
@@ -84,19 +85,24 @@ inline ApplicationColumn appText2(const char* column)
 
 inline const QColor kLightCyan{192, 255, 255};
 
+// What a box left empty stores.
+enum class EmptyStores { OneBlank, Nothing };
+// Whether a box shows its border on the sheet.
+enum class Border { Yes, No };
+
 // One row of a form's box table; the rarer properties are set afterwards.
 struct BoxRow {
     int index;
     QString column;
     int storedLength;
-    bool blankIfEmpty;
+    EmptyStores emptyStores;
     SaveNeed saveNeed;
     EnterStep enter;
     ViewCorner viewCorner;
     QString adjustmentLabel;
     PaperArea area;
     QRect builtIn;
-    bool border;
+    Border border;
     int maxLength;
     WidthRule width;
 };
@@ -107,14 +113,14 @@ inline EntryBoxDef makeBox(const BoxRow& r)
     b.index = r.index;
     b.column = r.column;
     b.storedLength = r.storedLength;
-    b.blankIfEmpty = r.blankIfEmpty;
+    b.blankIfEmpty = r.emptyStores == EmptyStores::OneBlank;
     b.saveNeed = r.saveNeed;
     b.enter = r.enter;
     b.viewCorner = r.viewCorner;
     b.adjustmentLabel = r.adjustmentLabel;
     b.area = r.area;
     b.builtIn = r.builtIn;
-    b.border = r.border;
+    b.border = r.border == Border::Yes;
     b.maxLength = r.maxLength;
     b.width = r.width;
     return b;

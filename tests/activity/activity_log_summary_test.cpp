@@ -3,7 +3,7 @@
 #include "activity/activity_log_fixture.h"
 
 #include "core/activity/activity_log.h"
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 
 #include <gtest/gtest.h>
 

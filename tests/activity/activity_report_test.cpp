@@ -2,7 +2,7 @@
 #include "core/activity/activity_report.h"
 
 #include "core/printing/recording_surface.h"
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

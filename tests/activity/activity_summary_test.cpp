@@ -3,8 +3,8 @@
 #include "core/printing/recording_surface.h"
 #include "core/sheet/shown_lines.h"
 #include "forms/forms.h"
+#include "support/gtest_value_printers.h"
 #include "support/pdf_text.h"
-#include "support/qt_printers.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 

@@ -1,5 +1,5 @@
 #include "forms/forms.h"
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // recording surface.
 #include "core/printing/recording_surface.h"
 
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "core/printing/recording_surface.h"
 #include "forms/forms.h"
 #include "printing/sheet_fixture.h"
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 
 #include <QImage>
 #include <QPrinter>

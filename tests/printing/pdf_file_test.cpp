@@ -3,7 +3,7 @@
 #include "core/printing/pdf_pages.h"
 #include "core/printing/print_surface.h"
 #include "support/file_size_limit.h"
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 #include "support/sqlite_fixture.h"
 
 #include <QDir>

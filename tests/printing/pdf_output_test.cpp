@@ -6,8 +6,8 @@
 #include "core/printing/recording_surface.h"
 #include "forms/forms.h"
 #include "printing/sheet_fixture.h"
+#include "support/gtest_value_printers.h"
 #include "support/pdf_text.h"
-#include "support/qt_printers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "forms/forms.h"
 #include "printing/sheet_fixture.h"
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "core/platform/fonts.h"
 #include "core/sheet/entry_box.h"
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/qt_printers.h"
+#include "support/gtest_value_printers.h"
 
 #include <QByteArray>
 #include <QString>

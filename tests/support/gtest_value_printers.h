@@ -1,6 +1,6 @@
 #pragma once
 
-// Readable values in test failure messages.
+// GoogleTest value printers: readable Qt values in test failure messages.
 
 #include <QPointF>
 #include <QRect>
