@@ -4,7 +4,6 @@
 // companion's own format, an Access file of the same applications, against
 // libmdb alone reading the same two columns. Prints the figures, one a line,
 // and the goals they are held to; it does not fail on a goal.
-#include "bench_environment.h"
 #include "core/db/database.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/clock.h"
@@ -17,8 +16,14 @@
 #include "data/delivered_positions.h"
 #include "forms/forms.h"
 #include "office.h"
+#include "resident_memory.h"
+#include "sqlite_reader.h"
 #include "support/access_kestmore_file.h"
+#include "support/first_button_answers.h"
+#include "support/form8710_link.h"
+#include "support/headless_environment.h"
 #include "support/kestmore_file.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,36 +42,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace formdesk::bench;
 
 constexpr int kApplications = 100'000;
 constexpr int kRuns = 5;
 constexpr int kPairedRuns = 9;
 constexpr double kRatioGoal = 3.0;
 constexpr double kMemoryGoalMb = 120.0;
-
-// Answers every message with OK and keeps a count, so that an unexpected
-// message shows in the output instead of stopping the run.
-class AnswerOk final : public formdesk::MessageBoxes {
-public:
-    formdesk::Answer ask(const QString& text, const QString&, formdesk::Buttons,
-                         formdesk::Icon) override
-    {
-        ++asked_;
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return formdesk::Answer::Ok;
-    }
-    int asked() const { return asked_; }
-
-private:
-    int asked_ = 0;
-};
 
 bool exec(const QString& file, const QString& sql)
 {
@@ -77,81 +65,6 @@ bool exec(const QString& file, const QString& sql)
         std::fprintf(stderr, "%s: %s\n", qPrintable(file), sqlite3_errmsg(db));
     sqlite3_close(db);
     return ok;
-}
-
-double msSince(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-double bestOf(int runs, const std::function<void()>& run)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, msSince(timer));
-    }
-    return best;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-struct PairedTurns {
-    std::vector<double> operation;
-    std::vector<double> floor;
-    std::vector<double> ratios;
-};
-
-// An operation and its floor timed in turns, so that a spell of load on a
-// shared machine falls on both; each turn gives one ratio.
-PairedTurns inTurns(const std::function<void()>& operation, const std::function<void()>& floor)
-{
-    PairedTurns turns;
-    for (int i = 0; i < kPairedRuns; ++i) {
-        turns.operation.push_back(bestOf(1, operation));
-        turns.floor.push_back(bestOf(1, floor));
-        turns.ratios.push_back(turns.operation.back() / turns.floor.back());
-    }
-    return turns;
-}
-
-struct ReadRow {
-    qint64 rowid = 0;
-    QString name;
-    QString ssn;
-};
-
-QString textColumn(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
-}
-
-// The floor: SQLite alone, every row of AppText with both columns read as
-// text into strings.
-size_t readWithSqliteAlone(const QString& file)
-{
-    sqlite3* db = nullptr;
-    std::vector<ReadRow> rows;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* select = nullptr;
-        const char* sql = "SELECT rowid, \"Txt(1)\", \"Txt(2)\" FROM AppText";
-        if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(select) == SQLITE_ROW)
-                rows.push_back({sqlite3_column_int64(select, 0), textColumn(select, 1),
-                                textColumn(select, 2)});
-        }
-        sqlite3_finalize(select);
-    }
-    sqlite3_close(db);
-    return rows.size();
 }
 
 // The floor of the Access case: libmdb alone, every row of AppText with both
@@ -184,16 +97,6 @@ size_t readWithLibmdbAlone(const QString& file)
     return rows.size();
 }
 
-double residentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0; // kB
-    return 0;
-}
-
 void processEvents()
 {
     QApplication::processEvents();
@@ -203,7 +106,7 @@ void processEvents()
 
 int main(int argc, char** argv)
 {
-    formdesk::bench::prepareEnvironment();
+    formdesk::test::prepareHeadlessEnvironment(QStringLiteral("formdesk-bench-runtime"));
     QApplication app(argc, argv);
     formdesk::pinFontSubstitutions();
 
@@ -229,18 +132,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
         return 1;
     }
-    if (!exec(program + QStringLiteral("/Varnick.MDB"),
-              QStringLiteral("UPDATE CompanyInfo SET Kestmore = 1")) ||
-        !exec(program + QStringLiteral("/SETUPTAC.MDB"),
-              QStringLiteral("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1/', '%2/')")
-                  .arg(program, kestmoreFolder)))
-        return 1;
+    formdesk::test::turnForm8710LinkOn(program, kestmoreFolder);
 
     // The generator's memory goes back to the system: the figure is the
     // program's with its list.
     malloc_trim(0);
 
-    AnswerOk messages;
+    formdesk::test::FirstButtonAnswers messages(
+        formdesk::test::FirstButtonAnswers::Telling::OnStandardError);
     formdesk::SystemClock clock;
     formdesk::QtFileChoosers files;
     formdesk::MainWindow window(
@@ -260,11 +159,12 @@ int main(int argc, char** argv)
     }
 
     size_t rows = 0;
-    const PairedTurns sqliteTurns =
-        inTurns([list] { list->load(); }, [&] { rows = readWithSqliteAlone(kestmore); });
+    const PairedTurns sqliteTurns = inTurns(
+        kPairedRuns, [list] { list->load(); },
+        [&] { rows = formdesk::bench::readApplicationsAlone(kestmore); });
     const double residentMb = residentMegabytes();
     const int lines = combo->count();
-    const double listMs = median(sqliteTurns.operation);
+    const double listMs = median(sqliteTurns.measured);
     const double floorMs = median(sqliteTurns.floor);
 
     // Varnick starts with the picker off; the user's New turns it on.
@@ -300,9 +200,10 @@ int main(int argc, char** argv)
         return 1;
     size_t accessRows = 0;
     const PairedTurns accessTurns = inTurns(
-        [list] { list->load(); }, [&] { accessRows = readWithLibmdbAlone(accessKestmore); });
+        kPairedRuns, [list] { list->load(); },
+        [&] { accessRows = readWithLibmdbAlone(accessKestmore); });
     const int accessLines = combo->count();
-    const double accessListMs = median(accessTurns.operation);
+    const double accessListMs = median(accessTurns.measured);
     const double libmdbFloorMs = median(accessTurns.floor);
     // The engine's share: opening the file and its four tables and reading
     // the two columns of every row, as the list does, without the list.

@@ -12,7 +12,6 @@
 //                                    printing summaries), to profile one
 //   bench_office --resident <folder> (used by the run) one start-up in this
 //                                    process, then its resident memory
-#include "bench_environment.h"
 #include "core/db/sqlite_connection.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_choosers.h"
@@ -28,6 +27,12 @@
 #include "core/shell/main_window.h"
 #include "forms/forms.h"
 #include "office.h"
+#include "resident_memory.h"
+#include "sqlite_reader.h"
+#include "support/first_button_answers.h"
+#include "support/headless_environment.h"
+#include "support/window_commands.h"
+#include "timing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,7 +59,8 @@
 namespace {
 
 using namespace formdesk;
-using bench::Office;
+using namespace formdesk::bench;
+using test::partOf;
 
 constexpr int kStartTurns = 11;
 constexpr int kMoves = 1000;
@@ -68,28 +74,6 @@ constexpr int kSummarySizes[] = {1'000, 5'000, 10'000};
 
 // ---------------------------------------------------------------------------
 // Figures
-
-struct Spread {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-double quantile(std::vector<double> values, double q)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at =
-        static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)));
-    return values[at];
-}
-
-// Median and the whole range of a few turns.
-Spread spreadOf(const std::vector<double>& values)
-{
-    return {quantile(values, 0.5), quantile(values, 0), quantile(values, 1)};
-}
 
 QString ms(double value)
 {
@@ -145,77 +129,20 @@ private:
     QStringList notes_;
 };
 
-// A figure timed in turns with its floor.
-struct Paired {
-    std::vector<double> measured;
-    std::vector<double> floor;
-    std::vector<double> ratios;
-
-    void add(double figure, double floorMs)
-    {
-        measured.push_back(figure);
-        floor.push_back(floorMs);
-        ratios.push_back(figure / floorMs);
-    }
-
-    Row row(const QString& figure, double goal, const QString& goalText) const
-    {
-        const Spread ratio = spreadOf(ratios);
-        return {figure,
-                spreadText(spreadOf(measured), ms),
-                ms(spreadOf(floor).median),
-                spreadText(ratio, ratioText),
-                goalText,
-                ratio.median <= goal ? QStringLiteral("met") : QStringLiteral("MISSED")};
-    }
-};
-
-double msSince(const QElapsedTimer& timer)
+// The row of a figure timed in turns with its floor, held to a ratio.
+Row rowOf(const PairedTurns& turns, const QString& figure, double goal, const QString& goalText)
 {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-double timed(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return msSince(timer);
-}
-
-double residentMegabytes(const char* field = "VmRSS:")
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) / 1024.0; // kB
-    return 0;
+    const Spread ratio = spreadOf(turns.ratios);
+    return {figure,
+            spreadText(spreadOf(turns.measured), ms),
+            ms(spreadOf(turns.floor).median),
+            spreadText(ratio, ratioText),
+            goalText,
+            ratio.median <= goal ? QStringLiteral("met") : QStringLiteral("MISSED")};
 }
 
 // ---------------------------------------------------------------------------
 // Seams of the windows
-
-// Answers every message with its first button and counts them: a message
-// the run did not expect shows in the output instead of stopping it.
-class Answers final : public MessageBoxes {
-public:
-    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon) override
-    {
-        if (expected_)
-            return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-        ++unexpected_;
-        std::fprintf(stderr, "message: %s | %s\n", qPrintable(title), qPrintable(text));
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    int unexpected() const { return unexpected_; }
-    // While set, the messages are part of the run (moving off a new form).
-    void expect(bool expected) { expected_ = expected; }
-
-private:
-    int unexpected_ = 0;
-    bool expected_ = false;
-};
 
 // The save dialog names the file the run writes.
 class SaveTo final : public FileChoosers {
@@ -243,30 +170,8 @@ void processEvents()
     QApplication::processEvents();
 }
 
-template <typename T> T* part(const QWidget& window, const char* name)
-{
-    auto* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found) {
-        std::fprintf(stderr, "the window has no %s\n", name);
-        std::exit(1);
-    }
-    return found;
-}
-
-void trigger(const QWidget& window, const char* action)
-{
-    part<QAction>(window, action)->trigger();
-    processEvents();
-}
-
-void click(const QWidget& window, const char* button)
-{
-    part<QPushButton>(window, button)->click();
-    processEvents();
-}
-
 struct Services {
-    Answers answers;
+    test::FirstButtonAnswers answers{test::FirstButtonAnswers::Telling::OnStandardError};
     SystemClock clock;
     SaveTo files;
 };
@@ -296,52 +201,23 @@ void startUp(MainWindow& window)
 
 int pickerLines(const QWidget& window)
 {
-    return part<QComboBox>(window, "Combo1")->count();
+    return partOf<QComboBox>(window, "Combo1").count();
 }
 
 // ---------------------------------------------------------------------------
 // Floors
 
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
-}
-
-struct ReadRow {
-    qint64 rowid = 0;
-    QString name;
-    QString ssn;
-};
-
 // SQLite alone reading what start-up reads: every application's name and
 // number, and the keys of the stored forms.
 std::size_t readStartUpRows(const Office& office)
 {
-    std::vector<ReadRow> applications;
     std::vector<qint64> forms;
-    const auto readAll = [](const QString& file, const char* sql,
-                            const std::function<void(sqlite3_stmt*)>& take) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* select = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) == SQLITE_OK)
-                while (sqlite3_step(select) == SQLITE_ROW)
-                    take(select);
-            sqlite3_finalize(select);
-        }
-        sqlite3_close(db);
-    };
-    readAll(office.form8710Folder + QStringLiteral("/Kestmore.MDB"),
-            "SELECT rowid, \"Txt(1)\", \"Txt(2)\" FROM AppText", [&](sqlite3_stmt* row) {
-                applications.push_back(
-                    {sqlite3_column_int64(row, 0), columnText(row, 1), columnText(row, 2)});
-            });
-    readAll(office.programFolder + QStringLiteral("/Varnick.MDB"),
-            "SELECT rowid FROM Certificates ORDER BY rowid",
-            [&](sqlite3_stmt* row) { forms.push_back(sqlite3_column_int64(row, 0)); });
-    return applications.size() + forms.size();
+    const std::size_t applications =
+        readApplicationsAlone(office.form8710Folder + QStringLiteral("/Kestmore.MDB"));
+    readAllRows(office.programFolder + QStringLiteral("/Varnick.MDB"),
+                "SELECT rowid FROM Certificates ORDER BY rowid",
+                [&](sqlite3_stmt* row) { forms.push_back(sqlite3_column_int64(row, 0)); });
+    return applications + forms.size();
 }
 
 // One transaction on each of the two files a save writes, on connections
@@ -442,9 +318,10 @@ public:
             residentMemory();
         auto window = makeWindow(form8060_4(), office_.programFolder, services_);
         startUp(*window);
-        services_.answers.expect(true); // leaving the new form is asked
-        trigger(*window, "FirstForm");
-        services_.answers.expect(false);
+        // Leaving the new form is asked: a message the run expects.
+        services_.answers.setTelling(test::FirstButtonAnswers::Telling::Quietly);
+        test::runCommand(*window, "FirstForm");
+        services_.answers.setTelling(test::FirstButtonAnswers::Telling::OnStandardError);
         if (runs("navigation"))
             navigation(*window);
         if (runs("saves"))
@@ -455,9 +332,9 @@ public:
             summaries(*window);
         if (runs("printing"))
             printSolbray();
-        if (services_.answers.unexpected() > 0)
+        if (services_.answers.told() > 0)
             table_.note(QStringLiteral("Messages the run did not expect: %1 (see above).")
-                            .arg(services_.answers.unexpected()));
+                            .arg(services_.answers.told()));
         table_.print();
     }
 
@@ -485,7 +362,7 @@ private:
     void startUpTurns()
     {
         std::fprintf(stderr, "start-up\n");
-        Paired paired;
+        PairedTurns paired;
         int lines = 0;
         std::size_t rows = 0;
         for (int turn = 0; turn < kStartTurns; ++turn) {
@@ -498,11 +375,12 @@ private:
             window.reset();
             paired.add(startMs, timed([&] { rows = readStartUpRows(office_); }));
         }
-        table_.add(paired.row(QStringLiteral("start-up to a usable window with %1 lines / "
-                                             "SQLite reading the same %2 rows")
-                                  .arg(lines)
-                                  .arg(rows),
-                              3, QStringLiteral("at most 3 times")));
+        table_.add(rowOf(paired,
+                         QStringLiteral("start-up to a usable window with %1 lines / "
+                                        "SQLite reading the same %2 rows")
+                             .arg(lines)
+                             .arg(rows),
+                         3, QStringLiteral("at most 3 times")));
     }
 
     // In a process of its own, so that no earlier turn's memory counts.
@@ -539,7 +417,7 @@ private:
     void navigation(MainWindow& window)
     {
         std::fprintf(stderr, "navigation\n");
-        QAction* next = part<QAction>(window, "NextForm");
+        QAction* next = &partOf<QAction>(window, "NextForm");
         std::vector<double> moves;
         std::vector<double> repaints;
         for (int move = 0; move < kMoves; ++move) {
@@ -575,7 +453,7 @@ private:
     void saves(MainWindow& window)
     {
         std::fprintf(stderr, "saves\n");
-        Sheet& sheet = *part<Sheet>(window, "Sheet");
+        Sheet& sheet = partOf<Sheet>(window, "Sheet");
         const qint64 formRow = scalar(QStringLiteral("Varnick.MDB"),
                                       QStringLiteral("SELECT rowid FROM Certificates WHERE "
                                                      "\"Txt(1)\" = ?1"),
@@ -596,26 +474,27 @@ private:
         TwoTransactions durable(office_, formRow, logRow, TwoTransactions::Sync::AsThePrograms);
         TwoTransactions full(office_, formRow, logRow, TwoTransactions::Sync::Full);
         TwoTransactions unsynced(office_, formRow, logRow, TwoTransactions::Sync::Off);
-        Paired store;
+        PairedTurns store;
         std::vector<double> commands;
         std::vector<double> fullMs;
         std::vector<double> unsyncedMs;
         for (int turn = 0; turn < kSaveTurns; ++turn) {
             sheet.box(14).setText(QStringLiteral("TURN %1").arg(turn));
-            commands.push_back(timed([&] { trigger(window, "Save"); }));
+            commands.push_back(timed([&] { test::runCommand(window, "Save"); }));
             const double floorMs = timed([&] { durable.run(turn); });
             fullMs.push_back(timed([&] { full.run(turn); }));
             unsyncedMs.push_back(timed([&] { unsynced.run(turn); }));
-            store.add(timed([&] { click(window, "Command3D1_3"); }), floorMs);
+            store.add(timed([&] { test::clickButton(window, "Command3D1_3"); }), floorMs);
         }
         const qint64 rowsAfter = logRows();
         const QString saved = scalarText(QStringLiteral("Varnick.MDB"),
                                          QStringLiteral("SELECT AppLimits FROM Certificates WHERE "
                                                         "rowid = ?1"),
                                          {formRow});
-        table_.add(store.row(QStringLiteral("save of a stored form (the panel's Save: its row and "
-                                            "its log row) / one durable transaction on each file"),
-                             3, QStringLiteral("at most 3 times")));
+        table_.add(rowOf(store,
+                         QStringLiteral("save of a stored form (the panel's Save: its row and "
+                                        "its log row) / one durable transaction on each file"),
+                         3, QStringLiteral("at most 3 times")));
         table_.add({QStringLiteral("Save Form command (checks, details panel read from the log)"),
                     spreadText(spreadOf(commands), ms), QString(), QString(), QString(),
                     QString()});
@@ -657,19 +536,20 @@ private:
         const std::vector<QImage> pictures =
             barePictures(form, office_.programFolder, scratchFile(QStringLiteral("measure.pdf")));
         services.files.setFile(printed);
-        Paired paired;
+        PairedTurns paired;
         for (int turn = 0; turn < kPrintTurns; ++turn) {
             QFile::remove(printed);
-            const double printMs = timed([&] { trigger(window, "ExportPdf"); });
+            const double printMs = timed([&] { test::runCommand(window, "ExportPdf"); });
             paired.add(printMs, timed([&] { printBarePictures(pictures, bare); }));
         }
-        table_.add(paired.row(QStringLiteral("%1: one form to a PDF file, %2 page(s) / its bare "
-                                             "pictures twice a page (%3 KB / %4 KB)")
-                                  .arg(program)
-                                  .arg(pictures.size())
-                                  .arg(QFileInfo(printed).size() / 1024)
-                                  .arg(QFileInfo(bare).size() / 1024),
-                              2, QStringLiteral("at most 2 times")));
+        table_.add(rowOf(paired,
+                         QStringLiteral("%1: one form to a PDF file, %2 page(s) / its bare "
+                                        "pictures twice a page (%3 KB / %4 KB)")
+                             .arg(program)
+                             .arg(pictures.size())
+                             .arg(QFileInfo(printed).size() / 1024)
+                             .arg(QFileInfo(bare).size() / 1024),
+                         2, QStringLiteral("at most 2 times")));
     }
 
     // A Solbray form with every box filled as far as its column holds.
@@ -679,7 +559,7 @@ private:
         const FormDefinition& form = form8060_5();
         auto window = makeWindow(form, office_.programFolder, services);
         startUp(*window);
-        Sheet& sheet = *part<Sheet>(*window, "Sheet");
+        Sheet& sheet = partOf<Sheet>(*window, "Sheet");
         for (const EntryBoxDef& box : form.boxes)
             if (sheet.hasBox(box.index) && box.storedLength > 0)
                 sheet.box(box.index).setText(QStringLiteral("SOLBRAY BOX %1 TEXT OF THE FORM")
@@ -722,13 +602,13 @@ private:
             const int pages = (taken + 14) / 15;
             std::vector<double> times;
             for (int turn = 0; turn < kSummaryTurns; ++turn) {
-                opening.push_back(timed([&] { trigger(window, "PrintSummary"); }));
-                auto* examiner = part<QComboBox>(window, "Combo2");
-                examiner->setCurrentIndex(examiner->findText(office_.summaryExaminer));
-                part<QLineEdit>(window, "Text4_0")->setText(dates.front().toString(u"MM-dd-yyyy"));
-                part<QLineEdit>(window, "Text4_1")->setText(to.toString(u"MM-dd-yyyy"));
+                opening.push_back(timed([&] { test::runCommand(window, "PrintSummary"); }));
+                auto& examiner = partOf<QComboBox>(window, "Combo2");
+                examiner.setCurrentIndex(examiner.findText(office_.summaryExaminer));
+                partOf<QLineEdit>(window, "Text4_0").setText(dates.front().toString(u"MM-dd-yyyy"));
+                partOf<QLineEdit>(window, "Text4_1").setText(to.toString(u"MM-dd-yyyy"));
                 QFile::remove(pdf);
-                times.push_back(timed([&] { click(window, "Command3D2_2"); }) / pages);
+                times.push_back(timed([&] { test::clickButton(window, "Command3D2_2"); }) / pages);
             }
             const Spread spread = spreadOf(times);
             perPage.emplace_back(pages, spread);
@@ -775,7 +655,7 @@ int residentRun(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    formdesk::bench::prepareEnvironment();
+    formdesk::test::prepareHeadlessEnvironment(QStringLiteral("formdesk-bench-runtime"));
     QApplication app(argc, argv);
     pinFontSubstitutions();
     const QStringList arguments = QCoreApplication::arguments();

@@ -5,6 +5,7 @@
 #include "forms/forms.h"
 #include "support/gtest_value_printers.h"
 #include "support/pdf_text.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -42,22 +43,14 @@ struct Summary : WindowFixture {
     QLineEdit* from() const { return window->findChild<QLineEdit*>("Text4_0"); }
     QLineEdit* to() const { return window->findChild<QLineEdit*>("Text4_1"); }
 
-    void open()
-    {
-        actionOf(*window, "PrintSummary")->trigger();
-        QApplication::processEvents();
-    }
+    void open() { runCommand(*window, "PrintSummary"); }
     void choose(const QString& name, const QString& first, const QString& last)
     {
         names()->setEditText(name);
         from()->setText(first);
         to()->setText(last);
     }
-    void click(const char* button)
-    {
-        QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
-        QApplication::processEvents();
-    }
+    void click(const char* button) { clickButton(*window, button); }
     QStringList listed() const
     {
         QStringList items;

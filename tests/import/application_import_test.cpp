@@ -1,10 +1,14 @@
+#include "core/import/application_filling.h"
+#include "core/import/application_record.h"
 #include "core/import/certificate_picker.h"
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/access_kestmore_file.h"
 #include "support/both_forms.h"
+#include "support/form8710_link.h"
 #include "support/kestmore_file.h"
 #include "support/sqlite_fixture.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -15,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -67,29 +72,6 @@ Application named(const QString& name)
     return {.name = name};
 }
 
-QString detailsText(const QObject& w, int box)
-{
-    const QString name = QString("Text3_%1").arg(box);
-    if (auto* line = w.findChild<QLineEdit*>(name))
-        return line->text();
-    return w.findChild<QPlainTextEdit*>(name)->toPlainText();
-}
-
-void setDetailsText(const QObject& w, int box, const QString& text)
-{
-    const QString name = QString("Text3_%1").arg(box);
-    if (auto* line = w.findChild<QLineEdit*>(name))
-        line->setText(text);
-    else
-        w.findChild<QPlainTextEdit*>(name)->setPlainText(text);
-}
-
-void run(MainWindow& w, const char* command)
-{
-    actionOf(w, command)->trigger();
-    QApplication::processEvents();
-}
-
 // The window of one program on a new form, with the Form 8710-1 link on to
 // the Form 8710-1 database `file` builds.
 struct ImportWindow {
@@ -108,14 +90,12 @@ struct ImportWindow {
     {
         QString error;
         EXPECT_TRUE(write(path(), &error)) << error.toStdString();
-        f.folder.exec("Varnick.MDB", QString("UPDATE CompanyInfo SET Kestmore = 1, ExaminePrint "
-                                             "= %1")
-                                         .arg(examinePrint ? 1 : 0));
-        f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES "
-                                              "('%1', '%2/')")
-                                          .arg(f.folder.asDataFolder(), dir.path()));
+        turnForm8710LinkOn(f.folder.path(), dir.path());
+        f.folder.exec(
+            "Varnick.MDB",
+            QString("UPDATE CompanyInfo SET ExaminePrint = %1").arg(examinePrint ? 1 : 0));
         w = &f.start();
-        run(*w, "New");
+        runCommand(*w, "New");
     }
 
     QString path() const { return dir.filePath("Kestmore.MDB"); }
@@ -169,7 +149,9 @@ struct Case {
     std::optional<Checks> checksExpected = {};
 };
 
-void runCase(const FormDefinition& form, const Case& c)
+// The case through the window: the Form 8710-1 database written, each
+// applicant chosen in the list, the boxes read from the sheet and the panel.
+void runCaseInWindow(const FormDefinition& form, const Case& c)
 {
     SCOPED_TRACE(c.what);
     ImportWindow iw(form, KestmoreFile(c.applications), c.examinePrint);
@@ -190,6 +172,81 @@ void runCase(const FormDefinition& form, const Case& c)
     }
     EXPECT_TRUE(iw.f.messages.asked().empty());
     EXPECT_EQ(workflowOf(*iw.w).newFormFlag(), 1); // still a new form, not saved
+}
+
+// The values of an application as the Form 8710-1 database gives them: a
+// column without value, or of a row the application lacks, is not set.
+ApplicationRecord recordOf(const Application& application)
+{
+    ApplicationRecord record;
+    const auto set = [&record](ApplicationTable table, const QString& column,
+                               const QVariant& value) {
+        record.set({table, column}, value);
+    };
+    if (application.hasName)
+        set(ApplicationTable::AppText, "Txt(1)", application.name);
+    if (!application.ssn.isEmpty())
+        set(ApplicationTable::AppText, "Txt(2)", application.ssn);
+    for (const auto& [column, text] : application.text)
+        set(ApplicationTable::AppText, column, text);
+    if (application.hasText2Row)
+        for (const auto& [column, text] : application.text2)
+            set(ApplicationTable::AppText2, column, text);
+    if (application.hasChecksRow) {
+        for (int tick : application.ticks)
+            set(ApplicationTable::AppChks, tickColumn(tick).name, 1);
+        for (const auto& [tick, value] : application.checks)
+            set(ApplicationTable::AppChks, tickColumn(tick).name, value);
+    }
+    return record;
+}
+
+const Application& applicationNamed(const Case& c, const QString& name)
+{
+    const auto found = std::find_if(c.applications.begin(), c.applications.end(),
+                                    [&name](const Application& a) { return a.name == name; });
+    if (found == c.applications.end())
+        throw std::runtime_error("no application named " + name.toStdString());
+    return *found;
+}
+
+bool hasBox(const FormDefinition& form, int index)
+{
+    return std::any_of(form.boxes.begin(), form.boxes.end(),
+                       [index](const EntryBoxDef& box) { return box.index == index; });
+}
+
+// The case at the depth of the filling: each applicant's filling applied to
+// the form as the window applies it, today the fixture's 2026-12-12.
+void runCase(const FormDefinition& form, const Case& c)
+{
+    SCOPED_TRACE(c.what);
+    Boxes boxes = c.before;
+    Boxes details = c.detailsBefore;
+    Checks checks = c.checksBefore.value_or(Checks{false, false});
+    for (const QString& name : c.chosen) {
+        boxes[13] = QString(); // a choice in the list empties it first
+        const FormFilling filling = fillingFrom(
+            form.applicationImport, recordOf(applicationNamed(c, name)),
+            [&boxes](int box) { return boxes.contains(box) ? boxes.at(box) : QString(); },
+            QDate(2026, 12, 12), c.examinePrint);
+        for (const auto& [box, text] : filling.entries)
+            if (hasBox(form, box))
+                boxes[box] = text;
+        for (const auto& [box, text] : filling.details)
+            details[box] = text;
+        checks = {filling.original.value_or(checks.first), filling.reissue.value_or(checks.second)};
+    }
+    const auto textOf = [](const Boxes& texts, int box) {
+        return texts.contains(box) ? texts.at(box) : QString();
+    };
+    for (const auto& [box, text] : c.expected)
+        EXPECT_EQ(textOf(boxes, box).toStdString(), text.toStdString()) << "box " << box;
+    for (const auto& [box, text] : c.detailsExpected)
+        EXPECT_EQ(textOf(details, box).toStdString(), text.toStdString()) << "Text3 " << box;
+    if (c.checksExpected) {
+        EXPECT_EQ(checks, *c.checksExpected);
+    }
 }
 
 const Boxes kExaminerTyped = {{17, "Typed examiner"}, {18, "Typed no"}, {19, "Typed date"}};
@@ -355,6 +412,7 @@ TEST(CertificateImport, FillsTheCertificateFromTheApplication)
     };
     for (const Case& c : cases)
         runCase(form8060_4(), c);
+    runCaseInWindow(form8060_4(), cases.front());
 }
 
 TEST(DisapprovalImport, FillsTheNoticeFromTheApplication)
@@ -431,6 +489,7 @@ TEST(DisapprovalImport, FillsTheNoticeFromTheApplication)
     };
     for (const Case& c : cases)
         runCase(form8060_5(), c);
+    runCaseInWindow(form8060_5(), cases.front());
 }
 
 class ApplicationImportBoth : public ::testing::TestWithParam<const FormDefinition*> {};
@@ -466,25 +525,25 @@ TEST(CertificateImport, ASecondApplicationOverwritesWhatItSetsAndLeavesTheRest)
     Application first = doe();
     first.ticks = {3, 6, 8, 7, 27};
     Application second = {.name = "Roe, Jane", .ssn = "987", .ticks = {9}};
-    runCase(form8060_4(), {"second application",
-                           {first, second},
-                           {"Doe, John A", "Roe, Jane"},
-                           {{0, ""},
-                            {1, "JANE ROE"},
-                            {2, ""},
-                            {4, "987"},
-                            {10, "M"},             // not ticked: kept
-                            {11, "USA"},           // no nationality: the default
-                            {12, "PRIVATE PILOT"}, // no kind: kept
-                            {13, "AIRPLANE MULTIENGINE LAND\n"},
-                            {15, "03-04-2001"}, // not a reissuance: kept
-                            {17, ""}},
-                           {{0, ""}, {2, "N12345"}, {3, ""}}, // no N number: kept
-                           true,
-                           {},
-                           {},
-                           {},
-                           Checks{true, false}});
+    runCaseInWindow(form8060_4(), {"second application",
+                                   {first, second},
+                                   {"Doe, John A", "Roe, Jane"},
+                                   {{0, ""},
+                                    {1, "JANE ROE"},
+                                    {2, ""},
+                                    {4, "987"},
+                                    {10, "M"},             // not ticked: kept
+                                    {11, "USA"},           // no nationality: the default
+                                    {12, "PRIVATE PILOT"}, // no kind: kept
+                                    {13, "AIRPLANE MULTIENGINE LAND\n"},
+                                    {15, "03-04-2001"}, // not a reissuance: kept
+                                    {17, ""}},
+                                   {{0, ""}, {2, "N12345"}, {3, ""}}, // no N number: kept
+                                   true,
+                                   {},
+                                   {},
+                                   {},
+                                   Checks{true, false}});
 }
 
 TEST(DisapprovalImport, ASecondApplicationStartsTheRatingsAgainOrAddsToThem)
@@ -520,7 +579,7 @@ TEST_P(ApplicationImportBoth, AnApplicationWithoutItsOtherRowsImportsThemEmpty)
         certificate
             ? Boxes{{2, "1 OAK ST"}, {10, ""}, {11, "USA"}, {12, ""}, {13, ""}, {17, ""}, {18, ""}}
             : Boxes{{2, "1 OAK ST"}, {12, ""}, {14, ""}, {15, ""}, {16, ""}};
-    runCase(*GetParam(), {"alone", {full, bare}, {"Roe, Jane"}, alone, {{0, ""}, {3, ""}}});
+    runCaseInWindow(*GetParam(), {"alone", {full, bare}, {"Roe, Jane"}, alone, {{0, ""}, {3, ""}}});
 
     const Boxes after =
         certificate ? Boxes{{1, "JANE ROE"}, {11, "USA"}, {12, "PRIVATE PILOT"}, // no kind: kept
@@ -529,11 +588,11 @@ TEST_P(ApplicationImportBoth, AnApplicationWithoutItsOtherRowsImportsThemEmpty)
                             {12, "PRIVATE PILOT\nINSTRUMENT "
                                  "AIRPLANE\nAIRPLANE SEL"},
                             {15, ""}};
-    runCase(*GetParam(), {"after another",
-                          {full, bare},
-                          {"Doe, John A", "Roe, Jane"},
-                          after,
-                          {{0, ""}, {2, "N12345"}, {3, ""}, {5, ""}}});
+    runCaseInWindow(*GetParam(), {"after another",
+                                  {full, bare},
+                                  {"Doe, John A", "Roe, Jane"},
+                                  after,
+                                  {{0, ""}, {2, "N12345"}, {3, ""}, {5, ""}}});
 }
 
 // Everything is read before a box is written: a Form 8710-1 database without
@@ -643,15 +702,14 @@ TEST_P(ApplicationImportBoth, AnImportedFormIsSavedWithItsLogRow)
         iw.setBox(11, "5");
         iw.setBox(13, "Stalls");
     }
-    run(*iw.w, "Save");
+    runCommand(*iw.w, "Save");
     QWidget* panel = iw.w->findChild<QWidget*>("Panel3D3");
     ASSERT_TRUE(panel->isVisible());
     EXPECT_EQ(detailsText(*iw.w, 0), certificate ? "CESSNA 172" : "Piper PA-28");
     EXPECT_EQ(detailsText(*iw.w, 2), "N12345");
     EXPECT_EQ(detailsText(*iw.w, 3), certificate ? "PRIVATE PILOT" : iw.box(12));
     EXPECT_EQ(detailsText(*iw.w, 5), "1.5");
-    QTest::mouseClick(iw.w->findChild<QWidget*>("Command3D1_3"), Qt::LeftButton);
-    QApplication::processEvents();
+    clickButton(*iw.w, "Command3D1_3");
     EXPECT_TRUE(iw.f.messages.asked().empty());
     EXPECT_EQ(workflowOf(*iw.w).newFormFlag(), 0);
 

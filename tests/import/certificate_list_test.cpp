@@ -5,6 +5,7 @@
 #include "support/access_kestmore_file.h"
 #include "support/access_samples.h"
 #include "support/both_forms.h"
+#include "support/form8710_link.h"
 #include "support/kestmore_file.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
@@ -25,15 +26,6 @@ namespace {
 CertificateList& listOf(const QObject& w)
 {
     return partOf<CertificateList>(w, "CertificateList");
-}
-
-// Turns the Form 8710-1 link on, with Kestmore.MDB in `folder`.
-void linkTo(WindowFixture& f, const QString& folder)
-{
-    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
-    f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES "
-                                          "('%1', '%2/')")
-                                      .arg(f.folder.asDataFolder(), folder));
 }
 
 void storeForm(WindowFixture& f, const QString& number, const QString& ssn,
@@ -90,7 +82,7 @@ TEST_P(CertificateListBoth, ApplicationsAreListedByNameAlphabeticallyWithTheirNu
         entered.push_back({QString(), "333", false}); // no name: no line
         entered.push_back({"Nobody, Ssn", QString()});
         ASSERT_TRUE(writeKestmore(kestmore.filePath("Kestmore.MDB"), entered));
-        linkTo(f, kestmore.path());
+        turnForm8710LinkOn(f.folder.path(), kestmore.path());
         MainWindow& w = f.start();
 
         EXPECT_EQ(lines(w), QStringList({padded(w, "adams, ann", 60, "987654321"),
@@ -150,7 +142,7 @@ TEST_P(CertificateListBoth, EmptyTablesGiveAnEmptyListAndEmptyBoxes)
     WindowFixture f(*GetParam());
     QTemporaryDir kestmore;
     ASSERT_TRUE(writeKestmore(kestmore.filePath("Kestmore.MDB"), {}));
-    linkTo(f, kestmore.path());
+    turnForm8710LinkOn(f.folder.path(), kestmore.path());
     MainWindow& w = f.start();
     EXPECT_TRUE(lines(w).isEmpty());
     EXPECT_TRUE(f.messages.asked().empty());
@@ -203,7 +195,7 @@ TEST_P(CertificateListBoth, AnUnreadableForm8710DatabaseIsNamedOncePerRun)
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(c.bytes);
         }
-        linkTo(f, kestmore.path());
+        turnForm8710LinkOn(f.folder.path(), kestmore.path());
         f.messages.expect({{}, GetParam()->caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
         MainWindow& w = f.start();
         ASSERT_EQ(f.messages.asked().size(), 1u) << c.what;
@@ -244,7 +236,7 @@ TEST_P(CertificateListBoth, AnAccessKestmoreListsAsTheSameApplicationsInOurForma
     const QString folders[2] = {accessFolder.path(), ownFolder.path()};
     for (int i = 0; i < 2; ++i) {
         WindowFixture f(*GetParam());
-        linkTo(f, folders[i]);
+        turnForm8710LinkOn(f.folder.path(), folders[i]);
         MainWindow& w = f.start();
         EXPECT_TRUE(f.messages.asked().empty()) << i;
         listed[i] = lines(w);
@@ -270,7 +262,7 @@ TEST_P(CertificateListBoth, AnAccessKestmoreWithoutItsTablesIsNamed)
     ASSERT_FALSE(
         copySample(officeSample("SETUPTAC.MDB"), kestmore.path(), "Kestmore.MDB").isEmpty());
     WindowFixture f(*GetParam());
-    linkTo(f, kestmore.path());
+    turnForm8710LinkOn(f.folder.path(), kestmore.path());
     f.messages.expect({{}, GetParam()->caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();
     ASSERT_EQ(f.messages.asked().size(), 1u);
@@ -298,7 +290,7 @@ TEST(CertificateListAccess, ManyApplicationsOnManyPagesListAsInOurFormat)
     const QString folders[2] = {accessFolder.path(), ownFolder.path()};
     for (int i = 0; i < 2; ++i) {
         WindowFixture f(form8060_4());
-        linkTo(f, folders[i]);
+        turnForm8710LinkOn(f.folder.path(), folders[i]);
         MainWindow& w = f.start();
         listed[i] = lines(w);
         EXPECT_EQ(listOf(w).applications().appChks->recordCount(), 3000);
@@ -327,7 +319,7 @@ TEST_P(CertificateListBoth, ChoosingNothingOrInAdjustmentModeDoesNothing)
     WindowFixture f(*GetParam());
     QTemporaryDir kestmore;
     ASSERT_TRUE(writeKestmore(kestmore.filePath("Kestmore.MDB"), {{"Doe, John", "1"}}));
-    linkTo(f, kestmore.path());
+    turnForm8710LinkOn(f.folder.path(), kestmore.path());
     MainWindow& w = f.start();
     QSignalSpy imports(&listOf(w), &CertificateList::applicationChosen);
     sheetOf(w).box(13).setText("kept");

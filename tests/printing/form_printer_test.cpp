@@ -11,6 +11,7 @@
 #include "support/gtest_value_printers.h"
 #include "support/pdf_text.h"
 #include "support/sqlite_fixture.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -46,12 +47,6 @@ ExpectedMessage noPrinter(const FormDefinition& form, Answer answer)
             form.caption, Buttons::YesNo, Icon::Warning, answer};
 }
 
-void run(MainWindow& w, const char* command)
-{
-    actionOf(w, command)->trigger();
-    QApplication::processEvents();
-}
-
 QString ratings()
 {
     return "AIRPLANE SINGLE ENGINE LAND AIRPLANE MULTIENGINE LAND INSTRUMENT AIRPLANE\nLIMITED TO "
@@ -69,7 +64,7 @@ TEST(FormPrinting, TheCertificatePrintsItsFrontThenAsksAndPrintsItsBack)
     sheet.checkBox(0)->setChecked(true);
     sheet.placeCheckBox(0, 3007, 9001); // places keep their twips
     f.messages.expect(kReinsert);
-    run(w, "PrintForm");
+    runCommand(w, "PrintForm");
 
     ASSERT_EQ(f.printers.jobs().size(), 2u);
     const auto& front = f.printers.jobs()[0];
@@ -121,7 +116,7 @@ TEST(FormPrinting, CancelBeforeTheBackLeavesTheFrontAlone)
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
     f.messages.expect(answered(kReinsert, Answer::Cancel));
-    run(w, "PrintForm");
+    runCommand(w, "PrintForm");
     ASSERT_EQ(f.printers.jobs().size(), 1u);
     EXPECT_EQ(f.printers.jobs()[0].title, "Form 8060-4 front");
 }
@@ -132,11 +127,11 @@ TEST(FormPrinting, TheDisapprovalAsksForSalmonPaperFirst)
     MainWindow& w = f.start();
     sheetOf(w).box(1).setText("JOHN ROE");
     f.messages.expect(answered(kSalmon, Answer::Cancel));
-    run(w, "PrintForm");
+    runCommand(w, "PrintForm");
     EXPECT_TRUE(f.printers.jobs().empty());
 
     f.messages.expect(kSalmon);
-    run(w, "PrintForm");
+    runCommand(w, "PrintForm");
     ASSERT_EQ(f.printers.jobs().size(), 1u);
     const auto& job = f.printers.jobs()[0];
     EXPECT_EQ(job.title, "Form 8060-5");
@@ -155,7 +150,7 @@ TEST(FormPrinting, AJobThePrinterRefusesIsReportedAndEndsTheCommand)
     f.messages.expect({"\"Form 8060-4 front\" was not printed: the printer \"Office printer\" did "
                        "not take it (The printer is not accepting jobs).",
                        "Form 8060-4", Buttons::Ok, Icon::Critical});
-    run(w, "PrintForm"); // no question for the back
+    runCommand(w, "PrintForm"); // no question for the back
     ASSERT_EQ(f.printers.jobs().size(), 1u);
     EXPECT_FALSE(f.printers.jobs()[0].sent);
 }
@@ -170,14 +165,14 @@ TEST(FormPrinting, WithoutAPrinterTheSamePagesCanBeSavedAsAPdf)
     f.printers.defaultName.reset();
 
     f.messages.expect(noPrinter(form8060_5(), Answer::No));
-    run(w, "PrintForm"); // no paper question, no file dialog
+    runCommand(w, "PrintForm"); // no paper question, no file dialog
     EXPECT_TRUE(f.files.proposed().empty());
 
     QTemporaryDir out;
     const QString file = out.filePath("roe.pdf");
     f.messages.expect(noPrinter(form8060_5(), Answer::Yes));
     f.files.answer(file);
-    run(w, "PrintForm");
+    runCommand(w, "PrintForm");
     EXPECT_TRUE(f.printers.jobs().empty());
     const PdfText pdf = readPdf(file);
     ASSERT_EQ(pdf.pages(), 1);
@@ -195,7 +190,7 @@ TEST(FormExport, TheCertificateFileHoldsTheFrontWithItsEntriesThenTheBack)
     QTemporaryDir out;
     const QString file = out.filePath("certificate.pdf");
     f.files.answer(file);
-    run(w, "ExportPdf");
+    runCommand(w, "ExportPdf");
 
     ASSERT_EQ(f.files.proposed().size(), 1u);
     // The applicant and the form's date, which the layout pass set to today.
@@ -227,7 +222,7 @@ TEST(FormExport, AFileIsReplacedWholeAndKeepsItsPermissions)
     const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QFile::setPermissions(file, kept);
     f.files.answer(file);
-    run(w, "ExportPdf");
+    runCommand(w, "ExportPdf");
 
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -245,7 +240,7 @@ TEST(FormExport, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
     const QString file = out.filePath("missing folder/form.pdf");
     f.files.answer(file);
     f.messages.expect({"", "Form 8060-5", Buttons::Ok, Icon::Critical, Answer::Ok, false});
-    run(w, "ExportPdf");
+    runCommand(w, "ExportPdf");
     ASSERT_EQ(f.messages.asked().size(), 1u);
     EXPECT_TRUE(f.messages.asked()[0].text.startsWith("The PDF file could not be saved as\n" +
                                                       QDir::toNativeSeparators(file)));
@@ -270,7 +265,7 @@ TEST(FormExport, AFullDiskLeavesTheOldFileAndIsTold)
                        "Form 8060-4", Buttons::Ok, Icon::Critical, Answer::Ok});
     {
         const FileSizeLimit limit(4096);
-        run(w, "ExportPdf");
+        runCommand(w, "ExportPdf");
     }
     EXPECT_EQ(f.messages.asked().size(), 1u);
     EXPECT_EQ(readBytes(file), old);
@@ -283,7 +278,7 @@ TEST(FormExport, CancelInTheFileDialogWritesNothing)
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
     f.files.answer(std::nullopt);
-    run(w, "ExportPdf");
+    runCommand(w, "ExportPdf");
     EXPECT_EQ(f.files.proposed().size(), 1u);
     EXPECT_TRUE(f.printers.jobs().empty());
 }

@@ -6,11 +6,14 @@
 #include "core/sheet/sheet.h"
 #include "core/shell/main_window.h"
 #include "forms/forms.h"
+#include "support/first_button_answers.h"
 #include "support/fixed_clock.h"
 #include "support/program_folder.h"
 #include "support/recording_printers.h"
+#include "support/saveable_form.h"
 #include "support/scripted_choosers.h"
 #include "support/sqlite_fixture.h"
+#include "support/window_commands.h"
 #include "support/window_parts.h"
 
 #include <QApplication>
@@ -34,17 +37,6 @@ using Row = std::vector<QVariant>;
 using Rows = std::map<qlonglong, Row>; // by row id
 
 constexpr uid_t kNobody = 65534;
-
-// Answers every message with its first button and keeps its text.
-class AnsweringMessages final : public MessageBoxes {
-public:
-    Answer ask(const QString& text, const QString&, Buttons buttons, Icon) override
-    {
-        texts.push_back(text);
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    QStringList texts;
-};
 
 // The rows of a table as a file of any state gives them, each asked for by
 // its row id, as a reader that passes over damage would: nothing for a file
@@ -306,29 +298,10 @@ private:
     rlimit before_{};
 };
 
-void fill(const FormDefinition& form, Sheet& sheet)
-{
-    sheet.box(1).setText("Smith, Anna");
-    sheet.box(2).setText("12 Elm St");
-    sheet.box(3).setText("Dayton OH 45402");
-    for (int box = form.hasCertificateBox ? 5 : 8; box <= 13; ++box)
-        sheet.box(box).setText(QStringLiteral("v%1").arg(box));
-    if (form.hasCertificateBox) {
-        sheet.box(0).setText("2468013");
-        sheet.box(5).setText("03-04-1998");
-        sheet.box(17).setText("J. Doe");
-        sheet.box(18).setText("ABCD123");
-    } else {
-        sheet.box(15).setText("J. Doe");
-        sheet.box(16).setText("ABCD123");
-    }
-    sheet.box(form.activityKey.examDateBox).setText("12-12-2026");
-}
-
 // Start, save a form, move a box and end, which saves the places.
 QStringList runStory(const FormDefinition& form, const QString& folder, const RunAs& as)
 {
-    AnsweringMessages messages;
+    FirstButtonAnswers messages;
     FixedClock clock{QDate(2026, 12, 12)};
     ScriptedChoosers files;
     RecordingPrinters printers;
@@ -339,15 +312,15 @@ QStringList runStory(const FormDefinition& form, const QString& folder, const Ru
     w.show();
     QApplication::processEvents();
     Sheet& sheet = sheetOf(w);
-    fill(form, sheet);
-    actionOf(w, "Save")->trigger();
-    QApplication::processEvents();
+    fillSaveableForm(form, sheet,
+                     {.ratingsOrReasons = QStringLiteral("v13"), .examDate = "12-12-2026"});
+    runCommand(w, "Save");
     if (auto* save = w.findChild<QWidget*>("Command3D1_3"); save && save->isVisible())
-        QTest::mouseClick(save, Qt::LeftButton);
+        clickButton(w, "Command3D1_3");
     QApplication::processEvents();
     sheet.box(1).move(sheet.box(1).left() + 15, sheet.box(1).top());
     w.endProgram(MainWindow::Positions::Save);
-    return messages.texts;
+    return messages.texts();
 }
 
 // What tells the user what to do about the file.

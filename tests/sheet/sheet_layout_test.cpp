@@ -4,6 +4,7 @@
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 #include "support/both_forms.h"
+#include "support/form8710_link.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -478,10 +479,7 @@ TEST(SheetLayoutDisapproval, PickerShowsOnlyWithTheForm8710Link)
     EXPECT_TRUE(comboOf(w)->isHidden());
 
     WindowFixture linked(form8060_5());
-    linked.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
-    linked.folder.exec("SETUPTAC.MDB",
-                       QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '/srv/8710/')")
-                           .arg(linked.folder.asDataFolder()));
+    turnForm8710LinkOn(linked.folder.path(), "/srv/8710/");
     // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
     linked.messages.expect(
         {{}, linked.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});

@@ -9,6 +9,7 @@
 #include "printing/printed_form.h"
 #include "support/access_samples.h"
 #include "support/sqlite_fixture.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -68,12 +69,6 @@ QStringList keptCopies(const WindowFixture& f)
     return QDir(f.folder.path()).entryList({"*.access-*"}, QDir::Files, QDir::Name);
 }
 
-void run(MainWindow& w, const char* command)
-{
-    actionOf(w, command)->trigger();
-    QApplication::processEvents();
-}
-
 // Starts the certificate program on a program folder of an old office's five
 // Access files, each converted on its offer. The report is told, then the
 // Form 8710-1 database the old set-up names, missing here.
@@ -123,11 +118,11 @@ TEST(AccessFilesOffer, AnOldOfficeIsBroughtOverAndItsFormsShown)
     EXPECT_TRUE(configOf(w).kestmore());
     f.messages.expect({"Press OK to abandon new form and move to first form", "New form not saved",
                        Buttons::OkCancel, Icon::Critical, Answer::Ok});
-    run(w, "FirstForm");
+    runCommand(w, "FirstForm");
     EXPECT_EQ(sheetOf(w).box(1).text(), "JOHN Q DOE");
-    run(w, "NextForm");
+    runCommand(w, "NextForm");
     EXPECT_EQ(sheetOf(w).box(1).text(), "ROBERT L CHEN"); // the old CAPS flag is on
-    run(w, "LastForm");
+    runCommand(w, "LastForm");
     EXPECT_EQ(sheetOf(w).box(1).text(), "SEAN P O\"BRIEN [JR]");
     // The boxes stand at the office's old places (entry 4: row 4 of Form1).
     EXPECT_EQ(sheetOf(w).box(4).widget()->pos(), QPoint(twipsToPixels(615), twipsToPixels(2265)));
@@ -157,13 +152,13 @@ TEST(AccessFilesOffer, TheOldFormsPrintAndTheOldLogIsSummarized)
     ASSERT_EQ(f.messages.asked().size(), 7u);
     f.messages.expect({"Press OK to abandon new form and move to first form", "New form not saved",
                        Buttons::OkCancel, Icon::Critical, Answer::Ok});
-    run(w, "FirstForm");
-    run(w, "NextForm"); // a reissue, typed in mixed case, with a three-line ratings memo
+    runCommand(w, "FirstForm");
+    runCommand(w, "NextForm"); // a reissue, typed in mixed case, with a three-line ratings memo
     ASSERT_EQ(sheetOf(w).box(1).text(), "ROBERT L CHEN");
     f.messages.expect({"Press OK to start printing back or Cancel to abort" + QString(32, u' '),
                        "After front side of form finishes printing, re-insert form",
                        Buttons::OkCancel, Icon::None, Answer::Ok});
-    run(w, "PrintForm");
+    runCommand(w, "PrintForm");
 
     ASSERT_EQ(f.printers.jobs().size(), 2u);
     EXPECT_EQ(f.printers.jobs()[0].title, "Form 8060-4 front");
@@ -194,7 +189,7 @@ TEST(AccessFilesOffer, TheOldFormsPrintAndTheOldLogIsSummarized)
 
     // The summary lists each old spelling of an examiner; the dates of the
     // old log rows are dates, inclusive at both ends of the span.
-    run(w, "PrintSummary");
+    runCommand(w, "PrintSummary");
     auto& names = partOf<QComboBox>(w, "Combo2");
     QStringList listed;
     for (int i = 0; i < names.count(); ++i)
@@ -205,8 +200,7 @@ TEST(AccessFilesOffer, TheOldFormsPrintAndTheOldLogIsSummarized)
         names.setEditText(examiner);
         partOf<QLineEdit>(w, "Text4_0").setText(from);
         partOf<QLineEdit>(w, "Text4_1").setText(to);
-        QTest::mouseClick(&partOf<QPushButton>(w, "Command3D2_0"), Qt::LeftButton);
-        QApplication::processEvents();
+        clickButton(w, "Command3D2_0");
         return textsOfJob(f, f.printers.jobs().size() - 1);
     };
     const QStringList martin = summarize("MARTIN R HALVERSEN", "05-14-1998", "01-15-2003");
@@ -217,7 +211,7 @@ TEST(AccessFilesOffer, TheOldFormsPrintAndTheOldLogIsSummarized)
     for (const char* other : {"Robert L Chen", "DANA L WHITFIELD"})
         EXPECT_FALSE(martin.contains(other)) << other;
 
-    run(w, "PrintSummary");
+    runCommand(w, "PrintSummary");
     const QStringList linda = summarize("linda k ostrowski", "1-1-1998", "12-31-2001");
     ASSERT_EQ(f.printers.jobs().size(), 4u);
     for (const char* shown : {"Robert L Chen", "DANA L WHITFIELD", "03-04-1998", "02-09-2001"})

@@ -8,6 +8,7 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/both_forms.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -90,40 +91,6 @@ void expectStoredCut(const QString& typed, const QString& stored, int width,
     }
 }
 
-void run(MainWindow& w, const char* command)
-{
-    actionOf(w, command)->trigger();
-    QApplication::processEvents();
-}
-
-void click(MainWindow& w, const char* button)
-{
-    QTest::mouseClick(w.findChild<QWidget*>(button), Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-QWidget* panelBox(MainWindow& w, int box)
-{
-    return w.findChild<QWidget*>(QStringLiteral("Text3_%1").arg(box));
-}
-
-void setPanelText(MainWindow& w, int box, const QString& text)
-{
-    QWidget* widget = panelBox(w, box);
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
-        line->setText(text);
-    else
-        static_cast<QPlainTextEdit*>(widget)->setPlainText(text);
-}
-
-QString panelText(MainWindow& w, int box)
-{
-    QWidget* widget = panelBox(w, box);
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
-        return line->text();
-    return static_cast<QPlainTextEdit*>(widget)->toPlainText();
-}
-
 QVariant stored(WindowFixture& f, const QString& column)
 {
     return f.folder.scalar(f.form.formsDatabase,
@@ -166,12 +133,12 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
         MainWindow& w = f.start();
         Sheet& sheet = sheetOf(w);
         fillEveryBox(form, sheet, text);
-        run(w, "Save");
+        runCommand(w, "Save");
         for (int box : kTextPanelBoxes)
-            setPanelText(w, box, text);
+            setDetailsText(w, box, text);
         for (int box : kOtherPanelBoxes)
-            setPanelText(w, box, text);
-        click(w, "Command3D1_3");
+            setDetailsText(w, box, text);
+        clickButton(w, "Command3D1_3");
         ASSERT_EQ(workflowOf(w).newFormFlag(), 0);
 
         // Stored, each text cut to its column.
@@ -187,24 +154,24 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
         // Found again: through the list of stored forms and by its number.
         if (form.menu.hasSearchByCertificate) {
             const QString number = stored(f, "Txt(1)").toString();
-            run(w, "New");
+            runCommand(w, "New");
             const int line = comboOf(w)->findText(number, Qt::MatchStartsWith);
             ASSERT_GE(line, 0);
             emit comboOf(w)->activated(line);
             QApplication::processEvents();
             EXPECT_EQ(sheet.box(1).text(), stored(f, "AppName").toString());
             sheet.box(0).setText(QString());
-            run(w, "SSN");
+            runCommand(w, "SSN");
             w.findChild<QLineEdit*>("Text2")->setText(number);
-            click(w, "Command3D1_0");
+            clickButton(w, "Command3D1_0");
             EXPECT_EQ(sheet.box(0).text(), number);
         }
 
         // Shown again as stored, from another form and back.
-        run(w, "New");
+        runCommand(w, "New");
         f.messages.expect({"Press OK to abandon new form and move to first form",
                            "New form not saved", Buttons::OkCancel, Icon::Critical, Answer::Ok});
-        run(w, "FirstForm");
+        runCommand(w, "FirstForm");
         for (const EntryBoxDef& def : form.boxes) {
             if (def.column.isEmpty())
                 continue;
@@ -224,9 +191,9 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
         for (const EntryBoxDef& def : form.boxes)
             if (!def.column.isEmpty())
                 before.push_back(stored(f, def.column).toString());
-        run(w, "Save");
-        EXPECT_EQ(panelText(w, 0), logged(f, "AirType").toString());
-        click(w, "Command3D1_3");
+        runCommand(w, "Save");
+        EXPECT_EQ(detailsText(w, 0), logged(f, "AirType").toString());
+        clickButton(w, "Command3D1_3");
         EXPECT_EQ(rows(f, form.formsDatabase, "Certificates"), 1);
         EXPECT_EQ(rows(f, "8060Sum.MDB", "Activity"), 1);
         std::vector<QString> after;
@@ -244,7 +211,7 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
             if (question)
                 f.messages.expect(
                     {question->text, question->title, Buttons::OkCancel, Icon::None, Answer::Ok});
-        run(w, "PrintForm");
+        runCommand(w, "PrintForm");
         ASSERT_FALSE(f.printers.jobs().empty());
         QStringList printed;
         for (const RecordedItem& item :
@@ -277,7 +244,7 @@ TEST(HostileSummary, AnyExaminerIsListedAndPrintedAndAnyDateBoxTextIsTold)
                           .replace(QStringLiteral("?1"),
                                    QLatin1Char('\'') + QString(hostile.text).replace("'", "''") +
                                        QLatin1Char('\'')));
-    run(w, "PrintSummary");
+    runCommand(w, "PrintSummary");
     auto* names = w.findChild<QComboBox*>("Combo2");
     auto* from = w.findChild<QLineEdit*>("Text4_0");
     auto* to = w.findChild<QLineEdit*>("Text4_1");
@@ -285,27 +252,27 @@ TEST(HostileSummary, AnyExaminerIsListedAndPrintedAndAnyDateBoxTextIsTold)
         SCOPED_TRACE(hostile.name);
         ASSERT_GE(names->findText(hostile.text, Qt::MatchExactly), 0);
         const size_t jobs = f.printers.jobs().size();
-        run(w, "PrintSummary");
+        runCommand(w, "PrintSummary");
         names->setEditText(hostile.text);
         from->setText("1-1-2026");
         to->setText("12-31-2026");
-        click(w, "Command3D2_0");
+        clickButton(w, "Command3D2_0");
         ASSERT_EQ(f.printers.jobs().size(), jobs + 1);
         for (const RecordedItem& item :
              f.printers.jobs().back().surface->itemsOf(RecordedItem::Kind::Text))
             EXPECT_FALSE(hasHalfCharacter(item.text)) << item.text.toStdString();
 
-        run(w, "PrintSummary");
+        runCommand(w, "PrintSummary");
         from->setText(hostile.text);
         f.messages.expect(
             {QString(), "Print Summary", Buttons::Ok, Icon::Warning, Answer::Ok, false});
-        click(w, "Command3D2_0");
+        clickButton(w, "Command3D2_0");
         ASSERT_FALSE(f.messages.asked().empty());
         const QString told = f.messages.asked().back().text;
         EXPECT_LT(told.size(), 300) << "a box as tall as the text hides its button";
         EXPECT_FALSE(hasHalfCharacter(told));
         EXPECT_EQ(f.printers.jobs().size(), jobs + 1);
-        click(w, "Command3D2_1");
+        clickButton(w, "Command3D2_1");
     }
 }
 

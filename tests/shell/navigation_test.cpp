@@ -1,6 +1,7 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/both_forms.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -43,12 +44,6 @@ QString shownName(MainWindow& w)
     return sheetOf(w).box(1).text();
 }
 
-void run(MainWindow& w, const char* command)
-{
-    actionOf(w, command)->trigger();
-    QApplication::processEvents();
-}
-
 class Navigation : public ::testing::TestWithParam<const FormDefinition*> {};
 
 TEST_P(Navigation, EmptyTableDoesNothingNotEvenTheQuestion)
@@ -56,7 +51,7 @@ TEST_P(Navigation, EmptyTableDoesNothingNotEvenTheQuestion)
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
     for (const char* command : {"FirstForm", "LastForm", "NextForm", "PreviousForm"}) {
-        run(w, command);
+        runCommand(w, command);
         EXPECT_TRUE(f.messages.asked().empty()) << command;
         EXPECT_EQ(workflowOf(w).newFormFlag(), 1) << command;
     }
@@ -82,12 +77,12 @@ TEST_P(Navigation, FromANewFormEachCommandAsksAndCancelKeepsTheNewForm)
         sheetOf(w).box(2).setText("typed");
 
         f.messages.expect(answered(c.question, Answer::Cancel));
-        run(w, c.command);
+        runCommand(w, c.command);
         EXPECT_EQ(workflowOf(w).newFormFlag(), 1) << c.command;
         EXPECT_EQ(sheetOf(w).box(2).text(), "typed") << c.command;
 
         f.messages.expect(answered(c.question, Answer::Ok));
-        run(w, c.command);
+        runCommand(w, c.command);
         EXPECT_TRUE(f.messages.scriptDone()) << c.command;
         EXPECT_EQ(workflowOf(w).newFormFlag(), 0) << c.command;
         EXPECT_EQ(shownName(w), c.shownOnOk) << c.command;
@@ -100,24 +95,24 @@ TEST_P(Navigation, MovesThroughTheFormsAndTellsAtEitherEnd)
     storeThreeForms(f);
     MainWindow& w = f.start();
     f.messages.expect(answered(kAbandonFirst, Answer::Ok));
-    run(w, "FirstForm");
+    runCommand(w, "FirstForm");
     EXPECT_EQ(shownName(w), "A");
     EXPECT_FALSE(comboOf(w)->isEnabled());
 
-    run(w, "NextForm");
+    runCommand(w, "NextForm");
     EXPECT_EQ(shownName(w), "B");
-    run(w, "NextForm");
+    runCommand(w, "NextForm");
     EXPECT_EQ(shownName(w), "C");
     f.messages.expect(kEndNext);
-    run(w, "NextForm");
+    runCommand(w, "NextForm");
     EXPECT_EQ(shownName(w), "C");
 
-    run(w, "PreviousForm");
+    runCommand(w, "PreviousForm");
     EXPECT_EQ(shownName(w), "B");
-    run(w, "PreviousForm");
+    runCommand(w, "PreviousForm");
     EXPECT_EQ(shownName(w), "A");
     f.messages.expect(kEndPrevious);
-    run(w, "PreviousForm");
+    runCommand(w, "PreviousForm");
     EXPECT_EQ(shownName(w), "A");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
@@ -129,11 +124,11 @@ TEST_P(Navigation, TypingInAStoredFormIsDroppedWithoutAQuestion)
     storeThreeForms(f);
     MainWindow& w = f.start();
     f.messages.expect(answered(kAbandonFirst, Answer::Ok));
-    run(w, "FirstForm");
+    runCommand(w, "FirstForm");
     sheetOf(w).box(1).setText("Changed");
     workflowOf(w).setEditedFlag(1);
-    run(w, "NextForm");
-    run(w, "PreviousForm");
+    runCommand(w, "NextForm");
+    runCommand(w, "PreviousForm");
     EXPECT_EQ(shownName(w), "A");
     EXPECT_EQ(workflowOf(w).editedFlag(), 1);
     EXPECT_EQ(f.folder
@@ -150,11 +145,11 @@ TEST_P(Navigation, NextAfterTheLastFormIsGoneStartsANewForm)
                   "INSERT INTO Certificates (\"Txt(1)\", AppName) VALUES ('1', 'Only')");
     MainWindow& w = f.start();
     f.messages.expect(answered(kAbandonFirst, Answer::Ok));
-    run(w, "FirstForm");
+    runCommand(w, "FirstForm");
     workflowOf(w).forms()->deleteCurrent();
 
     f.messages.expect(kEndNext);
-    run(w, "NextForm");
+    runCommand(w, "NextForm");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
     EXPECT_EQ(shownName(w), "");
@@ -166,13 +161,13 @@ TEST_P(Navigation, FormsDeletedByTheOtherProgramLeaveANewFormAndNoCrash)
     storeThreeForms(f);
     MainWindow& w = f.start();
     f.messages.expect(answered(kAbandonFirst, Answer::Ok));
-    run(w, "FirstForm");
+    runCommand(w, "FirstForm");
     f.folder.exec(f.form.formsDatabase, "DELETE FROM Certificates");
     // Next finds no form left and starts a new one; the others then find the
     // table empty.
     f.messages.expect(kEndNext);
     for (const char* command : {"NextForm", "PreviousForm", "FirstForm", "LastForm"})
-        run(w, command);
+        runCommand(w, command);
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
     EXPECT_FALSE(w.hasEnded());
@@ -185,7 +180,7 @@ TEST_P(Navigation, WithoutAFormsDatabaseNothingHappens)
     f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();
     for (const char* command : {"FirstForm", "LastForm", "NextForm", "PreviousForm"})
-        run(w, command);
+        runCommand(w, command);
     EXPECT_EQ(f.messages.asked().size(), 1u);
 }
 
@@ -202,11 +197,11 @@ TEST(ByCertificateNumber, FromANewFormAsksFirstAndLeavesTheNewFormStateAlone)
     storeThreeForms(f);
     MainWindow& w = f.start();
     f.messages.expect(answered(kAbandonLast, Answer::Cancel));
-    run(w, "SSN");
+    runCommand(w, "SSN");
     EXPECT_FALSE(numberPanel(w)->isVisible());
 
     f.messages.expect(answered(kAbandonLast, Answer::Ok));
-    run(w, "SSN");
+    runCommand(w, "SSN");
     EXPECT_TRUE(numberPanel(w)->isVisible());
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
     EXPECT_TRUE(f.messages.scriptDone());
@@ -221,7 +216,7 @@ TEST(ByCertificateNumber, ANumberTypedWithDashesFindsTheFormAndShowsItAsAStoredF
     MainWindow& w = f.start();
     w.activateWindow();
     f.messages.expect(answered(kAbandonLast, Answer::Ok));
-    run(w, "SSN");
+    runCommand(w, "SSN");
     auto* number = w.findChild<QLineEdit*>("Text2");
     ASSERT_NE(number, nullptr);
     number->setFocus();
@@ -241,18 +236,18 @@ TEST(ByCertificateNumber, AnUnknownNumberIsNotFoundAndTheShownFormStays)
     storeThreeForms(f);
     MainWindow& w = f.start();
     f.messages.expect(answered(kAbandonFirst, Answer::Ok));
-    run(w, "FirstForm");
-    run(w, "SSN");
+    runCommand(w, "FirstForm");
+    runCommand(w, "SSN");
     auto* number = w.findChild<QLineEdit*>("Text2");
     number->setText("999");
     f.messages.expect({"Press OK", "Not found", Buttons::Ok, Icon::Critical});
-    QTest::mouseClick(w.findChild<QWidget*>("Command3D1_0"), Qt::LeftButton);
+    clickButton(w, "Command3D1_0");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(shownName(w), "A");
     EXPECT_EQ(workflowOf(w).forms()->text("AppName"), "A");
 
-    run(w, "SSN");
-    QTest::mouseClick(w.findChild<QWidget*>("Command3D1_1"), Qt::LeftButton);
+    runCommand(w, "SSN");
+    clickButton(w, "Command3D1_1");
     EXPECT_FALSE(numberPanel(w)->isVisible());
 }
 
@@ -260,14 +255,14 @@ TEST(ByCertificateNumber, WithAnEmptyTableOrNoFormsDatabaseNothingOpens)
 {
     WindowFixture empty(form8060_4());
     MainWindow& w = empty.start();
-    run(w, "SSN");
+    runCommand(w, "SSN");
     EXPECT_FALSE(numberPanel(w)->isVisible());
 
     WindowFixture none(form8060_4());
     ASSERT_TRUE(QFile::remove(none.folder.file("Varnick.MDB")));
     none.messages.expect({{}, "Form 8060-4", Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& nw = none.start();
-    run(nw, "SSN");
+    runCommand(nw, "SSN");
     EXPECT_FALSE(numberPanel(nw)->isVisible());
 }
 

@@ -5,8 +5,10 @@
 #include "core/printing/recording_surface.h"
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
+#include "support/form8710_link.h"
 #include "support/kestmore_file.h"
 #include "support/sqlite_fixture.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -90,28 +92,14 @@ Application applicant()
             .ticks = {3, 6, 8, 27}};
 }
 
-void run(MainWindow& w, const char* command)
-{
-    actionOf(w, command)->trigger();
-    QApplication::processEvents();
-}
-
-void click(MainWindow& w, const char* button)
-{
-    QTest::mouseClick(w.findChild<QWidget*>(button), Qt::LeftButton);
-    QApplication::processEvents();
-}
-
 struct Story {
     explicit Story(const FormDefinition& form) : f(form)
     {
         QString error;
         EXPECT_TRUE(writeKestmore(companion.filePath("Kestmore.MDB"), {applicant()}, &error))
             << error.toStdString();
-        f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1, ExaminePrint = 1");
-        f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES "
-                                              "('%1', '%2/')")
-                                          .arg(f.folder.asDataFolder(), companion.path()));
+        turnForm8710LinkOn(f.folder.path(), companion.path());
+        f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET ExaminePrint = 1");
     }
 
     // The application chosen in the list, the form saved, shown again,
@@ -120,7 +108,7 @@ struct Story {
     {
         const FormDefinition& form = f.form;
         MainWindow& w = f.start();
-        run(w, "New");
+        runCommand(w, "New");
         CertificatePicker& picker = pickerOf(w);
         ASSERT_EQ(picker.lineCount(), 1);
         listLine = picker.lineText(0);
@@ -131,14 +119,14 @@ struct Story {
             for (int box : {8, 9, 10, 11, 12, 13, 15, 16})
                 if (sheetOf(w).box(box).text().isEmpty())
                     sheetOf(w).box(box).setText("x");
-        run(w, "Save");
-        click(w, "Command3D1_3");
+        runCommand(w, "Save");
+        clickButton(w, "Command3D1_3");
         EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
 
-        run(w, "New");
+        runCommand(w, "New");
         f.messages.expect({"Press OK to abandon new form and move to first form",
                            "New form not saved", Buttons::OkCancel, Icon::Critical, Answer::Ok});
-        run(w, "FirstForm");
+        runCommand(w, "FirstForm");
         shownSsn = sheetOf(w).box(4).text();
         if (form.hasCertificateBox)
             shownBirth = sheetOf(w).box(5).text();
@@ -147,22 +135,22 @@ struct Story {
             if (question)
                 f.messages.expect(
                     {question->text, question->title, Buttons::OkCancel, Icon::None, Answer::Ok});
-        run(w, "PrintForm");
+        runCommand(w, "PrintForm");
         formJobs = f.printers.jobs().size();
 
         if (form.menu.hasPrintSummary) {
-            run(w, "PrintSummary");
+            runCommand(w, "PrintSummary");
             w.findChild<QComboBox*>("Combo2")->setEditText("SMITH, JANE");
             w.findChild<QLineEdit*>("Text4_0")->setText("1-1-2026");
             w.findChild<QLineEdit*>("Text4_1")->setText("12-31-2026");
-            click(w, "Command3D2_0");
+            clickButton(w, "Command3D2_0");
         }
 
         f.messages.expect(
             {form.deleteQuestion, "Delete Record", Buttons::YesNo, Icon::Warning, Answer::Yes});
         f.messages.expect({"Press OK to show last form", "No more forms this direction",
                            Buttons::Ok, Icon::Question});
-        run(w, "DeleteForm");
+        runCommand(w, "DeleteForm");
         f.messages.expect({"OK to exit program?         ", "Unsaved data will be lost      ",
                            Buttons::YesNo, Icon::None, Answer::Yes});
         w.exitProgram();

@@ -1,7 +1,10 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/both_forms.h"
+#include "support/form8710_link.h"
+#include "support/saveable_form.h"
 #include "support/sqlite_fixture.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -31,64 +34,9 @@ ExpectedMessage deleteQuestion(const FormDefinition& form, Answer answer)
     return {form.deleteQuestion, "Delete Record", Buttons::YesNo, Icon::Warning, answer};
 }
 
-// Fills every box the form needs for a save.
-void fillForm(const FormDefinition& form, Sheet& sheet, const QString& name = "Smith, Anna",
-              const QString& examiner = "J. Doe")
-{
-    sheet.box(1).setText(name);
-    sheet.box(2).setText("12 Elm St");
-    sheet.box(3).setText("Dayton OH 45402");
-    if (form.hasCertificateBox) {
-        sheet.box(0).setText("2468013");
-        for (int box = 5; box <= 13; ++box)
-            sheet.box(box).setText(QString("v%1").arg(box));
-        sheet.box(5).setText("03-04-1998");
-        sheet.box(12).setText("Private Pilot Airplane");
-        sheet.box(13).setText("Airplane single engine land\nInstrument airplane");
-        sheet.box(17).setText(examiner);
-        sheet.box(18).setText("ABCD123");
-    } else {
-        for (int box = 8; box <= 13; ++box)
-            sheet.box(box).setText(QString("v%1").arg(box));
-        sheet.box(8).setText("Cessna 172");
-        sheet.box(12).setText("Private Pilot");
-        sheet.box(15).setText(examiner);
-        sheet.box(16).setText("ABCD123");
-    }
-}
-
 QWidget* detailsPanel(MainWindow& w)
 {
     return w.findChild<QWidget*>("Panel3D3");
-}
-
-QString detailsText(MainWindow& w, int box)
-{
-    const QString name = QString("Text3_%1").arg(box);
-    if (auto* line = w.findChild<QLineEdit*>(name))
-        return line->text();
-    return w.findChild<QPlainTextEdit*>(name)->toPlainText();
-}
-
-void setDetailsText(MainWindow& w, int box, const QString& text)
-{
-    const QString name = QString("Text3_%1").arg(box);
-    if (auto* line = w.findChild<QLineEdit*>(name))
-        line->setText(text);
-    else
-        w.findChild<QPlainTextEdit*>(name)->setPlainText(text);
-}
-
-void run(MainWindow& w, const char* command)
-{
-    actionOf(w, command)->trigger();
-    QApplication::processEvents();
-}
-
-void click(MainWindow& w, const char* button)
-{
-    QTest::mouseClick(w.findChild<QWidget*>(button), Qt::LeftButton);
-    QApplication::processEvents();
 }
 
 int count(WindowFixture& f, const QString& file, const QString& table)
@@ -111,8 +59,8 @@ TEST_P(RecordCommandsBoth, ANewFormIsSavedWithItsLogRowAndExitNoLongerAsks)
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
-    run(w, "Save");
+    fillSaveableForm(form, sheetOf(w));
+    runCommand(w, "Save");
     ASSERT_TRUE(detailsPanel(w)->isVisible());
     // The defaults: the examination from the form, its date, forwarded today.
     EXPECT_EQ(detailsText(w, 3), sheetOf(w).box(12).text());
@@ -120,7 +68,7 @@ TEST_P(RecordCommandsBoth, ANewFormIsSavedWithItsLogRowAndExitNoLongerAsks)
     EXPECT_EQ(detailsText(w, 8), "12-12-2026");
     setDetailsText(w, 2, "N123AB");
     setDetailsText(w, 5, "1.5");
-    click(w, "Command3D1_3");
+    clickButton(w, "Command3D1_3");
 
     EXPECT_FALSE(detailsPanel(w)->isVisible());
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
@@ -146,16 +94,16 @@ TEST_P(RecordCommandsBoth, AStoredFormSavedAgainChangesItsRecordAndItsRow)
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
-    run(w, "Save");
+    fillSaveableForm(form, sheetOf(w));
+    runCommand(w, "Save");
     setDetailsText(w, 2, "N1");
-    click(w, "Command3D1_3");
+    clickButton(w, "Command3D1_3");
 
     sheetOf(w).box(2).setText("99 Oak Ave");
-    run(w, "Save");
+    runCommand(w, "Save");
     EXPECT_EQ(detailsText(w, 2), "N1"); // the panel comes from the form's row
     setDetailsText(w, 7, "12.75");
-    click(w, "Command3D1_3");
+    clickButton(w, "Command3D1_3");
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
     EXPECT_EQ(f.folder.scalar(form.formsDatabase, "SELECT AppAddress FROM Certificates"),
               "99 Oak Ave");
@@ -164,8 +112,8 @@ TEST_P(RecordCommandsBoth, AStoredFormSavedAgainChangesItsRecordAndItsRow)
 
     // Another examiner is another test: a second row, the first one stays.
     sheetOf(w).box(form.activityKey.examinerBox).setText("K. Roe");
-    run(w, "Save");
-    click(w, "Command3D1_3");
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_3");
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 2);
     EXPECT_EQ(logValue(f, "Examiner", 0), "J. Doe");
     EXPECT_EQ(logValue(f, "Examiner", 1), "K. Roe");
@@ -176,10 +124,10 @@ TEST_P(RecordCommandsBoth, CancelStoresNothingAndKeepsTheFlags)
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
+    fillSaveableForm(form, sheetOf(w));
     workflowOf(w).setEditedFlag(1);
-    run(w, "Save");
-    click(w, "Command3D1_2");
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_2");
     EXPECT_FALSE(detailsPanel(w)->isVisible());
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
@@ -204,11 +152,11 @@ TEST(RecordCommandsRefusal, EachFormRefusesWhatItNeedsWithItsOwnMessage)
     for (const Case& c : cases) {
         WindowFixture f(*c.form);
         MainWindow& w = f.start();
-        fillForm(*c.form, sheetOf(w));
+        fillSaveableForm(*c.form, sheetOf(w));
         sheetOf(w).box(c.box).setText(c.text);
         sheetOf(w).vertical().setValue(sheetOf(w).vertical().maximum());
         f.messages.expect(c.message);
-        run(w, "Save");
+        runCommand(w, "Save");
         EXPECT_TRUE(f.messages.scriptDone()) << c.box;
         EXPECT_FALSE(detailsPanel(w)->isVisible()) << c.box;
         EXPECT_EQ(sheetOf(w).vertical().value(), 0) << c.box;
@@ -219,11 +167,11 @@ TEST(RecordCommandsCertificate, WithoutACertificateNumberNothingIsStored)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
-    fillForm(form8060_4(), sheetOf(w));
+    fillSaveableForm(form8060_4(), sheetOf(w));
     sheetOf(w).box(0).setText(" ");
-    run(w, "Save");
+    runCommand(w, "Save");
     f.messages.expect(kNoNumber);
-    click(w, "Command3D1_3");
+    clickButton(w, "Command3D1_3");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 0);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
@@ -231,8 +179,8 @@ TEST(RecordCommandsCertificate, WithoutACertificateNumberNothingIsStored)
     EXPECT_EQ(sheetOf(w).horizontal().value(), sheetOf(w).horizontal().maximum());
 
     sheetOf(w).box(0).setText("2468013");
-    run(w, "Save");
-    click(w, "Command3D1_3");
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_3");
     EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 1);
 }
 
@@ -241,19 +189,19 @@ TEST_P(RecordCommandsBoth, DeletingTheOnlyFormRemovesItsRowAndStartsANewForm)
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w), "O'Brien \"Bud\" [Jr.] #1");
-    run(w, "Save");
-    click(w, "Command3D1_3");
+    fillSaveableForm(form, sheetOf(w), {.name = "O'Brien \"Bud\" [Jr.] #1"});
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_3");
     ASSERT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
     EXPECT_EQ(logValue(f, "AppName"), "O'Brien \"Bud\" [Jr.] #1");
 
     f.messages.expect(deleteQuestion(form, Answer::No));
-    run(w, "DeleteForm");
+    runCommand(w, "DeleteForm");
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
 
     f.messages.expect(deleteQuestion(form, Answer::Yes));
     f.messages.expect(kEndNext);
-    run(w, "DeleteForm");
+    runCommand(w, "DeleteForm");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
@@ -269,7 +217,7 @@ TEST_P(RecordCommandsBoth, DeleteOnANewFormAsksAndDeletesNothing)
     MainWindow& w = f.start();
     workflowOf(w).forms()->moveFirst(); // a stored form the user does not see
     f.messages.expect(deleteQuestion(form, Answer::Yes));
-    run(w, "DeleteForm");
+    runCommand(w, "DeleteForm");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
@@ -280,10 +228,10 @@ TEST_P(RecordCommandsBoth, ANewFormStartsWithoutAQuestion)
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
-    run(w, "Save");
-    click(w, "Command3D1_3");
-    run(w, "New");
+    fillSaveableForm(form, sheetOf(w));
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_3");
+    runCommand(w, "New");
     EXPECT_TRUE(f.messages.asked().empty());
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
     EXPECT_EQ(sheetOf(w).box(1).text(), "");
@@ -301,14 +249,14 @@ TEST_P(RecordCommandsBoth, AFormThatCannotBeStoredIsToldAndKeepsItsFlags)
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
+    fillSaveableForm(form, sheetOf(w));
     workflowOf(w).setEditedFlag(1);
     // Another program holds the file in a write transaction.
     OtherConnection holder(f.folder.file(form.formsDatabase));
     holder.execute("BEGIN EXCLUSIVE");
-    run(w, "Save");
+    runCommand(w, "Save");
     f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    click(w, "Command3D1_3");
+    clickButton(w, "Command3D1_3");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_TRUE(f.messages.asked().back().text.contains(form.formsDatabase));
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
@@ -324,10 +272,10 @@ TEST_P(RecordCommandsBoth, AMissingActivityLogIsToldAndTheFormStaysStored)
     WindowFixture f(form);
     ASSERT_TRUE(QFile::remove(f.folder.file("8060Sum.MDB")));
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
-    run(w, "Save");
+    fillSaveableForm(form, sheetOf(w));
+    runCommand(w, "Save");
     f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    click(w, "Command3D1_3");
+    clickButton(w, "Command3D1_3");
     EXPECT_TRUE(f.messages.asked().back().text.contains("8060Sum.MDB"));
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
     EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
@@ -341,15 +289,15 @@ TEST_P(RecordCommandsBoth, AFormDeletedMeanwhileIsStoredAgainOnlyWhenTheUserSays
     for (const Answer answer : {Answer::No, Answer::Yes}) {
         WindowFixture f(form);
         MainWindow& w = f.start();
-        fillForm(form, sheetOf(w));
-        run(w, "Save");
-        click(w, "Command3D1_3");
+        fillSaveableForm(form, sheetOf(w));
+        runCommand(w, "Save");
+        clickButton(w, "Command3D1_3");
         f.folder.exec(form.formsDatabase, "DELETE FROM Certificates");
         workflowOf(w).setEditedFlag(1);
 
-        run(w, "Save");
+        runCommand(w, "Save");
         f.messages.expect({{}, form.caption, Buttons::YesNo, Icon::Question, answer, false});
-        click(w, "Command3D1_3");
+        clickButton(w, "Command3D1_3");
         EXPECT_TRUE(f.messages.scriptDone());
         const bool yes = answer == Answer::Yes;
         EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), yes ? 1 : 0);
@@ -363,15 +311,15 @@ TEST_P(RecordCommandsBoth, DeleteWithoutTheActivityLogDeletesTheFormTellsAndMove
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
-    run(w, "Save");
-    click(w, "Command3D1_3");
+    fillSaveableForm(form, sheetOf(w));
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_3");
     ASSERT_TRUE(QFile::remove(f.folder.file("8060Sum.MDB")));
 
     f.messages.expect(deleteQuestion(form, Answer::Yes));
     f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     f.messages.expect(kEndNext);
-    run(w, "DeleteForm");
+    runCommand(w, "DeleteForm");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_TRUE(f.messages.asked().at(1).text.contains("8060Sum.MDB"));
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
@@ -385,16 +333,13 @@ TEST_P(RecordCommandsBoth, ANewFormWithTheLinkOnKeepsWhatTheImportPutIntoThePane
 {
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
-    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
-    f.folder.exec("SETUPTAC.MDB",
-                  QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '%1')")
-                      .arg(f.folder.asDataFolder()));
+    turnForm8710LinkOn(f.folder.path(), f.folder.path());
     f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start(); // no Kestmore.MDB there: told once
-    fillForm(form, sheetOf(w));
+    fillSaveableForm(form, sheetOf(w));
     setDetailsText(w, 0, "Imported aircraft");
     setDetailsText(w, 3, "Imported examination");
-    run(w, "Save");
+    runCommand(w, "Save");
     const bool keeps = form.logVariant == LogVariant::Certificate8060_4;
     EXPECT_EQ(detailsText(w, 3), keeps ? "Imported examination" : sheetOf(w).box(12).text());
     EXPECT_EQ(detailsText(w, 0), keeps ? "Imported aircraft" : "Cessna 172");
@@ -410,10 +355,10 @@ TEST_P(RecordCommandsBoth, AFormWhoseLogRowFailsIsNotStoredAndTheNextSaveStoresI
     f.folder.exec("8060Sum.MDB", "CREATE TRIGGER refuse BEFORE INSERT ON Activity "
                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
-    run(w, "Save");
+    fillSaveableForm(form, sheetOf(w));
+    runCommand(w, "Save");
     f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    click(w, "Command3D1_3");
+    clickButton(w, "Command3D1_3");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_TRUE(f.messages.asked().back().text.startsWith(
         QString("The form was not saved in %1").arg(form.formsDatabase)));
@@ -422,10 +367,10 @@ TEST_P(RecordCommandsBoth, AFormWhoseLogRowFailsIsNotStoredAndTheNextSaveStoresI
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
 
     f.folder.exec("8060Sum.MDB", "DROP TRIGGER refuse");
-    run(w, "Save");
-    click(w, "Command3D1_3");
-    run(w, "Save");
-    click(w, "Command3D1_3");
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_3");
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_3");
     EXPECT_EQ(f.messages.asked().size(), 1U);
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
@@ -440,14 +385,14 @@ TEST_P(RecordCommandsBoth, ADeleteWhoseLogRowFailsDeletesNothing)
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
-    run(w, "Save");
-    click(w, "Command3D1_3");
+    fillSaveableForm(form, sheetOf(w));
+    runCommand(w, "Save");
+    clickButton(w, "Command3D1_3");
     f.folder.exec("8060Sum.MDB", "CREATE TRIGGER keep BEFORE DELETE ON Activity "
                                  "BEGIN SELECT RAISE(ABORT, 'kept'); END");
     f.messages.expect(deleteQuestion(form, Answer::Yes));
     f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    run(w, "DeleteForm");
+    runCommand(w, "DeleteForm");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_TRUE(f.messages.asked().back().text.startsWith("The form could not be deleted"));
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
@@ -474,9 +419,9 @@ TEST(RecordCommandsCertificate, ACertificateWithoutADateOfIssuanceIsStoredWithou
         SCOPED_TRACE(c.issued);
         WindowFixture f(form8060_4());
         MainWindow& w = f.start();
-        fillForm(form8060_4(), sheetOf(w));
+        fillSaveableForm(form8060_4(), sheetOf(w));
         sheetOf(w).box(16).setText(c.issued);
-        run(w, "Save");
+        runCommand(w, "Save");
         if (c.panelDate)
             setDetailsText(w, 4, c.panelDate);
         if (c.told)
@@ -485,7 +430,7 @@ TEST(RecordCommandsCertificate, ACertificateWithoutADateOfIssuanceIsStoredWithou
                                        "issuance and save the form again to record the test.")
                                    .arg(c.told),
                                form8060_4().caption, Buttons::Ok, Icon::Information});
-        click(w, "Command3D1_3");
+        clickButton(w, "Command3D1_3");
         EXPECT_TRUE(f.messages.scriptDone());
         EXPECT_EQ(f.messages.asked().size(), c.told ? 1U : 0U);
         EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 1);
@@ -504,10 +449,10 @@ TEST_P(RecordCommandsBoth, ALogHeldInWriteAheadModeLeavesTheFormStoredAloneAndTo
     holder.execute("PRAGMA journal_mode = WAL");
     holder.execute("SELECT count(*) FROM Activity");
     MainWindow& w = f.start();
-    fillForm(form, sheetOf(w));
-    run(w, "Save");
+    fillSaveableForm(form, sheetOf(w));
+    runCommand(w, "Save");
     f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    click(w, "Command3D1_3");
+    clickButton(w, "Command3D1_3");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_TRUE(f.messages.asked().back().text.contains("write-ahead"));
     EXPECT_TRUE(f.messages.asked().back().text.contains("8060Sum.MDB"));

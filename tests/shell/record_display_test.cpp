@@ -1,6 +1,7 @@
 #include "core/import/certificate_picker.h"
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
+#include "support/form8710_link.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -129,10 +130,7 @@ TEST(ShowRecordDisapproval, FocusGoesToAShownPickerWhileItsTextIsEmpty)
         WindowFixture f(form8060_5());
         f.folder.exec("Solbray.MDB", kNotice);
         if (c.linked) {
-            f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
-            f.folder.exec("SETUPTAC.MDB",
-                          QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '/x/')")
-                              .arg(f.folder.asDataFolder()));
+            turnForm8710LinkOn(f.folder.path(), "/x/");
             // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
             f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
         }

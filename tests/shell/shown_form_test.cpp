@@ -3,8 +3,10 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/both_forms.h"
+#include "support/form8710_link.h"
 #include "support/kestmore_file.h"
 #include "support/sqlite_fixture.h"
+#include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
@@ -29,23 +31,9 @@ const ExpectedMessage kAbandonLast{"Press OK to abandon new form and move to las
                                    "New form not saved", Buttons::OkCancel, Icon::Critical};
 const QString kExamDate = QStringLiteral("12-01-2026");
 
-void run(MainWindow& w, const char* command)
-{
-    actionOf(w, command)->trigger();
-    QApplication::processEvents();
-}
-
 void choose(MainWindow& w, int line)
 {
     emit comboOf(w)->activated(line);
-    QApplication::processEvents();
-}
-
-// The Save command and the details panel's Save button.
-void save(MainWindow& w)
-{
-    run(w, "Save");
-    QTest::mouseClick(w.findChild<QWidget*>("Command3D1_3"), Qt::LeftButton);
     QApplication::processEvents();
 }
 
@@ -126,18 +114,17 @@ QStringList storedNames(WindowFixture& f)
     return names;
 }
 
-// The Form 8710-1 folder named in the set-up table, its link on or off.
-void linkTo(WindowFixture& f, const QString& folder, bool on)
-{
-    f.folder.exec("Varnick.MDB", QString("UPDATE CompanyInfo SET Kestmore = %1").arg(on ? 1 : 0));
-    f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES "
-                                          "('%1', '%2/')")
-                                      .arg(f.folder.asDataFolder(), folder));
-}
-
 void switchLink(WindowFixture& f, bool on)
 {
     f.folder.exec("Varnick.MDB", QString("UPDATE CompanyInfo SET Kestmore = %1").arg(on ? 1 : 0));
+}
+
+// The Form 8710-1 folder named in the set-up table, its link on or off.
+void linkTo(WindowFixture& f, const QString& folder, bool on)
+{
+    turnForm8710LinkOn(f.folder.path(), folder);
+    if (!on)
+        switchLink(f, false);
 }
 
 // Next from the new form of start-up shows the last stored form; the picker
@@ -146,7 +133,7 @@ void showTheLastStoredForm(WindowFixture& f, MainWindow& w)
 {
     f.messages.expect({kAbandonLast.text, kAbandonLast.title, kAbandonLast.buttons,
                        kAbandonLast.icon, Answer::Ok});
-    run(w, "NextForm");
+    runCommand(w, "NextForm");
     ASSERT_EQ(workflowOf(w).newFormFlag(), 0);
 }
 
@@ -174,7 +161,7 @@ TEST_P(ShownForm, AClickThatRefillsTheListStartsANewFormThatASaveAdds)
         EXPECT_EQ(sheetOf(w).box(1).text(), "") << linkedAtStart;
 
         fillForm(f.form, sheetOf(w), "Typed");
-        save(w);
+        saveForm(w);
         EXPECT_TRUE(f.messages.scriptDone()) << linkedAtStart;
         EXPECT_EQ(storedNames(f), QStringList({"First", "Second", "Typed"})) << linkedAtStart;
     }
@@ -200,7 +187,7 @@ TEST_P(ShownForm, AnApplicationChosenOverAStoredFormFillsANewForm)
     EXPECT_EQ(sheetOf(w).box(3).text(), ""); // the application has no city
 
     fillForm(f.form, sheetOf(w), sheetOf(w).box(1).text());
-    save(w);
+    saveForm(w);
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(storedNames(f), QStringList({"First", "Second", "JOHN DOE"}));
     EXPECT_EQ(storedValue(f, "Second", "AppAddress"), "v2");
@@ -220,7 +207,7 @@ TEST_P(ShownForm, AFormThatCannotBeReadAfterAMoveLeavesTheShownFormWhereItIs)
         std::function<void(WindowFixture&, MainWindow&)> run;
     };
     const auto command = [](const char* name) {
-        return [name](WindowFixture&, MainWindow& w) { run(w, name); };
+        return [name](WindowFixture&, MainWindow& w) { runCommand(w, name); };
     };
     std::vector<Move> moves = {
         {"First Form", false, "A", command("FirstForm")},
@@ -232,10 +219,9 @@ TEST_P(ShownForm, AFormThatCannotBeReadAfterAMoveLeavesTheShownFormWhereItIs)
     };
     if (form.menu.hasSearchByCertificate)
         moves.push_back({"By Certificate #", false, "A", [](WindowFixture&, MainWindow& w) {
-                             run(w, "SSN");
+                             runCommand(w, "SSN");
                              w.findChild<QLineEdit*>("Text2")->setText("1001");
-                             QTest::mouseClick(w.findChild<QWidget*>("Command3D1_0"),
-                                               Qt::LeftButton);
+                             clickButton(w, "Command3D1_0");
                          }});
     for (const Move& move : moves) {
         WindowFixture f(form);
@@ -249,9 +235,9 @@ TEST_P(ShownForm, AFormThatCannotBeReadAfterAMoveLeavesTheShownFormWhereItIs)
         } else {
             f.messages.expect({kAbandonFirst.text, kAbandonFirst.title, kAbandonFirst.buttons,
                                kAbandonFirst.icon, Answer::Ok});
-            run(w, "FirstForm");
-            run(w, "NextForm");
-            run(w, "NextForm");
+            runCommand(w, "FirstForm");
+            runCommand(w, "NextForm");
+            runCommand(w, "NextForm");
         }
         ASSERT_EQ(sheetOf(w).box(1).text(), shown) << move.what;
 
@@ -277,7 +263,7 @@ TEST_P(ShownForm, AFormThatCannotBeReadAfterAMoveLeavesTheShownFormWhereItIs)
 
         writeBytes(file, sound);
         sheetOf(w).box(2).setText("Changed address");
-        save(w);
+        saveForm(w);
         EXPECT_TRUE(f.messages.scriptDone()) << move.what;
         QStringList expected = names;
         if (move.fromANewForm)

@@ -2,6 +2,7 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/both_forms.h"
+#include "support/form8710_link.h"
 #include "support/sqlite_fixture.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
@@ -291,10 +292,8 @@ TEST(StartUpCertificate, PickerIsDisabledUntilShownAndWindowAtTopLeft)
 TEST(StartUpDisapproval, OfficeConfigurationComesFromTheCertificateDatabase)
 {
     WindowFixture f(form8060_5());
-    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1, Name = 'Blue Sky Aviation'");
-    f.folder.exec("SETUPTAC.MDB",
-                  QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1', '/srv/8710/')")
-                      .arg(f.folder.asDataFolder()));
+    turnForm8710LinkOn(f.folder.path(), "/srv/8710/");
+    f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Name = 'Blue Sky Aviation'");
     // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
     f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();

@@ -5,6 +5,7 @@
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/record_workflow.h"
+#include "support/window_commands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
-
-// The parts of a window found by their object names, as a user or a screen
-// reader finds controls by name.
-template <typename Part> Part& partOf(const QObject& window, const char* name)
-{
-    Part* part = window.findChild<Part*>(QString::fromLatin1(name));
-    if (!part)
-        throw std::runtime_error(std::string("no part named ") + name);
-    return *part;
-}
 
 inline Sheet& sheetOf(const QObject& w)
 {

@@ -18,12 +18,13 @@
 #include "core/shell/main_window.h"
 #include "core/shell/record_workflow.h"
 #include "forms/forms.h"
+#include "support/first_button_answers.h"
+#include "support/saveable_form.h"
+#include "support/window_commands.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QTest>
 #include <QWidget>
 
 #include <cstdio>
@@ -33,68 +34,23 @@ namespace {
 
 using namespace formdesk;
 
-// Answers every message as its first button and says so on stderr: a
-// message during a save means the save did not go through cleanly.
-class AnswerAndTell final : public MessageBoxes {
-public:
-    Answer ask(const QString& text, const QString& title, Buttons buttons, Icon) override
-    {
-        ++asked_;
-        std::fprintf(stderr, "message: %s | %s\n", qPrintable(title), qPrintable(text));
-        std::fflush(stderr);
-        switch (buttons) {
-        case Buttons::YesNo:
-        case Buttons::RepairNowNotNow: return Answer::Yes;
-        case Buttons::OkCancel:
-        case Buttons::Ok: return Answer::Ok;
-        }
-        return Answer::Ok;
-    }
-    int asked() const { return asked_; }
-
-private:
-    int asked_ = 0;
-};
-
-void trigger(QWidget& window, const char* action)
+// The boxes a save needs; every one of its own carries the form's name, so
+// that a test can tell a whole form from a half-written one.
+test::SaveableForm namedForm(const FormDefinition& form, const QString& name)
 {
-    window.findChild<QAction*>(QString::fromLatin1(action))->trigger();
-    QApplication::processEvents();
-}
-
-// The boxes a save needs; every one carries the form's name, so that a test
-// can tell a whole form from a half-written one.
-void fill(const FormDefinition& form, Sheet& sheet, const QString& name)
-{
-    sheet.box(1).setText(name);
-    sheet.box(2).setText(name + QStringLiteral(" street"));
-    sheet.box(3).setText(name + QStringLiteral(" town"));
-    if (form.hasCertificateBox) {
-        sheet.box(0).setText(QStringLiteral("2468013"));
-        for (int box = 6; box <= 11; ++box)
-            sheet.box(box).setText(QStringLiteral("v%1").arg(box));
-        sheet.box(5).setText(QStringLiteral("03-04-1998"));
-        sheet.box(12).setText(QStringLiteral("Private Pilot Airplane"));
-        sheet.box(13).setText(name + QStringLiteral(" ratings"));
-        sheet.box(17).setText(QStringLiteral("J. Doe"));
-        sheet.box(18).setText(QStringLiteral("ABCD123"));
-    } else {
-        for (int box = 9; box <= 11; ++box)
-            sheet.box(box).setText(QStringLiteral("v%1").arg(box));
-        sheet.box(8).setText(QStringLiteral("Cessna 172"));
-        sheet.box(12).setText(QStringLiteral("Private Pilot"));
-        sheet.box(13).setText(name + QStringLiteral(" reasons"));
-        sheet.box(15).setText(QStringLiteral("J. Doe"));
-        sheet.box(16).setText(QStringLiteral("ABCD123"));
-    }
-    // The date of the test, which the log row takes.
-    sheet.box(form.activityKey.examDateBox)
-        .setText(QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
+    return {.name = name,
+            .street = name + QStringLiteral(" street"),
+            .town = name + QStringLiteral(" town"),
+            .ratingsOrReasons = name + (form.hasCertificateBox ? QStringLiteral(" ratings")
+                                                               : QStringLiteral(" reasons")),
+            // The date of the test, which the log row takes.
+            .examDate = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"))};
 }
 
 int saveForms(const FormDefinition& form, const QString& folder, const QString& tag, int count)
 {
-    AnswerAndTell messages;
+    // A message during a save means the save did not go through cleanly.
+    test::FirstButtonAnswers messages(test::FirstButtonAnswers::Telling::OnStandardError);
     SystemClock clock;
     QtFileChoosers files;
     MainWindow window(form, Seams{messages, clock, ProgramFolder(folder), files});
@@ -104,17 +60,14 @@ int saveForms(const FormDefinition& form, const QString& folder, const QString& 
     QApplication::processEvents();
     auto* sheet = window.findChild<Sheet*>(QStringLiteral("Sheet"));
     auto* workflow = window.findChild<RecordWorkflow*>(QStringLiteral("RecordWorkflow"));
-    auto* panelSave = window.findChild<QWidget*>(QStringLiteral("Command3D1_3"));
-    if (!sheet || !workflow || !panelSave)
+    if (!sheet || !workflow || !window.findChild<QWidget*>(QStringLiteral("Command3D1_3")))
         return 2;
     for (int i = 0; count == 0 || i < count; ++i) {
         const QString name = QStringLiteral("Loop, %1 %2").arg(tag).arg(i);
-        trigger(window, "New");
-        fill(form, *sheet, name);
+        test::runCommand(window, "New");
+        test::fillSaveableForm(form, *sheet, namedForm(form, name));
         const int askedBefore = messages.asked();
-        trigger(window, "Save");
-        QTest::mouseClick(panelSave, Qt::LeftButton);
-        QApplication::processEvents();
+        test::saveForm(window);
         if (messages.asked() == askedBefore && workflow->newFormFlag() == 0) {
             std::printf("saved %s\n", qPrintable(name));
             std::fflush(stdout);
@@ -126,7 +79,7 @@ int saveForms(const FormDefinition& form, const QString& folder, const QString& 
 int movePlaces(const QString& folder, int count)
 {
     for (int i = 0; count == 0 || i < count; ++i) {
-        AnswerAndTell messages;
+        test::FirstButtonAnswers messages(test::FirstButtonAnswers::Telling::OnStandardError);
         SystemClock clock;
         QtFileChoosers files;
         auto window = std::make_unique<MainWindow>(

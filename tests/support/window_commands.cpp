@@ -1,0 +1,56 @@
+#include "support/window_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QWidget>
+
+namespace formdesk::test {
+
+void runCommand(const QObject& window, const char* name)
+{
+    partOf<QAction>(window, name).trigger();
+    QApplication::processEvents();
+}
+
+void clickButton(const QObject& window, const char* name)
+{
+    QTest::mouseClick(&partOf<QWidget>(window, name), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+void saveForm(const QObject& window)
+{
+    runCommand(window, "Save");
+    clickButton(window, "Command3D1_3");
+}
+
+namespace {
+
+QWidget& detailsBox(const QObject& window, int box)
+{
+    return partOf<QWidget>(window, qPrintable(QStringLiteral("Text3_%1").arg(box)));
+}
+
+} // namespace
+
+QString detailsText(const QObject& window, int box)
+{
+    QWidget& widget = detailsBox(window, box);
+    if (auto* line = qobject_cast<QLineEdit*>(&widget))
+        return line->text();
+    return static_cast<QPlainTextEdit&>(widget).toPlainText();
+}
+
+void setDetailsText(const QObject& window, int box, const QString& text)
+{
+    QWidget& widget = detailsBox(window, box);
+    if (auto* line = qobject_cast<QLineEdit*>(&widget))
+        line->setText(text);
+    else
+        static_cast<QPlainTextEdit&>(widget).setPlainText(text);
+}
+
+} // namespace formdesk::test
