@@ -409,16 +409,24 @@ TEST(SetupDialogCertificate, DamagedDatabaseInTheNewDataFolderEndsTheProgram)
     EXPECT_FALSE(s.d.isVisible());
 }
 
+// Started and the dialog opened without the office configuration (no
+// CompanyInfo table): each load tells it once.
+SetupDialog& openWithoutOfficeConfiguration(WindowFixture& f)
+{
+    f.folder.exec("Varnick.MDB", "DROP TABLE CompanyInfo");
+    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& w = f.start();
+    f.messages.expect({{}, "Set-up", Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    return openSetup(w);
+}
+
 // Another failure is told at each Exit and never tried again by itself; the
 // user may leave without storing.
 TEST(SetupDialogCertificate, OtherDatabaseErrorIsToldOnceForEachExit)
 {
     WindowFixture f(form8060_4());
-    f.folder.exec("Varnick.MDB", "DROP TABLE CompanyInfo");
-    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    MainWindow& w = f.start();
-    f.messages.expect({{}, "Set-up", Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    SetupDialog& d = openSetup(w);
+    SetupDialog& d = openWithoutOfficeConfiguration(f);
+    MainWindow& w = *f.window;
     boxOf(d, "Text2")->setText("(555) 123-4567");
     const ExpectedMessage notStored{{},          "Set-up", Buttons::YesNo, Icon::Warning,
                                     Answer::Yes, false};
@@ -443,11 +451,7 @@ TEST(SetupDialogCertificate, OtherDatabaseErrorIsToldOnceForEachExit)
 TEST(SetupDialogCertificate, ALoadProblemIsToldAsAtStartWithItsAdvice)
 {
     WindowFixture f(form8060_4());
-    f.folder.exec("Varnick.MDB", "DROP TABLE CompanyInfo");
-    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    MainWindow& w = f.start();
-    f.messages.expect({{}, "Set-up", Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    openSetup(w);
+    openWithoutOfficeConfiguration(f);
 
     ASSERT_EQ(f.messages.asked().size(), 2u);
     const QStringList atStart = f.messages.asked()[0].text.split("\n\n");
