@@ -1,5 +1,7 @@
 #include "data/datafiles.h"
 
+#include "core/platform/program_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,13 +9,17 @@
 
 namespace formdesk {
 
+// Each file is built from the schema of its own name: "Varnick.MDB" from
+// "Varnick.sql".
 const QList<DataFile>& deliveredDataFiles()
 {
-    static const QList<DataFile> files = {
-        {"SETUPTAC.MDB", "SETUPTAC.sql"}, {"FORMPOS.MDB", "FORMPOS.sql"},
-        {"Varnick.MDB", "Varnick.sql"},   {"Solbray.MDB", "Solbray.sql"},
-        {"8060Sum.MDB", "8060Sum.sql"},
-    };
+    static const QList<DataFile> files = [] {
+        QList<DataFile> named;
+        for (const QString& fileName : datafile::delivered)
+            named.append(
+                {fileName, QFileInfo(fileName).completeBaseName() + QStringLiteral(".sql")});
+        return named;
+    }();
     return files;
 }
 
@@ -82,7 +88,7 @@ bool layOutDataFiles(const QString& schemaFolder, const QString& programFolder,
             return false;
         }
         QString sql = QString::fromUtf8(schema.readAll());
-        if (file.fileName == QLatin1String("FORMPOS.MDB"))
+        if (file.fileName == datafile::positions)
             sql += positionInserts(positions);
         if (!createDatabaseFromSql(target, sql, error))
             return false;

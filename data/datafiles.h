@@ -7,7 +7,8 @@
 
 namespace formdesk {
 
-// The delivered database files and the schema each is built from.
+// The delivered database files (datafile::delivered) and the schema each is
+// built from.
 struct DataFile {
     QString fileName;   // "Varnick.MDB"
     QString schemaName; // "Varnick.sql"

@@ -35,7 +35,7 @@ QString notADate(const QString& box, const QString& text)
 } // namespace
 
 ActivitySummary::ActivitySummary(QWidget* window, const DetailsPanel& details,
-                                 std::function<QString()> logFile, Services services)
+                                 std::function<QString()> logFile, PrintServices services)
     : QObject(window), panel_(new SummaryPanel(window)), details_(details),
       logFile_(std::move(logFile)), services_(services),
       output_(services.printers, services.messages, services.files, kTitle)

@@ -2,6 +2,7 @@
 
 #include "core/activity/activity_report.h"
 #include "core/printing/print_output.h"
+#include "core/printing/print_services.h"
 
 #include <QObject>
 #include <functional>
@@ -13,11 +14,7 @@ class QWidget;
 namespace formdesk {
 
 class ActivityLog;
-class Clock;
 class DetailsPanel;
-class FileChoosers;
-class MessageBoxes;
-class Printers;
 class SummaryPanel;
 
 // The activity summary: `PrintSummary` fills and shows the selection panel
@@ -29,17 +26,10 @@ class SummaryPanel;
 class ActivitySummary : public QObject {
     Q_OBJECT
 public:
-    struct Services {
-        MessageBoxes& messages;
-        FileChoosers& files;
-        Printers& printers;
-        const Clock& clock;
-    };
-
     // `logFile` names the activity log when the panel is filled;
     // `details` wraps the examination kinds as its Examination box does.
     ActivitySummary(QWidget* window, const DetailsPanel& details, std::function<QString()> logFile,
-                    Services services);
+                    PrintServices services);
     ~ActivitySummary() override;
 
     // `PrintSummary`: the panel filled anew and shown. When the log cannot be
@@ -59,7 +49,7 @@ private:
     SummaryPanel* panel_;
     const DetailsPanel& details_;
     std::function<QString()> logFile_;
-    Services services_;
+    PrintServices services_;
     PrintOutput output_;
     std::unique_ptr<ActivityLog> log_; // open while the panel is in use
 };

@@ -13,7 +13,7 @@
 namespace formdesk {
 
 FormPrinter::FormPrinter(const FormDefinition& form, const Sheet& sheet, QString programFolder,
-                         Services services, QObject* parent)
+                         PrintServices services, QObject* parent)
     : QObject(parent), form_(form), sheet_(sheet), programFolder_(std::move(programFolder)),
       services_(services),
       output_(services.printers, services.messages, services.files, form.caption)

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "core/printing/print_output.h"
+#include "core/printing/print_services.h"
 
 #include <QObject>
 #include <QString>
 
 namespace formdesk {
 
-class Clock;
-class FileChoosers;
-class MessageBoxes;
-class Printers;
 class PrintSurface;
 class Sheet;
 struct FacePicture;
@@ -26,17 +23,10 @@ struct PrintQuestion;
 class FormPrinter : public QObject {
     Q_OBJECT
 public:
-    struct Services {
-        MessageBoxes& messages;
-        FileChoosers& files;
-        Printers& printers;
-        const Clock& clock;
-    };
-
     // `programFolder` may hold scans of the blank form that print instead
     // of the built-in drawings.
     FormPrinter(const FormDefinition& form, const Sheet& sheet, QString programFolder,
-                Services services, QObject* parent);
+                PrintServices services, QObject* parent);
 
     void printForm();
     void exportPdf();
@@ -51,7 +41,7 @@ private:
     const FormDefinition& form_;
     const Sheet& sheet_;
     QString programFolder_;
-    Services services_;
+    PrintServices services_;
     PrintOutput output_;
 };
 

@@ -158,9 +158,16 @@ void ConfigStore::storePath8710(const QString& stored)
     storeInFirstRow(*rs, QStringLiteral("Path8710"), stored);
 }
 
-void ConfigStore::openDataFolderSetup(Database& setup)
+void ConfigStore::openOfficeFile()
 {
-    dataFolderSetup_ = setup.openTable(QStringLiteral("Setup"));
+    officeFile_ = Database::openDataFile(inDataFolder(form_.officeDatabase));
+    openCompany(*officeFile_);
+}
+
+void ConfigStore::openDataFolderSetup()
+{
+    dataFolderFile_ = Database::openDataFile(inDataFolder(datafile::setup));
+    dataFolderSetup_ = dataFolderFile_->openTable(QStringLiteral("Setup"));
 }
 
 Recordset* ConfigStore::path8710Source()

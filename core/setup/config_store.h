@@ -39,14 +39,19 @@ public:
 
     // The office configuration, a record set on CompanyInfo of `office`.
     void openCompany(Database& office);
+    // The same, of the data folder's office file (`officeDatabase`), which
+    // the store opens and keeps open: a form that shares the office
+    // configuration reads it from the other program's file.
+    void openOfficeFile();
     Recordset* company() { return company_.get(); }
     // Opens the office configuration anew, so that a row another connection
     // added (the set-up dialog's) is read too.
     void reopenCompany();
 
-    // The data folder's own set-up table (forms that share the office
-    // configuration read the Form 8710-1 folder there).
-    void openDataFolderSetup(Database& setup);
+    // The data folder's own set-up table, in a file the store keeps open
+    // (forms that share the office configuration read the Form 8710-1 folder
+    // there).
+    void openDataFolderSetup();
 
     // Until the program ends the program folder serves as the data folder;
     // the set-up row keeps the folder it names.
@@ -77,7 +82,9 @@ private:
     const FormDefinition& form_;
     ProgramFolder programFolder_;
     DataControl setupTable_;
-    Database* office_ = nullptr; // of the office configuration
+    std::unique_ptr<Database> officeFile_;     // when it is not the forms database
+    std::unique_ptr<Database> dataFolderFile_; // the data folder's set-up file
+    Database* office_ = nullptr;               // of the office configuration
     std::unique_ptr<Recordset> company_;
     std::unique_ptr<Recordset> dataFolderSetup_;
     bool programFolderThisTime_ = false;

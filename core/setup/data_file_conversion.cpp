@@ -11,9 +11,7 @@ namespace formdesk {
 
 const QStringList& oldDataFileNames()
 {
-    static const QStringList names = {datafile::setup, datafile::positions, datafile::certificates,
-                                      datafile::disapprovals, datafile::activityLog};
-    return names;
+    return datafile::delivered;
 }
 
 QStringList accessDataFilesIn(const QString& folder)

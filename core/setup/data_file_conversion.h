@@ -7,8 +7,8 @@
 
 namespace formdesk {
 
-// The data files an office of the older programs kept in Access files:
-// SETUPTAC.MDB, FORMPOS.MDB, Varnick.MDB, Solbray.MDB and 8060Sum.MDB.
+// The data files an office of the older programs kept in Access files: the
+// files the programs deliver (datafile::delivered).
 const QStringList& oldDataFileNames();
 
 // Those of them in `folder` (names matched without regard to case) that are

@@ -11,8 +11,8 @@
 #include "core/setup/folder_list.h"
 #include "core/setup/folder_lister.h"
 #include "core/setup/folders.h"
+#include "core/setup/load_steps.h"
 #include "core/setup/setup_host.h"
-#include "core/setup/unreachable_data_folder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -229,27 +229,18 @@ void SetupDialog::connectControls()
 
 void SetupDialog::load()
 {
-    toldFiles_.clear();
     try {
         dataFolderInEffect_ = config_.dataFolder();
     } catch (const DbError&) {
         dataFolderInEffect_.clear();
     }
-    try {
-        config_.openSetupTable();
-        config_.moveToSetupRow();
-    } catch (const DbError& error) {
-        try {
-            if (error.number() != dberr::NoCurrentRecord)
-                throw;
-            config_.addSetupRow();
-        } catch (const DbError& failure) {
-            tellLoadProblem(failure);
-        }
-    }
+    steps_ = std::make_unique<LoadSteps>(config_, messages_);
+    steps_->leaveDamagedFiles();
+    steps_->openSetupRow();
     if (!openConnection())
         return;
     fillBoxes();
+    tellLoadProblems();
     if (top_) {
         filling_ = true;
         capitals_->setChecked(host_.capsFlag() == 1);
@@ -262,46 +253,26 @@ void SetupDialog::load()
 }
 
 // A data folder that cannot be reached, or lacks its forms database, is not
-// swapped for the program folder in silence: the user chooses. What still
-// fails is told. False when the user chose to quit.
+// swapped for the program folder in silence: the user chooses, and the
+// program folder, when chosen, serves the dialog's connection only. False
+// when the user chose to quit.
 bool SetupDialog::openConnection()
 {
     QString folder;
-    try {
-        folder = config_.dataFolder();
-    } catch (const DbError& error) {
-        tellLoadProblem(error);
+    steps_->run([this, &folder] { folder = config_.dataFolder(); });
+    if (!folder.isEmpty())
+        steps_->runConnecting(folder, [this, &folder] { office_.open(folder); });
+    if (!steps_->quitChosen())
         return true;
-    }
-    for (;;) {
-        try {
-            office_.open(folder);
-            return true;
-        } catch (const DbError& error) {
-            switch (answerUnreachableDataFolder(error, folder, Unreachable::FolderOrFormsFile,
-                                                config_.programFolder(), messages_)) {
-            case DataFolderAnswer::NotConcerned: tellLoadProblem(error); return true;
-            case DataFolderAnswer::TryAgain: break;
-            case DataFolderAnswer::UseProgramFolder:
-                folder = config_.programFolder().asDataFolder();
-                break;
-            case DataFolderAnswer::Quit:
-                hide();
-                host_.quitProgram();
-                return false;
-            }
-        }
-    }
+    hide();
+    host_.quitProgram();
+    return false;
 }
 
 void SetupDialog::fillBoxes()
 {
     OfficeValues values;
-    try {
-        values = office_.values();
-    } catch (const DbError& error) {
-        tellLoadProblem(error);
-    }
+    steps_->run([this, &values] { values = office_.values(); });
     name_->setText(values.name);
     phone_->setText(values.phone);
     const QString dataPath = config_.storedDataPath();
@@ -332,24 +303,16 @@ void SetupDialog::showFolders()
     folders_->open(folder, drives_->drive());
 }
 
-// Each file once in a load: what later steps meet in a file already told
-// follows from the first problem.
-void SetupDialog::tellLoadProblem(const DbError& error)
+// What this load has met since it last told, as start-up tells it: each file
+// once, what later steps meet in a file already told follows from the first
+// problem.
+void SetupDialog::tellLoadProblems()
 {
-    if (!error.path().isEmpty()) {
-        if (toldFiles_.contains(error.path()))
-            return;
-        toldFiles_.append(error.path());
-    }
-    QString problem = error.description();
-    if (error.number() == dberr::UnrecognizedFormat && !error.path().isEmpty())
-        problem = QStringLiteral("%1 is a Microsoft Access database file that was not converted "
-                                 "to this program's format. The program offers the conversion "
-                                 "again at its next start; the file was left as it is.")
-                      .arg(error.path());
-    else if (!error.path().isEmpty() && !problem.contains(error.path()))
-        problem = QStringLiteral("%1: %2").arg(error.path(), problem);
-    messages_.ask(QStringLiteral("The settings could not all be read:\n%1").arg(problem),
+    const QStringList problems = steps_->takeProblems();
+    if (problems.isEmpty())
+        return;
+    messages_.ask(QStringLiteral("The settings could not all be read:\n%1")
+                      .arg(problems.join(QStringLiteral("\n\n"))),
                   QStringLiteral("Set-up"), Buttons::Ok, Icon::Warning);
 }
 
@@ -369,11 +332,8 @@ void SetupDialog::activate()
     adjustments_->setChecked(host_.adjustmentMode());
     if (top_)
         fillOffsets();
-    try {
-        office_.addMissingRow();
-    } catch (const DbError& error) {
-        tellLoadProblem(error);
-    }
+    steps_->run([this] { office_.addMissingRow(); });
+    tellLoadProblems();
     enableForm8710Controls(link_->isChecked(), false);
     ready_ = true;
     name_->setFocus();

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QCheckBox;
 class QCloseEvent;
@@ -19,6 +20,7 @@ class DriveList;
 class FileChoosers;
 class FolderList;
 class FolderLister;
+class LoadSteps;
 class MessageBoxes;
 class SetupHost;
 struct FormDefinition;
@@ -71,7 +73,7 @@ private:
     void fillOffsets();
     void showFolders();
     void enableForm8710Controls(bool on, bool clearExaminer);
-    void tellLoadProblem(const DbError& error);
+    void tellLoadProblems();
 
     void offsetTopChanged();
     void offsetLeftsChanged();
@@ -110,10 +112,10 @@ private:
     QLineEdit* lefts_[3] = {};         // Text6(0) to Text6(2)
     QCheckBox* capitals_ = nullptr;    // Check2
 
-    bool ready_ = false;         // the first activation has filled the boxes
-    bool filling_ = false;       // the program, not the user, fills the offsets
-    QString dataFolderInEffect_; // the one the program opened at its start
-    QStringList toldFiles_;      // files whose problem this load has told
+    bool ready_ = false;               // the first activation has filled the boxes
+    bool filling_ = false;             // the program, not the user, fills the offsets
+    QString dataFolderInEffect_;       // the one the program opened at its start
+    std::unique_ptr<LoadSteps> steps_; // the last load's, which knows the files it told
 };
 
 } // namespace formdesk

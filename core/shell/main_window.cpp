@@ -13,6 +13,7 @@
 #include "core/printing/form_printer.h"
 #include "core/printing/system_printers.h"
 #include "core/setup/config_store.h"
+#include "core/setup/load_steps.h"
 #include "core/setup/shared_data_folder.h"
 #include "core/sheet/entry_rules.h"
 #include "core/sheet/face_picture.h"
@@ -20,7 +21,6 @@
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/access_offer.h"
-#include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
 #include "core/shell/record_commands.h"
@@ -173,8 +173,7 @@ void MainWindow::load()
         return seams_.messages.ask(replaceQuestion(file), form_.caption, Buttons::RepairNowNotNow,
                                    Icon::Warning) == Answer::Yes;
     });
-    steps.run([this] { config_->openSetupTable(); });
-    steps.run([this] { config_->moveToSetupRow(); });
+    steps.openSetupRow();
     steps.run([this] { config_->requireDataFolder(); });
     if (!steps.quitChosen()) {
         try {

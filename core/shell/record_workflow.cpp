@@ -4,11 +4,10 @@
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/message_box.h"
-#include "core/platform/program_folder.h"
 #include "core/setup/config_store.h"
+#include "core/setup/load_steps.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
-#include "core/shell/load_steps.h"
 #include "core/shell/record_display.h"
 
 namespace formdesk {
@@ -53,29 +52,8 @@ void RecordWorkflow::load(LoadSteps& steps)
 // neither, and needs neither: their absence is no problem to report.
 void RecordWorkflow::openSharedOffice(LoadSteps& steps)
 {
-    const auto optional = LoadSteps::Need::Optional;
-    steps.run(
-        [this] {
-            officeDatabase_ = Database::openDataFile(config_.inDataFolder(form_.officeDatabase));
-        },
-        optional);
-    steps.run(
-        [this] {
-            dataFolderSetup_ = Database::openDataFile(config_.inDataFolder(datafile::setup));
-        },
-        optional);
-    steps.run(
-        [this] {
-            if (officeDatabase_)
-                config_.openCompany(*officeDatabase_);
-        },
-        optional);
-    steps.run(
-        [this] {
-            if (dataFolderSetup_)
-                config_.openDataFolderSetup(*dataFolderSetup_);
-        },
-        optional);
+    steps.run([this] { config_.openOfficeFile(); }, LoadSteps::Need::Optional);
+    steps.run([this] { config_.openDataFolderSetup(); }, LoadSteps::Need::Optional);
 }
 
 // A file without the forms table, or whose table lacks a column a save

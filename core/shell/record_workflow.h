@@ -86,8 +86,6 @@ private:
     MessageBoxes& messages_;
     std::unique_ptr<Database> formsDatabase_;
     std::unique_ptr<Recordset> forms_;
-    std::unique_ptr<Database> officeDatabase_;  // when it is not the forms database
-    std::unique_ptr<Database> dataFolderSetup_; // forms that share the office configuration
     qint16 newFormFlag_ = 0;
     qint16 editedFlag_ = 0;
     // The row of the stored form the boxes show, while they show one.

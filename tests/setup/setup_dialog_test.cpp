@@ -1,3 +1,4 @@
+#include "core/db/file_advice.h"
 #include "core/platform/units.h"
 #include "core/setup/drive_list.h"
 #include "core/sheet/entry_box.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
@@ -407,16 +409,24 @@ TEST(SetupDialogCertificate, DamagedDatabaseInTheNewDataFolderEndsTheProgram)
     EXPECT_FALSE(s.d.isVisible());
 }
 
+// Started and the dialog opened without the office configuration (no
+// CompanyInfo table): each load tells it once.
+SetupDialog& openWithoutOfficeConfiguration(WindowFixture& f)
+{
+    f.folder.exec("Varnick.MDB", "DROP TABLE CompanyInfo");
+    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& w = f.start();
+    f.messages.expect({{}, "Set-up", Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    return openSetup(w);
+}
+
 // Another failure is told at each Exit and never tried again by itself; the
 // user may leave without storing.
 TEST(SetupDialogCertificate, OtherDatabaseErrorIsToldOnceForEachExit)
 {
     WindowFixture f(form8060_4());
-    f.folder.exec("Varnick.MDB", "DROP TABLE CompanyInfo");
-    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    MainWindow& w = f.start();
-    f.messages.expect({{}, "Set-up", Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    SetupDialog& d = openSetup(w);
+    SetupDialog& d = openWithoutOfficeConfiguration(f);
+    MainWindow& w = *f.window;
     boxOf(d, "Text2")->setText("(555) 123-4567");
     const ExpectedMessage notStored{{},          "Set-up", Buttons::YesNo, Icon::Warning,
                                     Answer::Yes, false};
@@ -434,6 +444,25 @@ TEST(SetupDialogCertificate, OtherDatabaseErrorIsToldOnceForEachExit)
                 f.messages.asked()[2].text.contains("Varnick.MDB"))
         << f.messages.asked()[2].text.toStdString();
     EXPECT_TRUE(w.hasEnded());
+}
+
+// The dialog's load tells a file's problem in start-up's words: the file,
+// what is wrong and what to do.
+TEST(SetupDialogCertificate, ALoadProblemIsToldAsAtStartWithItsAdvice)
+{
+    WindowFixture f(form8060_4());
+    openWithoutOfficeConfiguration(f);
+
+    ASSERT_EQ(f.messages.asked().size(), 2u);
+    const QStringList atStart = f.messages.asked()[0].text.split("\n\n");
+    const auto told = std::find_if(atStart.begin(), atStart.end(), [](const QString& line) {
+        return line.contains("CompanyInfo");
+    });
+    ASSERT_NE(told, atStart.end()) << f.messages.asked()[0].text.toStdString();
+    const QString inSetup = f.messages.asked()[1].text;
+    EXPECT_TRUE(inSetup.contains(*told)) << inSetup.toStdString();
+    EXPECT_TRUE(inSetup.contains(whatToDo(DbError(dberr::NoSuchTable, "x"))))
+        << inSetup.toStdString();
 }
 
 // An Access set-up file the user did not convert is told once when the

@@ -198,6 +198,9 @@ TEST_P(UnreachableInSetup, ProgramFolderThisTimeKeepsTheStoredDataFolder)
     EXPECT_EQ(boxOf(d, "Text4")->text(), office.folder + "/");
     EXPECT_EQ(readBytes(office.f.folder.file("SETUPTAC.MDB")), setupBefore);
     EXPECT_EQ(storedDataPath(office.f.folder), office.folder + "/");
+    // The choice serves the dialog's connection; the running forms stay on
+    // the data folder they were opened in.
+    EXPECT_FALSE(configOf(*office.f.window).usesProgramFolderThisTime());
 }
 
 TEST_P(UnreachableInSetup, QuitEndsTheProgramWithoutShowingTheDialog)

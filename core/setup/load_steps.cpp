@@ -1,4 +1,4 @@
-#include "core/shell/load_steps.h"
+#include "core/setup/load_steps.h"
 
 #include "core/db/database.h"
 #include "core/db/file_advice.h"
@@ -34,31 +34,14 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 }
                 return;
             case dberr::InvalidPath:
-                if (!answerInvalidPath(error, need))
+            case dberr::FileNotFound:
+                if (!answerUnreachable(error, need))
                     return;
                 continue;
-            case dberr::Damaged: {
-                const QString file = damagedFilePath(error);
-                // A file the user chose not to replace now is asked about once.
-                RepairReport report;
-                if (declined_.contains(file))
-                    report.outcome = RepairReport::Outcome::Declined;
-                else if (!repaired)
-                    report = Database::repair(file, askBeforeReplacing_);
-                switch (report.outcome) {
-                case RepairReport::Outcome::Repaired:
-                    repairs_.append(repairNotice(file, report));
-                    break;
-                case RepairReport::Outcome::AlreadyRepaired: break;
-                case RepairReport::Outcome::Declined:
-                    declined_.append(file);
-                    note(error, need);
+            case dberr::Damaged:
+                if (!answerDamaged(error, need, repaired))
                     return;
-                case RepairReport::Outcome::NotRepaired: add(unrepairedNotice(file), file); return;
-                }
-                repaired = true;
                 continue;
-            }
             case dberr::UnrecognizedFormat:
                 add(QStringLiteral("%1 is a Microsoft Access database file that was not "
                                    "converted to this program's format. The program goes on "
@@ -73,20 +56,66 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
     }
 }
 
-bool LoadSteps::answerInvalidPath(const DbError& error, Need need)
+void LoadSteps::openSetupRow()
+{
+    run([this] { config_.openSetupTable(); });
+    run([this] { config_.moveToSetupRow(); });
+}
+
+void LoadSteps::runConnecting(QString& folder, const std::function<void()>& step)
+{
+    connectionFolder_ = &folder;
+    run(step);
+    connectionFolder_ = nullptr;
+}
+
+bool LoadSteps::answerDamaged(const DbError& error, Need need, bool& repaired)
+{
+    if (!repairsDamagedFiles_) {
+        note(error, need);
+        return false;
+    }
+    const QString file = damagedFilePath(error);
+    // A file the user chose not to replace now is asked about once.
+    RepairReport report;
+    if (declined_.contains(file))
+        report.outcome = RepairReport::Outcome::Declined;
+    else if (!repaired)
+        report = Database::repair(file, askBeforeReplacing_);
+    switch (report.outcome) {
+    case RepairReport::Outcome::Repaired: repairs_.append(repairNotice(file, report)); break;
+    case RepairReport::Outcome::AlreadyRepaired: break;
+    case RepairReport::Outcome::Declined:
+        declined_.append(file);
+        note(error, need);
+        return false;
+    case RepairReport::Outcome::NotRepaired: add(unrepairedNotice(file), file); return false;
+    }
+    repaired = true;
+    return true;
+}
+
+bool LoadSteps::answerUnreachable(const DbError& error, Need need)
 {
     QString folder;
     try {
-        folder = config_.dataFolder();
+        folder = connectionFolder_ ? *connectionFolder_ : config_.dataFolder();
     } catch (const DbError&) {
         note(error, need);
         return false;
     }
-    switch (answerUnreachableDataFolder(error, folder, Unreachable::Folder, config_.programFolder(),
-                                        messages_)) {
+    const Unreachable counts =
+        connectionFolder_ ? Unreachable::FolderOrFormsFile : Unreachable::Folder;
+    switch (
+        answerUnreachableDataFolder(error, folder, counts, config_.programFolder(), messages_)) {
     case DataFolderAnswer::NotConcerned: note(error, need); return false;
     case DataFolderAnswer::TryAgain: return true;
-    case DataFolderAnswer::UseProgramFolder: config_.useProgramFolderThisTime(); return true;
+    case DataFolderAnswer::UseProgramFolder:
+        if (connectionFolder_)
+            *connectionFolder_ = config_.programFolder().asDataFolder();
+        else
+            config_.useProgramFolderThisTime();
+        return true;
     case DataFolderAnswer::Quit: quitChosen_ = true; return false;
     }
     return false;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace formdesk {
 
@@ -12,15 +13,16 @@ class ConfigStore;
 class DbError;
 class MessageBoxes;
 
-// Runs the steps of the main window's start-up and answers their database
-// errors by number: a missing set-up row is added and start-up goes on; for a
-// data folder that cannot be found the user chooses to look again, to use the
-// program folder this time, or to quit (then no further step runs); a damaged
-// file is repaired and the step is tried again; any other error skips the
-// step. What could not be mended is collected so the user can
-// be told once, one line for each file: what later steps meet in a file already
-// told follows from the first problem. An Access file where a data file is
-// expected is never repaired: it is named, and the step is skipped.
+// Runs the database steps of a load (the main window's start-up, the set-up
+// dialog's) and answers their errors by number: a missing set-up row is added
+// and the load goes on; for a data folder that cannot be found the user
+// chooses to look again, to use the program folder this time, or to quit
+// (then no further step runs); a damaged file is repaired and the step is
+// tried again; any other error skips the step. What could not be mended is
+// collected so the user can be told once, one line for each file: what later
+// steps meet in a file already told follows from the first problem. An Access
+// file where a data file is expected is never repaired: it is named, and the
+// step is skipped.
 class LoadSteps {
 public:
     // An optional step opens what the program can do without: its failure is
@@ -31,6 +33,18 @@ public:
     LoadSteps(ConfigStore& config, MessageBoxes& messages) : config_(config), messages_(messages) {}
 
     void run(const std::function<void()>& step, Need need = Need::Required);
+    // The set-up table on its first row; a table without one gets a row
+    // naming the program folder.
+    void openSetupRow();
+
+    // A step that opens a connection of its own in `folder` (the set-up
+    // dialog's): a data folder without its forms file counts as out of reach
+    // too, and the program folder, when the user chooses it, takes the place
+    // of `folder` only, not of the program's data folder.
+    void runConnecting(QString& folder, const std::function<void()>& step);
+    // A damaged file is told and left as it is, for a load while the program
+    // works on its files: repairing them is start-up's, before they are in use.
+    void leaveDamagedFiles() { repairsDamagedFiles_ = false; }
 
     // The user chose to quit rather than go on without the data folder.
     bool quitChosen() const { return quitChosen_; }
@@ -38,9 +52,11 @@ public:
     // under its name; without it such a file is left as it is.
     void askBeforeReplacing(ReplaceConsent ask) { askBeforeReplacing_ = std::move(ask); }
 
-    // One line per problem that start-up went on without, each naming the
+    // One line per problem that the load went on without, each naming the
     // file and saying what to do.
     const QStringList& problems() const { return problems_; }
+    // The problems not taken before; a file already told stays told.
+    QStringList takeProblems() { return std::exchange(problems_, {}); }
     // One notice per file that was repaired: the user learns that rows may
     // be missing and where the damaged bytes are kept.
     const QStringList& repairs() const { return repairs_; }
@@ -49,7 +65,9 @@ private:
     void note(const DbError& error, Need need);
     void add(const QString& problem, const QString& file);
     // Whether to run the step again after it met a path that does not exist.
-    bool answerInvalidPath(const DbError& error, Need need);
+    bool answerUnreachable(const DbError& error, Need need);
+    // Whether to run the step again after it met a damaged file.
+    bool answerDamaged(const DbError& error, Need need, bool& repaired);
 
     ConfigStore& config_;
     MessageBoxes& messages_;
@@ -59,6 +77,8 @@ private:
     QStringList repairs_;
     ReplaceConsent askBeforeReplacing_;
     QStringList declined_;
+    QString* connectionFolder_ = nullptr;
+    bool repairsDamagedFiles_ = true;
 };
 
 // The file a damaged-database error names: its path, or else the text of the

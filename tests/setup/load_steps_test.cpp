@@ -1,5 +1,5 @@
 #include "core/db/db_error.h"
-#include "core/shell/load_steps.h"
+#include "core/setup/load_steps.h"
 
 #include <gtest/gtest.h>
 
