@@ -203,11 +203,11 @@ std::optional<std::vector<PanelText>> ActivityLog::panelTexts(const LogKey& key)
     });
 }
 
-void ActivityLog::store(const LogEntry& entry, LogVariant variant, const QString& result)
+void ActivityLog::store(const LogEntry& entry, const LogRowRules& rules, const QString& result)
 {
     const QDate today = clock_.today();
     const KeyMatch match(entry.key, today);
-    const std::vector<ColumnValue> columns = columnsToWrite(entry, variant, result, today);
+    const std::vector<ColumnValue> columns = columnsToWrite(entry, rules, result, today);
     naming(*database_, [&] {
         Transaction transaction(*database_);
         const auto rows = database_->openTable(kTable, rowsOfDate(match.date()));

@@ -56,10 +56,10 @@ public:
     std::optional<std::vector<PanelText>> panelTexts(const LogKey& key);
 
     // Updates the form's row (the last row of the entry's key), or adds one
-    // when there is none, with the columns as `variant` writes them and
+    // when there is none, with the columns as `rules` write them and
     // `result` ("Y" or "N"). Throws DbError when it cannot be stored; the
     // log is then as it was.
-    void store(const LogEntry& entry, LogVariant variant, const QString& result);
+    void store(const LogEntry& entry, const LogRowRules& rules, const QString& result);
 
     // Deletes the first row of the key whose Result is `result`. Returns
     // whether one was deleted. Throws DbError; the log is then as it was.

@@ -14,21 +14,6 @@ constexpr int kExaminationWidth = 60;
 constexpr int kDesignationWidth = 50;
 constexpr int kHoursWidth = 4; // the hours are read from the first four characters
 
-// Where the two forms write their rows differently.
-struct VariantRules {
-    QString emptyText;           // written for an empty box
-    QString emptyAircraftNumber; // written for an empty "N Number"
-    bool keepsUnreadableDates;   // a date box that is no date leaves its column as it is
-    bool hoursNeedWholeNumber;   // hours are 0 unless the whole box is one number
-};
-
-const VariantRules& rulesOf(LogVariant variant)
-{
-    static const VariantRules certificate{QStringLiteral(" "), QStringLiteral(" "), true, true};
-    static const VariantRules disapproval{QStringLiteral(""), QStringLiteral("N"), false, false};
-    return variant == LogVariant::Certificate8060_4 ? certificate : disapproval;
-}
-
 // Line breaks as the forms table stores them, so that a key read back from a
 // stored form finds the row its first save wrote.
 QString storedText(const QString& box, int width)
@@ -38,7 +23,7 @@ QString storedText(const QString& box, int width)
 
 class RowWriter {
 public:
-    RowWriter(const VariantRules& rules, const QDate& today) : rules_(rules), today_(today) {}
+    RowWriter(const LogRowRules& rules, const QDate& today) : rules_(rules), today_(today) {}
 
     void text(const char* column, const QString& box, int width)
     {
@@ -85,17 +70,16 @@ public:
     std::vector<ColumnValue> values() && { return std::move(values_); }
 
 private:
-    const VariantRules& rules_;
+    const LogRowRules& rules_;
     QDate today_;
     std::vector<ColumnValue> values_;
 };
 
 } // namespace
 
-std::vector<ColumnValue> columnsToWrite(const LogEntry& entry, LogVariant variant,
+std::vector<ColumnValue> columnsToWrite(const LogEntry& entry, const LogRowRules& rules,
                                         const QString& result, const QDate& today)
 {
-    const VariantRules& rules = rulesOf(variant);
     const DetailsTexts& details = entry.details;
     RowWriter row(rules, today);
     row.text("AppName", entry.key.applicant, kApplicantWidth);

@@ -20,7 +20,7 @@ struct ColumnValue {
 // written. A column the form leaves as it is does not appear. Texts are cut
 // to their columns; dates are written as dates, never as text; `today`
 // completes a date typed without its year.
-std::vector<ColumnValue> columnsToWrite(const LogEntry& entry, LogVariant variant,
+std::vector<ColumnValue> columnsToWrite(const LogEntry& entry, const LogRowRules& rules,
                                         const QString& result, const QDate& today);
 
 } // namespace formdesk

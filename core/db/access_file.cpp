@@ -33,33 +33,18 @@ constexpr unsigned long kCatalogPage = 2;
 constexpr int kObjectKindMask = 0x7f;
 constexpr quint32 kSystemObjectFlags = 0x80000002;
 constexpr int kIdPageMask = 0x00ffffff;
-// Where the header names the engine and its version.
+// Where the header names the engine and its version, and the names of the
+// Jet engine (Access 97 to 2003) and the ACE engine (Access 2007 and later).
 constexpr qint64 kEngineNameOffset = 4;
 constexpr qint64 kVersionOffset = 0x14;
+constexpr char kJetName[] = "Standard Jet DB";
+constexpr char kAceName[] = "Standard ACE DB";
+constexpr qsizetype kEngineNameLength = sizeof kJetName - 1;
 constexpr int kJet3PageSize = 2048;
 constexpr int kJetPageSize = 4096;
 // A database has at least its header, one more page and the catalog.
 constexpr int kFewestPages = 3;
 constexpr int kDecimalSize = 17;
-
-struct FileHeader {
-    bool ace = false;
-    int version = 0;
-    qint64 size = 0;
-};
-
-FileHeader readHeader(const QString& path)
-{
-    FileHeader header;
-    QFile file(path);
-    header.size = file.size();
-    if (!file.open(QIODevice::ReadOnly))
-        return header;
-    const QByteArray start = file.read(kVersionOffset + 1);
-    header.ace = start.mid(kEngineNameOffset, 15) == "Standard ACE DB";
-    header.version = start.size() > kVersionOffset ? static_cast<quint8>(start[kVersionOffset]) : 0;
-    return header;
-}
 
 QString fromMdbName(const char* name)
 {
@@ -455,6 +440,23 @@ void readCatalog(const std::shared_ptr<AccessFile::Impl>& file)
 
 } // namespace
 
+AccessHeader readAccessHeader(const QString& path)
+{
+    AccessHeader header;
+    QFile file(path);
+    header.size = file.size();
+    if (!file.open(QIODevice::ReadOnly))
+        return header;
+    const QByteArray start = file.read(kVersionOffset + 1);
+    const QByteArray engine = start.mid(kEngineNameOffset, kEngineNameLength);
+    if (engine == kJetName)
+        header.engine = AccessHeader::Engine::Jet;
+    else if (engine == kAceName)
+        header.engine = AccessHeader::Engine::Ace;
+    header.version = start.size() > kVersionOffset ? static_cast<quint8>(start[kVersionOffset]) : 0;
+    return header;
+}
+
 std::shared_ptr<AccessFile> AccessFile::open(const QString& asked)
 {
     // Named by its full path, as the old engine named a file it could not read.
@@ -462,8 +464,8 @@ std::shared_ptr<AccessFile> AccessFile::open(const QString& asked)
     requireExistingFile(path);
     auto impl = std::make_shared<Impl>();
     impl->path = path;
-    const FileHeader header = readHeader(path);
-    impl->ace = header.ace;
+    const AccessHeader header = readAccessHeader(path);
+    impl->ace = header.engine == AccessHeader::Engine::Ace;
     // libmdb 1.0 reads the ACE format of Access 2007 and later only in part:
     // such a file it cannot read is of an unknown format, not damaged.
     const auto unreadable = [&impl] {

@@ -11,6 +11,18 @@
 
 namespace formdesk {
 
+// The start of a file as an Access file names itself: the engine at byte 4
+// ("Standard Jet DB" or "Standard ACE DB"; None for any other file), the
+// engine's version and the file's size. A file that cannot be read names no
+// engine.
+struct AccessHeader {
+    enum class Engine { None, Jet, Ace };
+    Engine engine = Engine::None;
+    int version = 0;
+    qint64 size = 0;
+};
+AccessHeader readAccessHeader(const QString& path);
+
 struct AccessColumn {
     QString name;
     int type = 0; // JetType

@@ -1,6 +1,8 @@
 #include "core/db/database.h"
 
 #include "core/db/access_database.h"
+#include "core/db/access_file.h"
+#include "core/db/database_files.h"
 #include "core/db/sqlite_database.h"
 #include "core/db/sqlite_repair.h"
 
@@ -9,16 +11,13 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string_view>
 
 namespace formdesk {
 
 namespace {
-
-// Where an Access file names its engine, and the names of the Jet engine
-// (Access 97 to 2003) and the ACE engine (Access 2007 and later).
-constexpr qint64 kEngineNameOffset = 4;
-constexpr std::string_view kAccessEngineNames[] = {"Standard Jet DB", "Standard ACE DB"};
 
 quint64 newRecordsetIdentity()
 {
@@ -131,16 +130,8 @@ bool isAccessFile(const QString& path)
 {
     const QString resolved = resolveCaseInsensitive(path);
     // Only a plain file: opening a pipe for reading would wait for a writer.
-    if (!QFileInfo(resolved).isFile())
-        return false;
-    QFile file(resolved);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(kEngineNameOffset))
-        return false;
-    const QByteArray name = file.read(static_cast<qint64>(kAccessEngineNames[0].size()));
-    for (const std::string_view engine : kAccessEngineNames)
-        if (name == QByteArrayView(engine.data(), static_cast<qsizetype>(engine.size())))
-            return true;
-    return false;
+    return QFileInfo(resolved).isFile() &&
+           readAccessHeader(resolved).engine != AccessHeader::Engine::None;
 }
 
 void DataControl::refresh()

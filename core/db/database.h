@@ -291,7 +291,6 @@ public:
     void setDatabaseName(const QString& path) { databaseName_ = path; }
     const QString& databaseName() const { return databaseName_; }
     void setRecordSource(const QString& table) { recordSource_ = table; }
-    const QString& recordSource() const { return recordSource_; }
 
     // Opens the file (as Database::openDataFile) and the table; throws the
     // engine's numbered errors.

@@ -122,9 +122,18 @@ struct FacePicture {
     QSize size;       // pixels
 };
 
-// The behaviours the two programs really do differently.
-enum class LayoutVariant { Certificate8060_4, Disapproval8060_5 };
-enum class DisplayVariant { Certificate8060_4, Disapproval8060_5 };
+// What the layout pass does on a resize. `WhenHeightChanges` lays out again
+// only when the window's height changed, always shows the picker (box 0
+// hidden in its place), gives a right margin of 0 its default, places the
+// check boxes and ends with the sheet's right end in view; a window wider
+// than 15000 twips gets no horizontal play. `WhenTallEnough` lays out every
+// window at least 700 twips high, shows the picker only while the Form 8710-1
+// link is on, and paints the boxes blue on light cyan.
+enum class LayoutPass { WhenHeightChanges, WhenTallEnough };
+
+// Whether a shown form's texts are put in capitals only when the CAPS flag
+// of the position table is 1, or always.
+enum class ShownCapitals { PerCapsFlag, Always };
 
 struct MenuDef {
     QString setupCaption;     // "Set-up" / "Setup"
@@ -148,11 +157,14 @@ struct ActivityKey {
     int designationBox = -1; // written with the row, not part of its key
 };
 
-// The set-up dialog: the certificate form's edits every setting, stays loaded
-// after Exit and ends the program to use the changes unless positions are
-// being adjusted; the disapproval form's shows the office values it shares
-// without letting them be edited, is unloaded at Exit and the program runs on.
-enum class SetupVariant { Certificate8060_4, Disapproval8060_5 };
+// The set-up dialog. `EditsOfficeSettings`: every setting can be edited;
+// the dialog stays loaded after Exit, which checks the phone number, sets
+// the data folder back to the program folder when the folder is invalid, and
+// ends the program to use the changes unless positions are being adjusted.
+// `ShowsOfficeSettings`: the office values are shown without being editable
+// (another program owns them); the dialog is unloaded at Exit and the
+// program runs on.
+enum class SetupDialogKind { EditsOfficeSettings, ShowsOfficeSettings };
 
 // How the program starts behind the splash window: the main window loaded
 // before the splash shows, or the set-up dialog loaded (and the main window
@@ -160,11 +172,22 @@ enum class SetupVariant { Certificate8060_4, Disapproval8060_5 };
 // of the main window while no Form 8710-1 folder is stored.
 enum class StartVariant { MainWindowFirst, ThroughSetupDialog };
 
-// How each form writes its row of the activity log: the certificate form
-// writes one blank for empty texts, takes the date of examination from the
-// date of issuance and keeps what it cannot read; the disapproval form
-// writes what it has and "N" for an empty N Number.
-enum class LogVariant { Certificate8060_4, Disapproval8060_5 };
+// How the form writes its row of the activity log, which the details panel
+// shows and edits.
+struct LogRowRules {
+    QString emptyText;                 // written for an empty box
+    QString emptyAircraftNumber;       // written for an empty "N Number"
+    bool keepsUnreadableDates = false; // a date box that is no date leaves its column as it is
+    bool hoursNeedWholeNumber = false; // hours are 0 unless the whole box is one number
+    // The form's date (the activity key's date box) is copied into the
+    // panel's date, and no row is written while that date is no date or
+    // the panel's date holds exactly one blank (as an import leaves it on
+    // purpose); the user learns of the former.
+    bool writesOnlyDatedRows = false;
+    // A new form with the Form 8710-1 link on keeps the panel texts the
+    // import put there instead of the defaults.
+    bool keepsImportedDetails = false;
+};
 
 // The application-details panel of the form.
 struct DetailsPanelDef {
@@ -276,8 +299,8 @@ struct FormDefinition {
     FacePicture splash;
 
     MenuDef menu;
-    LayoutVariant layout = LayoutVariant::Certificate8060_4;
-    DisplayVariant display = DisplayVariant::Certificate8060_4;
+    LayoutPass layoutPass = LayoutPass::WhenHeightChanges;
+    ShownCapitals shownCapitals = ShownCapitals::PerCapsFlag;
     int todayBox = -1; // the layout pass puts today's date here
 
     QString deleteQuestion;
@@ -291,10 +314,10 @@ struct FormDefinition {
     std::vector<int> lastRecordFillBoxes;
     std::vector<QString> alwaysOneBlankColumns; // written as one blank by every save
     DetailsDefaults detailsDefaults;
-    LogVariant logVariant = LogVariant::Certificate8060_4;
+    LogRowRules logRow;
     DetailsPanelDef detailsPanel;
     ApplicationImportDef applicationImport;
-    SetupVariant setup = SetupVariant::Certificate8060_4;
+    SetupDialogKind setupDialog = SetupDialogKind::EditsOfficeSettings;
     StartVariant start = StartVariant::MainWindowFirst;
     QString splashTitle; // "Form 8060-4 Temporary Airman Certificate"
 
@@ -309,7 +332,7 @@ struct FormDefinition {
     // Optional features.
     bool hasCertificateBox = false; // box 0 shares the picker's place
     bool hasCapsFlag = false;       // position entry 22: right margin, CAPS flag
-    bool hasSetupOffsets = false;
+    bool hasSetupOffsets = false;   // the set-up dialog edits check box places, margin, CAPS flag
     bool sharesOfficeConfiguration = false; // CompanyInfo of Varnick.MDB, data-folder Setup
     QString officeDatabase;                 // file that holds CompanyInfo
     // A data folder stored as this drive-letter folder means the program

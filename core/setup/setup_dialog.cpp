@@ -161,11 +161,12 @@ void SetupDialog::buildControls()
         {150, 5460, 6075, 315});
 
     int clientHeight = 5880;
-    if (form_.setup == SetupVariant::Certificate8060_4) {
+    if (form_.hasSetupOffsets) {
         buildOffsetControls(client);
         clientHeight = 6780;
-    } else {
-        // The office values are the certificate program's to change.
+    }
+    if (form_.setupDialog == SetupDialogKind::ShowsOfficeSettings) {
+        // The office values are the other program's to change.
         for (QLineEdit* box : {name_, phone_, dataPath_})
             box->setEnabled(false);
     }
@@ -248,7 +249,7 @@ void SetupDialog::load()
         fillOffsets();
     }
     showFolders();
-    if (form_.setup == SetupVariant::Certificate8060_4 && config_.path8710().isEmpty())
+    if (form_.start == StartVariant::ThroughSetupDialog && config_.path8710().isEmpty())
         open();
 }
 
@@ -374,13 +375,13 @@ void SetupDialog::closeEvent(QCloseEvent* event)
 
 void SetupDialog::exitSetup()
 {
-    if (form_.setup == SetupVariant::Certificate8060_4)
-        exitCertificate();
-    else
-        exitDisapproval();
+    switch (form_.setupDialog) {
+    case SetupDialogKind::EditsOfficeSettings: exitEditing(); return;
+    case SetupDialogKind::ShowsOfficeSettings: exitShowing(); return;
+    }
 }
 
-void SetupDialog::exitCertificate()
+void SetupDialog::exitEditing()
 {
     host_.setAdjustmentMode(adjustments_->isChecked());
     if (phone_->text().isEmpty()) {
@@ -400,7 +401,7 @@ void SetupDialog::exitCertificate()
     endIfChangesNeedIt(dataPathChanged(dataPath));
 }
 
-void SetupDialog::exitDisapproval()
+void SetupDialog::exitShowing()
 {
     host_.setAdjustmentMode(adjustments_->isChecked());
     Outcome outcome = storeValues(false);
@@ -439,10 +440,10 @@ QString SetupDialog::form8710FolderToStore() const
 // form that shares the office configuration stores the Form 8710-1 folder in
 // the data folder's set-up table, where it reads it from; it has no place for
 // it when that table could not be opened, which matters only with the link on.
-SetupDialog::Outcome SetupDialog::storeValues(bool certificate)
+SetupDialog::Outcome SetupDialog::storeValues(bool editsOffice)
 {
     try {
-        if (certificate || office_.hasCompany()) {
+        if (editsOffice || office_.hasCompany()) {
             office_.store(editedValues());
             config_.reopenCompany();
         }
@@ -450,11 +451,11 @@ SetupDialog::Outcome SetupDialog::storeValues(bool certificate)
         try {
             config_.storePath8710(form8710FolderToStore());
         } catch (const DbError& error) {
-            if (certificate || error.number() != dberr::FileNotFound || link_->isChecked())
+            if (editsOffice || error.number() != dberr::FileNotFound || link_->isChecked())
                 throw;
         }
     } catch (const DbError& error) {
-        return answerExitError(error, certificate);
+        return answerExitError(error, editsOffice);
     }
     return Outcome::Stored;
 }
@@ -468,7 +469,8 @@ SetupDialog::Outcome SetupDialog::proveForm8710Folder()
         Database::openOtherProgramsFile(file);
     } catch (const DbError& error) {
         if (error.number() != dberr::UnrecognizedFormat)
-            return answerExitError(error, form_.setup == SetupVariant::Certificate8060_4);
+            return answerExitError(error,
+                                   form_.setupDialog == SetupDialogKind::EditsOfficeSettings);
     }
     return Outcome::Stored;
 }
@@ -512,8 +514,8 @@ SetupDialog::Outcome SetupDialog::answerExitError(const DbError& error, bool res
     return answer == Answer::Yes ? Outcome::StayOpen : Outcome::Left;
 }
 
-// The certificate form points the data folder back at the program folder and
-// opens the dialog's connection there; what was stored stays stored.
+// A dialog that edits the office settings points the data folder back at the
+// program folder and opens its connection there; what was stored stays stored.
 void SetupDialog::tellInvalidPath(bool resetsDataPath)
 {
     messages_.ask(QStringLiteral("Enter valid path."), QStringLiteral("Invalid path"), Buttons::Ok,

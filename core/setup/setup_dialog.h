@@ -27,8 +27,8 @@ struct FormDefinition;
 
 // The set-up dialog `Form2`: the office's name and telephone number, the
 // data folder, the Form 8710-1 link and its folder, position adjustment and,
-// on the certificate form, the places of the check boxes, the right margin
-// and the CAPS flag. Its menu command Exit (`ExitSetup`) stores the values and
+// on a form with set-up offsets, the places of the check boxes, the right
+// margin and the CAPS flag. Its menu command Exit (`ExitSetup`) stores the values and
 // is the only way out.
 class SetupDialog : public QMainWindow {
     Q_OBJECT
@@ -38,8 +38,8 @@ public:
     ~SetupDialog() override;
 
     // Load: opens the dialog's connection, fills the boxes and the folder
-    // lists. The certificate form's dialog shows itself when no Form 8710-1
-    // folder is stored. Without its data folder the user may quit: the
+    // lists. A form that starts through the dialog shows it when no Form
+    // 8710-1 folder is stored. Without its data folder the user may quit: the
     // program ends and the dialog stays hidden.
     void load();
     // Open: the main window takes no input, the dialog shows and activates.
@@ -78,12 +78,12 @@ private:
     void offsetTopChanged();
     void offsetLeftsChanged();
 
-    void exitCertificate();
-    void exitDisapproval();
+    void exitEditing();
+    void exitShowing();
     OfficeValues editedValues() const;
     QString dataPathToStore() const;
     QString form8710FolderToStore() const;
-    Outcome storeValues(bool certificate);
+    Outcome storeValues(bool editsOffice);
     Outcome proveForm8710Folder();
     Outcome openConnectionIn(const QString& storedDataPath);
     Outcome answerExitError(const DbError& error, bool resetsDataPath);

@@ -3,6 +3,7 @@
 #include "core/db/file_advice.h"
 #include "core/definition/form_definition.h"
 #include "core/platform/clock.h"
+#include "core/platform/colors.h"
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
 #include "core/sheet/sheet.h"
@@ -15,13 +16,8 @@ namespace formdesk {
 
 namespace {
 
-// What the window's frame, title and menu take: the client area is this much
-// smaller than the window.
-constexpr int kFrameHeight = 690;
-constexpr int kFrameWidth = 100;
 constexpr int kDefaultRightMargin = 5000;
 constexpr int kAdjustStep = 5;
-const QColor kLightCyan(192, 255, 255);
 
 int rightMarginEntry(const FormDefinition& form)
 {
@@ -56,13 +52,13 @@ int SheetLayout::capsFlag() const
 
 void SheetLayout::layOut(int windowWidth, int windowHeight)
 {
-    if (form_.layout == LayoutVariant::Certificate8060_4)
-        layOutCertificate(windowWidth, windowHeight);
-    else
-        layOutDisapproval(windowWidth, windowHeight);
+    switch (form_.layoutPass) {
+    case LayoutPass::WhenHeightChanges: layOutOnNewHeight(windowWidth, windowHeight); return;
+    case LayoutPass::WhenTallEnough: layOutTallWindow(windowWidth, windowHeight); return;
+    }
 }
 
-bool SheetLayout::layOutCertificate(int windowWidth, int windowHeight)
+bool SheetLayout::layOutOnNewHeight(int windowWidth, int windowHeight)
 {
     if (SheetPicker* picker = sheet_.picker()) {
         picker->selectText();
@@ -70,7 +66,8 @@ bool SheetLayout::layOutCertificate(int windowWidth, int windowHeight)
     }
     sheet_.box(0).setVisible(false);
     // Laid out for this height already: nothing to do.
-    if (windowHeight - sheet_.horizontal().height() - kFrameHeight == sheet_.vertical().height())
+    if (windowHeight - sheet_.horizontal().height() - kWindowFrameHeight ==
+        sheet_.vertical().height())
         return false;
     placeScrollBars(windowWidth, windowHeight);
     setScrollRanges(windowWidth, windowHeight, true);
@@ -94,7 +91,7 @@ bool SheetLayout::layOutCertificate(int windowWidth, int windowHeight)
     return true;
 }
 
-bool SheetLayout::layOutDisapproval(int windowWidth, int windowHeight)
+bool SheetLayout::layOutTallWindow(int windowWidth, int windowHeight)
 {
     if (windowHeight < 700)
         return false;
@@ -121,10 +118,10 @@ void SheetLayout::placeScrollBars(int windowWidth, int windowHeight)
 {
     ScrollBar& h = sheet_.horizontal();
     ScrollBar& v = sheet_.vertical();
-    h.setRect({h.left(), windowHeight - h.height() - kFrameHeight, windowWidth - kFrameWidth,
-               h.height()});
-    v.setRect({windowWidth - v.width() - kFrameWidth, v.top(), v.width(),
-               windowHeight - h.height() - kFrameHeight});
+    h.setRect({h.left(), windowHeight - h.height() - kWindowFrameHeight,
+               windowWidth - kWindowFrameWidth, h.height()});
+    v.setRect({windowWidth - v.width() - kWindowFrameWidth, v.top(), v.width(),
+               windowHeight - h.height() - kWindowFrameHeight});
 }
 
 // A window wider than 15000 twips gets no horizontal play on the certificate

@@ -17,6 +17,11 @@ class Sheet;
 struct FormDefinition;
 struct ViewCorner;
 
+// What the window's frame, title and menu take (twips): the layout pass
+// reckons with the window's outer size, its client area this much smaller.
+inline constexpr int kWindowFrameWidth = 100;
+inline constexpr int kWindowFrameHeight = 690;
+
 // Lays the sheet out in the window: scroll bars and their ranges, the places
 // of boxes, check boxes and picker from the position table, widths and
 // maximum lengths by the form's width rules, today's date. Also scrolls a
@@ -29,7 +34,7 @@ public:
                 const Clock& clock, MessageBoxes& messages, std::function<bool()> linkOn);
 
     // The layout pass for a window of this size (twips, the window's outer
-    // size: its client area is 100 twips narrower and 690 twips lower).
+    // size: its client area is the frame's width and height smaller).
     void layOut(int windowWidth, int windowHeight);
 
     // Certificate form: entry 22 of the position table.
@@ -50,8 +55,8 @@ public:
     void focusIn(const Control& control, const QFocusEvent& focus) override;
 
 private:
-    bool layOutCertificate(int windowWidth, int windowHeight);
-    bool layOutDisapproval(int windowWidth, int windowHeight);
+    bool layOutOnNewHeight(int windowWidth, int windowHeight);
+    bool layOutTallWindow(int windowWidth, int windowHeight);
     void placeScrollBars(int windowWidth, int windowHeight);
     void setScrollRanges(int windowWidth, int windowHeight, bool wideWindowRule);
     void loadPositions();

@@ -21,11 +21,6 @@ void SheetOffsets::showAdjustmentLabels(bool shown)
     }
 }
 
-bool SheetOffsets::hasOffsets() const
-{
-    return form_.hasCapsFlag && form_.checkBoxes.size() >= 2;
-}
-
 int SheetOffsets::checkBoxEntry(int which) const
 {
     return form_.checkBoxes.at(static_cast<size_t>(which)).entry;

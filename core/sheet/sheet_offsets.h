@@ -18,9 +18,6 @@ public:
     // or empties them.
     void showAdjustmentLabels(bool shown);
 
-    // Whether the form has check boxes, a right margin and a CAPS flag.
-    bool hasOffsets() const;
-
     int checkBoxTop() const;
     int checkBoxLeft(int which) const;
     int rightMargin() const;

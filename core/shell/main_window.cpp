@@ -159,7 +159,8 @@ void MainWindow::connectParts()
 void MainWindow::layOutSheet()
 {
     const QSize client = centralWidget()->size();
-    layout_->layOut(pixelsToTwips(client.width()) + 100, pixelsToTwips(client.height()) + 690);
+    layout_->layOut(pixelsToTwips(client.width()) + kWindowFrameWidth,
+                    pixelsToTwips(client.height()) + kWindowFrameHeight);
 }
 
 void MainWindow::load()

@@ -116,8 +116,7 @@ std::unique_ptr<ActivityLog> RecordCommands::openLog()
 void RecordCommands::prepareDetails()
 {
     if (parts_.workflow.newFormFlag() == 1) {
-        const bool importFilled =
-            form_.logVariant == LogVariant::Certificate8060_4 && settings_.linkOn();
+        const bool importFilled = form_.logRow.keepsImportedDetails && settings_.linkOn();
         if (!importFilled)
             fillDetailsDefaults();
         return;
@@ -227,7 +226,7 @@ void RecordCommands::storeTogether(Recordset& forms, ActivityLog* log, const Log
     if (added)
         forms.setBookmark(forms.lastModified());
     if (log && row.entry)
-        log->store(*row.entry, form_.logVariant, form_.activityResult);
+        log->store(*row.entry, form_.logRow, form_.activityResult);
     unit.commit();
 }
 
@@ -282,16 +281,16 @@ bool RecordCommands::addOrEditRecord()
     return true;
 }
 
-// The form's row of the activity log. The certificate form records the
-// certificate's date of issuance as the date of examination, and writes no
-// row when the panel's date holds exactly one blank (as the import leaves it
-// on purpose) or the date of issuance is no date; the user learns of the
-// latter.
+// The form's row of the activity log, dated by the form's date (on the
+// certificate form its date of issuance). A form that writes only dated rows
+// puts that date into the panel, and writes no row when the panel's date
+// holds exactly one blank (as the import leaves it on purpose) or the form's
+// date is no date; the user learns of the latter.
 RecordCommands::LogRow RecordCommands::logRow()
 {
     DetailsPanel& details = parts_.details;
     QString examDate = details.text(kExamDate);
-    if (form_.logVariant == LogVariant::Certificate8060_4) {
+    if (form_.logRow.writesOnlyDatedRows) {
         const bool leftOutOnPurpose = examDate == QStringLiteral(" ");
         if (!leftOutOnPurpose) {
             examDate = boxText(form_.activityKey.examDateBox);

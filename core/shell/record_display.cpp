@@ -32,9 +32,9 @@ ShownForm readShownForm(const FormDefinition& form, const Recordset& forms, bool
 
 bool showsCapitals(const FormDefinition& form, int capsFlag)
 {
-    switch (form.display) {
-    case DisplayVariant::Certificate8060_4: return capsFlag == 1;
-    case DisplayVariant::Disapproval8060_5: return true;
+    switch (form.shownCapitals) {
+    case ShownCapitals::PerCapsFlag: return capsFlag == 1;
+    case ShownCapitals::Always: return true;
     }
     return false;
 }
@@ -55,19 +55,15 @@ void showForm(const FormDefinition& form, Sheet& sheet, CertificatePicker& picke
               const ShownForm& shown)
 {
     fillBoxes(sheet, shown);
-    switch (form.display) {
-    case DisplayVariant::Certificate8060_4:
+    if (form.hasCertificateBox) {
+        // The stored certificate's number shows in the picker's place.
         picker.setShown(false);
         sheet.box(form.pickerEntry).setVisible(true);
         sheet.box(form.nameBox).setFocus();
-        break;
-    case DisplayVariant::Disapproval8060_5:
-        // A hidden picker cannot take the focus: the name box takes it then.
-        if (picker.text().isEmpty() && picker.isShown())
-            picker.takeFocus();
-        else
-            sheet.box(form.nameBox).setFocus();
-        break;
+    } else if (picker.text().isEmpty() && picker.isShown()) {
+        picker.takeFocus(); // a hidden picker cannot take it: the name box does then
+    } else {
+        sheet.box(form.nameBox).setFocus();
     }
 }
 

@@ -22,14 +22,14 @@ struct ShownForm {
 // errors (no current record, a missing column, a row deleted meanwhile).
 ShownForm readShownForm(const FormDefinition& form, const Recordset& forms, bool capitals);
 
-// Whether the form shows stored texts in capitals: the certificate form when
-// its CAPS flag is 1, the disapproval form always.
+// Whether the form shows stored texts in capitals: per its CAPS flag (when
+// it is 1), or always.
 bool showsCapitals(const FormDefinition& form, int capsFlag);
 
-// Puts a form that was read into the boxes. The certificate form hides the
-// picker and shows the certificate-number box; the disapproval form leaves
+// Puts a form that was read into the boxes. A form with a certificate-number
+// box hides the picker and shows that box in its place; another form leaves
 // the picker as it is. The focus goes to the name box, or to a shown picker
-// that the disapproval form has left empty.
+// left empty.
 void showForm(const FormDefinition& form, Sheet& sheet, CertificatePicker& picker,
               const ShownForm& shown);
 

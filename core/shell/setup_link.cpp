@@ -24,7 +24,8 @@ SetupLink::~SetupLink() = default;
 
 SetupDialog& SetupLink::load()
 {
-    if (dialog_ && form_.setup == SetupVariant::Certificate8060_4)
+    // A dialog that edits the office settings stays loaded after Exit.
+    if (dialog_ && form_.setupDialog == SetupDialogKind::EditsOfficeSettings)
         return *dialog_;
     // A window of its own rather than a child of the main window, which is
     // disabled while the dialog is open.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/definition/form_definition.h"
+#include "core/platform/colors.h"
 
 // Small helpers that keep the form definitions readable as tables.
 namespace formdesk::defs {
@@ -82,8 +83,6 @@ inline ApplicationColumn appText2(const char* column)
 {
     return {ApplicationTable::AppText2, QString::fromLatin1(column)};
 }
-
-inline const QColor kLightCyan{192, 255, 255};
 
 // What a box left empty stores.
 enum class EmptyStores { OneBlank, Nothing };

@@ -205,8 +205,8 @@ FormDefinition build8060_4()
     d.splash = {QStringLiteral(":/forms/form8060_4/splash.svg"), QString(), QSize(549, 379)};
     d.menu = {QStringLiteral("Set-up"), true, QStringLiteral("Print Form 8060-4"), true, true};
     d.print = print8060_4();
-    d.layout = LayoutVariant::Certificate8060_4;
-    d.display = DisplayVariant::Certificate8060_4;
+    d.layoutPass = LayoutPass::WhenHeightChanges;
+    d.shownCapitals = ShownCapitals::PerCapsFlag;
     d.todayBox = 16;
     d.deleteQuestion = QStringLiteral("Delete this Temporary Airman's Certificate?");
     d.saveRefusal = {QStringLiteral("Press OK to return to form"),
@@ -218,11 +218,16 @@ FormDefinition build8060_4()
     d.activityResult = QStringLiteral("Y");
     d.lastRecordFillBoxes = {17, 18, 19};
     d.detailsDefaults = {-1, 12, 16, true};
-    d.logVariant = LogVariant::Certificate8060_4;
+    d.logRow = {.emptyText = QStringLiteral(" "),
+                .emptyAircraftNumber = QStringLiteral(" "),
+                .keepsUnreadableDates = true,
+                .hoursNeedWholeNumber = true,
+                .writesOnlyDatedRows = true,
+                .keepsImportedDetails = true};
     d.detailsPanel = {true, 13.8, false};
     d.applicationImport = import8060_4();
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
-    d.setup = SetupVariant::Certificate8060_4;
+    d.setupDialog = SetupDialogKind::EditsOfficeSettings;
     d.start = StartVariant::ThroughSetupDialog;
     d.nameBox = 1;
     d.lastWrittenBox = 15;

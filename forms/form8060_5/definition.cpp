@@ -156,8 +156,8 @@ FormDefinition build8060_5()
                QSize(1092, 847)};
     d.splash = {QStringLiteral(":/forms/form8060_5/splash.svg"), QString(), QSize(549, 379)};
     d.menu = {QStringLiteral("Setup"), false, QString(), false, false};
-    d.layout = LayoutVariant::Disapproval8060_5;
-    d.display = DisplayVariant::Disapproval8060_5;
+    d.layoutPass = LayoutPass::WhenTallEnough;
+    d.shownCapitals = ShownCapitals::Always;
     d.todayBox = 14;
     d.deleteQuestion = QStringLiteral("Delete this Notice of Disapproval?");
     d.saveRefusal = {QStringLiteral("Enter valid data"), QStringLiteral("Missing Data"),
@@ -167,11 +167,16 @@ FormDefinition build8060_5()
     d.activityResult = QStringLiteral("N");
     d.alwaysOneBlankColumns = {QStringLiteral("AppSSN")};
     d.detailsDefaults = {8, 12, 14, false};
-    d.logVariant = LogVariant::Disapproval8060_5;
+    d.logRow = {.emptyText = QStringLiteral(""),
+                .emptyAircraftNumber = QStringLiteral("N"),
+                .keepsUnreadableDates = false,
+                .hoursNeedWholeNumber = false,
+                .writesOnlyDatedRows = false,
+                .keepsImportedDetails = false};
     d.detailsPanel = {false, 13.5, true};
     d.applicationImport = import8060_5();
     d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
-    d.setup = SetupVariant::Disapproval8060_5;
+    d.setupDialog = SetupDialogKind::ShowsOfficeSettings;
     d.start = StartVariant::MainWindowFirst;
     d.nameBox = 1;
     d.lastWrittenBox = 16;

@@ -14,6 +14,7 @@ using test::kCertificate;
 using test::LogFile;
 using test::ordinaryEntry;
 using test::resultOf;
+using test::rulesOf;
 
 struct StoredDate {
     const char* stored; // ExamDate as the file holds it
@@ -71,7 +72,7 @@ TEST_P(ActivityLogDateWithTime, ASummaryEndingOnTheDayCountsIt)
 TEST_P(ActivityLogDateWithTime, SavingTheFormAgainChangesItsRow)
 {
     const StoredDate& date = GetParam();
-    file_.log().store(ordinaryEntry(), kCertificate, resultOf(kCertificate));
+    file_.log().store(ordinaryEntry(), rulesOf(kCertificate), resultOf(kCertificate));
     EXPECT_EQ(file_.rowCount(), date.onTheDay ? 1 : 2);
     EXPECT_EQ(file_.column(QStringLiteral("SELECT AirType FROM Activity ORDER BY RowKey")).last(),
               "C172");

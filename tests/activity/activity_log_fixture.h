@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/activity/activity_log.h"
+#include "forms/forms.h"
 #include "support/fixed_clock.h"
 
 #include <QDate>
@@ -12,13 +13,20 @@
 
 namespace formdesk::test {
 
-inline constexpr LogVariant kCertificate = LogVariant::Certificate8060_4;
-inline constexpr LogVariant kDisapproval = LogVariant::Disapproval8060_5;
+// The forms whose rows the tests write, each by its own rules.
+using LogForm = const FormDefinition& (*)();
+inline constexpr LogForm kCertificate = &form8060_4;
+inline constexpr LogForm kDisapproval = &form8060_5;
+
+inline const LogRowRules& rulesOf(LogForm form)
+{
+    return form().logRow;
+}
 
 // The Result each form writes.
-inline QString resultOf(LogVariant variant)
+inline QString resultOf(LogForm form)
 {
-    return variant == kCertificate ? QStringLiteral("Y") : QStringLiteral("N");
+    return form().activityResult;
 }
 
 // Creates an empty activity log, as delivered, at `path`; returns the path.

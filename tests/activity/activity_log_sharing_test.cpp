@@ -38,7 +38,8 @@ int storeForms(const QString& file, int program, int forms)
         const test::FixedClock clock(kDay);
         const auto log = ActivityLog::open(file, clock);
         for (int form = 0; form < forms; ++form)
-            log->store(entryOf(program, form), LogVariant::Certificate8060_4, QStringLiteral("Y"));
+            log->store(entryOf(program, form), test::rulesOf(test::kCertificate),
+                       QStringLiteral("Y"));
         return 0;
     } catch (...) {
         return 1;
@@ -94,7 +95,7 @@ TEST(ActivityLogSharing, ASaveWaitsWhileTheOtherProgramWrites)
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
 
-    file.log().store(test::ordinaryEntry(), LogVariant::Certificate8060_4, QStringLiteral("Y"));
+    file.log().store(test::ordinaryEntry(), test::rulesOf(test::kCertificate), QStringLiteral("Y"));
     otherProgram.join();
     sqlite3_close(other);
 

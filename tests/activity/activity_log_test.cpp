@@ -16,6 +16,7 @@ using test::kDisapproval;
 using test::LogFile;
 using test::ordinaryEntry;
 using test::resultOf;
+using test::rulesOf;
 
 const QString kLongExaminer = QString(60, u'E');  // the column keeps 50
 const QString kLongApplicant = QString(50, u'A'); // the column keeps 45
@@ -140,7 +141,7 @@ TEST(ActivityLogLookup, PanelTextsFollowTheBoxesUntilAColumnWithoutValue)
 
 // A change to the ordinary entry, the column it shows in and the value stored.
 struct ColumnCase {
-    LogVariant variant;
+    test::LogForm form;
     std::function<void(LogEntry&)> change;
     const char* column;
     QString stored;
@@ -210,9 +211,9 @@ TEST(ActivityLogStore, WritesANewRowAsEachFormDoes)
         LogEntry entry = ordinaryEntry();
         c.change(entry);
         SCOPED_TRACE(::testing::Message()
-                     << c.column << " from " << (c.variant == kCertificate ? "8060-4" : "8060-5"));
+                     << c.column << " from " << (c.form == kCertificate ? "8060-4" : "8060-5"));
         LogFile file;
-        file.log().store(entry, c.variant, resultOf(c.variant));
+        file.log().store(entry, rulesOf(c.form), resultOf(c.form));
         EXPECT_EQ(storedColumn(file, c.column), c.stored);
     }
 }
@@ -233,10 +234,10 @@ TEST(ActivityLogStore, SavingAgainKeepsWhatTheFormLeavesUnchanged)
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.column);
         LogFile file;
-        file.log().store(ordinaryEntry(), c.variant, resultOf(c.variant));
+        file.log().store(ordinaryEntry(), rulesOf(c.form), resultOf(c.form));
         LogEntry again = ordinaryEntry();
         c.change(again);
-        file.log().store(again, c.variant, resultOf(c.variant));
+        file.log().store(again, rulesOf(c.form), resultOf(c.form));
         EXPECT_EQ(storedColumn(file, c.column), c.stored);
     }
 }
@@ -244,7 +245,7 @@ TEST(ActivityLogStore, SavingAgainKeepsWhatTheFormLeavesUnchanged)
 TEST(ActivityLogStore, AStoredFormSavedAgainUpdatesItsRow)
 {
     const struct {
-        LogVariant variant;
+        test::LogForm form;
         QString examiner;
         QString applicant;
         QString examinerAgain;
@@ -265,10 +266,10 @@ TEST(ActivityLogStore, AStoredFormSavedAgainUpdatesItsRow)
         LogEntry entry = ordinaryEntry();
         entry.key.examiner = c.examiner;
         entry.key.applicant = c.applicant;
-        file.log().store(entry, c.variant, resultOf(c.variant));
+        file.log().store(entry, rulesOf(c.form), resultOf(c.form));
         entry.key.examiner = c.examinerAgain;
         entry.details.aircraftType = "Piper";
-        file.log().store(entry, c.variant, resultOf(c.variant));
+        file.log().store(entry, rulesOf(c.form), resultOf(c.form));
         EXPECT_EQ(aircraftTypes(file), QStringList{"Piper"});
     }
 }
@@ -283,11 +284,11 @@ TEST(ActivityLogStore, AChangedKeyAddsASecondRow)
     for (const auto& change : changes) {
         LogFile file;
         LogEntry entry = ordinaryEntry();
-        file.log().store(entry, kCertificate, "Y");
+        file.log().store(entry, rulesOf(kCertificate), "Y");
         change(entry.key);
         entry.details.examDate = entry.key.examDate;
         entry.details.aircraftType = "Piper";
-        file.log().store(entry, kCertificate, "Y");
+        file.log().store(entry, rulesOf(kCertificate), "Y");
         EXPECT_EQ(aircraftTypes(file), (QStringList{"C172", "Piper"}));
     }
 }
@@ -303,7 +304,7 @@ TEST(ActivityLogStore, OfTwoRowsOfOneKeyTheLastIsTheForms)
 
     LogEntry entry = ordinaryEntry();
     entry.details.aircraftType = "updated";
-    file.log().store(entry, kCertificate, "Y");
+    file.log().store(entry, rulesOf(kCertificate), "Y");
     EXPECT_EQ(aircraftTypes(file), (QStringList{"first", "updated"}));
 
     EXPECT_TRUE(file.log().deleteRow(key, "Y"));

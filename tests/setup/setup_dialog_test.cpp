@@ -112,7 +112,7 @@ TEST_P(SetupDialogBoth, EveryControlIsNamedByItsCaption)
         {"Dir1", "Folder of Form 8710 data"},
         {"Check3D2", "Fill in Examiner section with data from the 8710"},
         {"Check1", "Allow Text position adjustments (uncheck to save current position)"}};
-    if (GetParam()->setup == SetupVariant::Certificate8060_4)
+    if (GetParam()->hasSetupOffsets)
         expected.insert(expected.end(), {{"Text5_0", "Top"},
                                          {"Text6_0", "Left"},
                                          {"Text6_1", "Right"},

@@ -178,7 +178,7 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
             QString expected = stored(f, def.column).toString();
             if (def.multiLine)
                 expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            if (form.display == DisplayVariant::Disapproval8060_5)
+            if (form.shownCapitals == ShownCapitals::Always)
                 expected = expected.toUpper();
             // A single-line box cannot hold a line break: it shows the
             // stored text as one line.
@@ -201,7 +201,7 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
             if (!def.column.isEmpty())
                 after.push_back(stored(f, def.column).toString());
         // The other form shows (and so saves) its texts in capitals.
-        if (form.display == DisplayVariant::Certificate8060_4) {
+        if (form.shownCapitals == ShownCapitals::PerCapsFlag) {
             EXPECT_EQ(after, before);
         }
 

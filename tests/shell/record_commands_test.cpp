@@ -340,7 +340,7 @@ TEST_P(RecordCommandsBoth, ANewFormWithTheLinkOnKeepsWhatTheImportPutIntoThePane
     setDetailsText(w, 0, "Imported aircraft");
     setDetailsText(w, 3, "Imported examination");
     runCommand(w, "Save");
-    const bool keeps = form.logVariant == LogVariant::Certificate8060_4;
+    const bool keeps = form.logRow.keepsImportedDetails;
     EXPECT_EQ(detailsText(w, 3), keeps ? "Imported examination" : sheetOf(w).box(12).text());
     EXPECT_EQ(detailsText(w, 0), keeps ? "Imported aircraft" : "Cessna 172");
 }
