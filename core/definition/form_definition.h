@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/definition/form_checks.h"
 #include "core/definition/print_definition.h"
 #include "core/platform/message_box.h"
 
@@ -294,6 +295,7 @@ struct FormDefinition {
     LogVariant logVariant = LogVariant::Certificate8060_4;
     DetailsPanelDef detailsPanel;
     ApplicationImportDef applicationImport;
+    FormChecks checks; // what would make the FAA return the paper
     SetupVariant setup = SetupVariant::Certificate8060_4;
     StartVariant start = StartVariant::MainWindowFirst;
     QString splashTitle; // "Form 8060-4 Temporary Airman Certificate"

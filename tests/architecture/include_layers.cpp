@@ -28,6 +28,7 @@ constexpr std::array<LayerFolder, 13> kLayerFolders{{
     {"core/activity", kMiddleRank},
     {"core/printing", kMiddleRank},
     {"core/setup", kMiddleRank},
+    {"core/checks", kMiddleRank},
     {"forms", 5},
     {"core/shell", 6},
     {"core/splash", 7},
