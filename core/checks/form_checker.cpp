@@ -41,8 +41,9 @@ QStringList linesOf(const QString& text)
 
 bool holdsWords(const QString& text, const QString& words)
 {
-    const QRegularExpression phrase(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(words)),
-                                    QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression phrase(
+        QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(words)),
+        QRegularExpression::CaseInsensitiveOption);
     return phrase.match(text).hasMatch();
 }
 
@@ -109,14 +110,15 @@ void checkAges(const FormChecks& checks, const CheckRule& rule, const CheckedFor
         int years = minimum.years;
         if (minimum.gliderOrBalloonYears > 0 && onlyGliderOrBalloon(ratings))
             years = minimum.gliderOrBalloonYears;
-        if (minimum.restrictedYears > 0 &&
-            (holdsAny(ratings, minimum.restrictedWords) || holdsAny(limits, minimum.restrictedWords)))
+        if (minimum.restrictedYears > 0 && (holdsAny(ratings, minimum.restrictedWords) ||
+                                            holdsAny(limits, minimum.restrictedWords)))
             years = minimum.restrictedYears;
         if (age >= years)
             continue;
         findings.push_back(
-            {QStringLiteral("Age %1 on the date of issuance (%2): the %3 certificate (box %4) needs %5 "
-                            "(%6).")
+            {QStringLiteral(
+                 "Age %1 on the date of issuance (%2): the %3 certificate (box %4) needs %5 "
+                 "(%6).")
                  .arg(age)
                  .arg(boxList({birthBox, issueBox}), minimum.certificate)
                  .arg(privilegesBox)
@@ -136,19 +138,21 @@ void checkBirthDate(const CheckRule& rule, const CheckedForm& form, std::vector<
         return;
     const QString help = QStringLiteral("A date of birth is checked against the date of issuance.");
     if (*birth > *issued)
-        findings.push_back({QStringLiteral("Date of birth (box %1) after the date of issuance (box %2).")
-                                .arg(birthBox)
-                                .arg(issueBox),
-                            help,
-                            {birthBox, issueBox}});
+        findings.push_back(
+            {QStringLiteral("Date of birth (box %1) after the date of issuance (box %2).")
+                 .arg(birthBox)
+                 .arg(issueBox),
+             help,
+             {birthBox, issueBox}});
     else if (*birth < issued->addYears(-kOldestYears))
-        findings.push_back({QStringLiteral("Date of birth (box %1) more than %2 years before the date "
-                                           "of issuance (box %3).")
-                                .arg(birthBox)
-                                .arg(kOldestYears)
-                                .arg(issueBox),
-                            help,
-                            {birthBox, issueBox}});
+        findings.push_back(
+            {QStringLiteral("Date of birth (box %1) more than %2 years before the date "
+                            "of issuance (box %3).")
+                 .arg(birthBox)
+                 .arg(kOldestYears)
+                 .arg(issueBox),
+             help,
+             {birthBox, issueBox}});
 }
 
 void checkToday(const CheckRule& rule, const CheckedForm& form, std::vector<Finding>& findings)
@@ -159,13 +163,14 @@ void checkToday(const CheckRule& rule, const CheckedForm& form, std::vector<Find
     const std::optional<QDate> day = dateIn(form, box);
     if (!day || *day == form.today)
         return;
-    const QString when = *day > form.today ? QStringLiteral("in the future")
-                                           : QStringLiteral("not today");
+    const QString when =
+        *day > form.today ? QStringLiteral("in the future") : QStringLiteral("not today");
     QString text = QStringLiteral("%1 (box %2) is %3: %4.")
                        .arg(rule.subject)
                        .arg(box)
                        .arg(when, formatDate(*day));
-    QString help = QStringLiteral("A form that is new or edited is expected to carry today's date.");
+    QString help =
+        QStringLiteral("A form that is new or edited is expected to carry today's date.");
     if (!rule.section.isEmpty()) {
         text.chop(1);
         text += QStringLiteral(" (%1).").arg(cfr(rule.section));
@@ -188,7 +193,8 @@ void checkDesignation(const CheckRule& rule, const CheckedForm& form,
              .arg(formatDate(*expires))
              .arg(expiresBox)
              .arg(issueBox),
-         QStringLiteral("A designation that ends on the date of issuance is still current that day."),
+         QStringLiteral(
+             "A designation that ends on the date of issuance is still current that day."),
          {expiresBox, issueBox}});
 }
 
@@ -201,10 +207,11 @@ void checkPassengerLimitation(const CheckRule& rule, const CheckedForm& form,
               limitsBox = rule.boxes.at(2);
     if (!holdsWords(boxText(form, privilegesBox), QStringLiteral("COMMERCIAL PILOT")))
         return;
-    if (boxText(form, limitsBox).contains(QStringLiteral("PASSENGERS FOR HIRE"), Qt::CaseInsensitive))
+    if (boxText(form, limitsBox)
+            .contains(QStringLiteral("PASSENGERS FOR HIRE"), Qt::CaseInsensitive))
         return;
     const QStringList lines = linesOf(boxText(form, ratingsBox));
-    for (const QString category : {QStringLiteral("AIRPLANE"), QStringLiteral("POWERED-LIFT")}) {
+    for (const QString& category : {QStringLiteral("AIRPLANE"), QStringLiteral("POWERED-LIFT")}) {
         const QString instrument = QStringLiteral("INSTRUMENT ") + category;
         bool rated = false, instrumentRated = false;
         for (const QString& line : lines) {
@@ -216,9 +223,10 @@ void checkPassengerLimitation(const CheckRule& rule, const CheckedForm& form,
         if (!rated || instrumentRated)
             continue;
         findings.push_back(
-            {QStringLiteral("Commercial pilot, %1 rating without %2 (boxes %3, %4): the limitations "
-                            "(box %5) should bar carrying passengers for hire on cross-country "
-                            "flights of more than 50 nautical miles or at night (%6).")
+            {QStringLiteral(
+                 "Commercial pilot, %1 rating without %2 (boxes %3, %4): the limitations "
+                 "(box %5) should bar carrying passengers for hire on cross-country "
+                 "flights of more than 50 nautical miles or at night (%6).")
                  .arg(category, instrument)
                  .arg(privilegesBox)
                  .arg(ratingsBox)

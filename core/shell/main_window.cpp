@@ -19,6 +19,7 @@
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/access_offer.h"
+#include "core/shell/form_advice.h"
 #include "core/shell/load_steps.h"
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
@@ -85,6 +86,9 @@ void MainWindow::buildPrinting()
     Printers& printers = seams_.printers ? *seams_.printers : *systemPrinters_;
     formPrinter_ = new FormPrinter(form_, *sheet_, seams_.programFolder.path(),
                                    {seams_.messages, seams_.files, printers, seams_.clock}, this);
+    advice_ = new FormAdvice(
+        form_, *sheet_,
+        {seams_.clock, seams_.messages, [this] { return workflow_->hasUnsavedWork(); }}, this);
     if (form_.menu.hasPrintSummary)
         summary_ = new ActivitySummary(
             this, *details_, [this] { return config_->inDataFolder(datafile::activityLog); },
@@ -138,10 +142,19 @@ void MainWindow::connectParts()
             &RecordCommands::saveCommand);
     connect(menus_->action(QStringLiteral("DeleteForm")), &QAction::triggered, commands_,
             &RecordCommands::deleteForm);
-    connect(menus_->action(QStringLiteral("PrintForm")), &QAction::triggered, formPrinter_,
-            &FormPrinter::printForm);
-    connect(menus_->action(QStringLiteral("ExportPdf")), &QAction::triggered, formPrinter_,
-            &FormPrinter::exportPdf);
+    // With Check Before Printing on, the checks ask before anything else.
+    const auto checkedPrint = [this](const char* name, void (FormPrinter::*print)()) {
+        connect(menus_->action(QString::fromLatin1(name)), &QAction::triggered, formPrinter_,
+                [this, print] {
+                    if (advice_->mayPrint())
+                        (formPrinter_->*print)();
+                });
+    };
+    checkedPrint("PrintForm", &FormPrinter::printForm);
+    checkedPrint("ExportPdf", &FormPrinter::exportPdf);
+    connect(menus_->action(QStringLiteral("CheckForm")), &QAction::triggered, advice_,
+            &FormAdvice::checkForm);
+    advice_->followSetting(*menus_->action(QStringLiteral("CheckBeforePrinting")));
     if (summary_)
         connect(menus_->action(QStringLiteral("PrintSummary")), &QAction::triggered, summary_,
                 &ActivitySummary::open);

@@ -51,6 +51,12 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
     addItem(actions_, file, QStringLiteral("DeleteForm"), QStringLiteral("Delete Form"));
     // The printed pages as a file, to send or keep: an addition of this system.
     addItem(actions_, file, QStringLiteral("ExportPdf"), QStringLiteral("Export as PDF..."));
+    // What may make the FAA return the paper, told before it goes out: an
+    // addition of this system.
+    addItem(actions_, file, QStringLiteral("CheckForm"), QStringLiteral("Check Form"));
+    addItem(actions_, file, QStringLiteral("CheckBeforePrinting"),
+            QStringLiteral("Check Before Printing"))
+        ->setCheckable(true);
     addItem(actions_, file, QStringLiteral("ExitProg"), QStringLiteral("Exit"));
 
     const QString printCaption = padded(QStringLiteral("Print"), 16);

@@ -11,8 +11,9 @@ namespace formdesk {
 struct MenuDef;
 
 // The main window's menu bar. Each command is a QAction named after it
-// (`New`, `Save`, `DeleteForm`, `ExportPdf`, `ExitProg`, `PrintForm`, `PrintSummary`,
-// `LastForm`, `PreviousForm`, `NextForm`, `FirstForm`, `SSN`, `Setup`).
+// (`New`, `Save`, `DeleteForm`, `ExportPdf`, `CheckForm`, `CheckBeforePrinting`,
+// `ExitProg`, `PrintForm`, `PrintSummary`, `LastForm`, `PreviousForm`, `NextForm`,
+// `FirstForm`, `SSN`, `Setup`).
 class Menus {
 public:
     Menus(const MenuDef& menu, QMenuBar* bar);
