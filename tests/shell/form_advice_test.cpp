@@ -130,10 +130,12 @@ TEST_F(FormAdvice, CheckFormListsTheFindingsAndMarksTheBoxesTheyName)
     EXPECT_TRUE(sheet.box(18).widget()->toolTip().isEmpty());
 
     // Checked again, what is still true is told and marked anew.
-    f.messages.expect({kTooYoung, "Check Form", Buttons::Ok, Icon::Warning});
+    sheet.box(18).setText("");
+    f.messages.expect({kTooYoung + "\n" + kEmpty18, "Check Form", Buttons::Ok, Icon::Warning});
     run(w, "CheckForm");
-    EXPECT_EQ(markedBoxes(sheet), (std::vector<int>{5, 12, 16}));
+    EXPECT_EQ(markedBoxes(sheet), (std::vector<int>{5, 12, 16, 18}));
 
+    // A new form: every mark goes, that of the box that stays empty too.
     run(w, "New");
     EXPECT_TRUE(markedBoxes(sheet).empty());
     EXPECT_EQ(birth->accessibleDescription(), "DATE OF BIRTH");
@@ -149,8 +151,8 @@ TEST_F(FormAdvice, ACompleteFormHasNothingToReport)
     EXPECT_TRUE(markedBoxes(sheetOf(w)).empty());
 }
 
-// A stored form shown is another record: the marks of the one before go,
-// the empty boxes among them too. Printed again unchanged, its old date is
+// A new form or a stored one shown is another record: the marks of the one
+// before go, those of empty boxes too. Printed again unchanged, its old date is
 // no finding.
 TEST_F(FormAdvice, MarksGoWhenAnotherFormIsShown)
 {
@@ -160,12 +162,18 @@ TEST_F(FormAdvice, MarksGoWhenAnotherFormIsShown)
                   "AppArea, Issued, Examiner, Designation) VALUES ('A', 'B', 'C', 'D', 'E', 'F', "
                   "'02-09-2001', 'G', 'H')");
     MainWindow& w = f.start();
-    fillCompleteNotice(sheetOf(w));
-    sheetOf(w).box(13).setText("");
-    f.messages.expect({kNoAreas, "Check Form", Buttons::Ok, Icon::Warning});
-    run(w, "CheckForm");
-    EXPECT_EQ(markedBoxes(sheetOf(w)), std::vector<int>{13});
+    const auto checkWithoutAreas = [&] {
+        fillCompleteNotice(sheetOf(w));
+        sheetOf(w).box(13).setText("");
+        f.messages.expect({kNoAreas, "Check Form", Buttons::Ok, Icon::Warning});
+        run(w, "CheckForm");
+        EXPECT_EQ(markedBoxes(sheetOf(w)), std::vector<int>{13});
+    };
+    checkWithoutAreas();
+    run(w, "New"); // box 13 stays empty, and is another form's
+    EXPECT_TRUE(markedBoxes(sheetOf(w)).empty());
 
+    checkWithoutAreas();
     f.messages.expect({"Press OK to abandon new form and move to first form", "New form not saved",
                        Buttons::OkCancel, Icon::Critical, Answer::Ok});
     run(w, "FirstForm");
