@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/definition/form_checks.h"
 #include "core/definition/print_definition.h"
 #include "core/platform/message_box.h"
 
@@ -317,6 +318,7 @@ struct FormDefinition {
     LogRowRules logRow;
     DetailsPanelDef detailsPanel;
     ApplicationImportDef applicationImport;
+    FormChecks checks; // what would make the FAA return the paper
     SetupDialogKind setupDialog = SetupDialogKind::EditsOfficeSettings;
     StartVariant start = StartVariant::MainWindowFirst;
     QString splashTitle; // "Form 8060-4 Temporary Airman Certificate"

@@ -48,6 +48,12 @@ int MessageBoxes::choose(const QString&, const QString&, const QStringList& butt
     return static_cast<int>(buttons.size()) - 1;
 }
 
+int MessageBoxes::chooseOrLeave(const QString& text, const QString& title,
+                                const QStringList& buttons, Icon icon)
+{
+    return choose(text, title, buttons, icon);
+}
+
 Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
     PlacedMessageBox box(parent_);
@@ -75,10 +81,23 @@ Answer QtMessageBoxes::ask(const QString& text, const QString& title, Buttons bu
     }
 }
 
-// Buttons in the action role give the box no escape button: neither Escape
-// nor the title bar's close button answers for the user.
 int QtMessageBoxes::choose(const QString& text, const QString& title, const QStringList& buttons,
                            Icon icon)
+{
+    return runChoice(text, title, buttons, icon, Leaving::NotByEscape);
+}
+
+int QtMessageBoxes::chooseOrLeave(const QString& text, const QString& title,
+                                  const QStringList& buttons, Icon icon)
+{
+    return runChoice(text, title, buttons, icon, Leaving::ByEscape);
+}
+
+// Buttons in the action role give the box no escape button of its own:
+// unless the last one is made it, neither Escape nor the title bar's close
+// button answers for the user.
+int QtMessageBoxes::runChoice(const QString& text, const QString& title, const QStringList& buttons,
+                              Icon icon, Leaving leaving)
 {
     PlacedMessageBox box(parent_);
     box.setText(text);
@@ -87,8 +106,13 @@ int QtMessageBoxes::choose(const QString& text, const QString& title, const QStr
     QList<QAbstractButton*> shown;
     for (const QString& caption : buttons)
         shown.append(box.addButton(caption, QMessageBox::ActionRole));
-    if (!shown.isEmpty())
-        box.setDefaultButton(static_cast<QPushButton*>(shown.front()));
+    if (!shown.isEmpty()) {
+        const bool leavesByDefault = leaving == Leaving::ByEscape;
+        box.setDefaultButton(
+            static_cast<QPushButton*>(leavesByDefault ? shown.back() : shown.front()));
+        if (leavesByDefault)
+            box.setEscapeButton(shown.back());
+    }
     box.exec();
     const auto chosen = shown.indexOf(box.clickedButton());
     return chosen < 0 ? static_cast<int>(buttons.size()) - 1 : static_cast<int>(chosen);

@@ -23,6 +23,11 @@ public:
     // one is asked, the last button, the one that leaves, is the answer.
     virtual int choose(const QString& text, const QString& title, const QStringList& buttons,
                        Icon icon);
+    // A choice as `choose` whose last button, the one that leaves and does
+    // nothing, is the default and answers Escape and the close button: the
+    // question of a command the user may well not want to go on with.
+    virtual int chooseOrLeave(const QString& text, const QString& title, const QStringList& buttons,
+                              Icon icon);
 };
 
 // Shows a QMessageBox with exactly the texts given.
@@ -33,8 +38,14 @@ public:
     Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     int choose(const QString& text, const QString& title, const QStringList& buttons,
                Icon icon) override;
+    int chooseOrLeave(const QString& text, const QString& title, const QStringList& buttons,
+                      Icon icon) override;
 
 private:
+    enum class Leaving { NotByEscape, ByEscape };
+    int runChoice(const QString& text, const QString& title, const QStringList& buttons, Icon icon,
+                  Leaving leaving);
+
     QWidget* parent_;
 };
 

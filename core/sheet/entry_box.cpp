@@ -5,11 +5,39 @@
 #include "core/sheet/shown_lines.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
 namespace formdesk {
+
+namespace {
+
+constexpr int kMarkWidth = 2; // pixels, around the box: the box itself stays as it is
+
+// The amber frame of a marked box, over the paper around it; the mouse goes
+// through it to the box.
+class MarkFrame final : public QWidget {
+public:
+    explicit MarkFrame(QWidget* sheet) : QWidget(sheet)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor amber(0xFF, 0xB0, 0x00);
+        painter.setPen(QPen(amber, kMarkWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(QRectF(rect()).adjusted(kMarkWidth / 2.0, kMarkWidth / 2.0,
+                                                 -kMarkWidth / 2.0, -kMarkWidth / 2.0));
+    }
+};
+
+} // namespace
 
 EntryBox::EntryBox(int index, bool multiLine, QWidget* sheet) : QObject(sheet), index_(index)
 {
@@ -22,11 +50,13 @@ EntryBox::EntryBox(int index, bool multiLine, QWidget* sheet) : QObject(sheet), 
         lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lines_->document()->setDocumentMargin(1);
         connect(lines_, &QPlainTextEdit::textChanged, this, &EntryBox::limitTyping);
+        connect(lines_, &QPlainTextEdit::textChanged, this, &EntryBox::unmark);
     } else {
         line_ = new QLineEdit(sheet);
         line_->setTextMargins(1, 0, 1, 0);
         line_->setMaxLength(32767);
         connect(line_, &QLineEdit::textEdited, this, &EntryBox::limitTyping);
+        connect(line_, &QLineEdit::textChanged, this, &EntryBox::unmark);
     }
     widget()->setObjectName(QStringLiteral("Text1_%1").arg(index));
 }
@@ -43,8 +73,11 @@ QString EntryBox::text() const
     return line_ ? line_->text() : lines_->toPlainText();
 }
 
+// A text put in by the program is another form's, or a change of this one:
+// advice about the text before it no longer holds.
 void EntryBox::setText(const QString& text)
 {
+    unmark();
     lastText_ = text;
     if (line_)
         line_->setText(text);
@@ -118,6 +151,7 @@ void EntryBox::setRect(const TwipsRect& rect)
 {
     rect_ = rect;
     placeWidget(*widget(), rect_);
+    placeMarkFrame();
 }
 
 void EntryBox::setWidth(int twips)
@@ -161,6 +195,8 @@ void EntryBox::setVisible(bool visible)
 {
     visible_ = visible;
     widget()->setVisible(visible);
+    if (markFrame_)
+        markFrame_->setVisible(visible);
 }
 
 bool EntryBox::hasFocus() const
@@ -170,6 +206,46 @@ bool EntryBox::hasFocus() const
 void EntryBox::setFocus()
 {
     widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryBox::mark(const QString& advice, const QString& why)
+{
+    QWidget* box = widget();
+    if (!markFrame_) {
+        ownDescription_ = box->accessibleDescription();
+        markFrame_ = new MarkFrame(box->parentWidget());
+        markFrame_->setObjectName(box->objectName() + QStringLiteral("_Mark"));
+    }
+    box->setToolTip(advice);
+    box->setAccessibleDescription(advice);
+    box->setWhatsThis(why);
+    placeMarkFrame();
+    markFrame_->setVisible(visible_);
+    markFrame_->raise();
+}
+
+void EntryBox::unmark()
+{
+    if (!markFrame_)
+        return;
+    delete markFrame_;
+    markFrame_ = nullptr;
+    QWidget* box = widget();
+    box->setToolTip(QString());
+    box->setWhatsThis(QString());
+    box->setAccessibleDescription(ownDescription_);
+}
+
+QString EntryBox::markAdvice() const
+{
+    return markFrame_ ? widget()->toolTip() : QString();
+}
+
+void EntryBox::placeMarkFrame()
+{
+    if (markFrame_)
+        markFrame_->setGeometry(
+            widget()->geometry().adjusted(-kMarkWidth, -kMarkWidth, kMarkWidth, kMarkWidth));
 }
 
 } // namespace formdesk

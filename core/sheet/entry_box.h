@@ -55,8 +55,18 @@ public:
     bool hasFocus() const;
     void setFocus();
 
+    // Advice about the box: an amber frame around it, the advice as its
+    // tooltip and accessible description and why as its What's This, until
+    // its text changes or the mark is taken away. Its own description, the
+    // caption of the paper form, then comes back.
+    void mark(const QString& advice, const QString& why);
+    void unmark();
+    bool isMarked() const { return markFrame_ != nullptr; }
+    QString markAdvice() const;
+
 private:
     void limitTyping();
+    void placeMarkFrame();
 
     int index_;
     QLineEdit* line_ = nullptr;
@@ -64,7 +74,9 @@ private:
     int maxLength_ = 0;
     TwipsRect rect_;
     bool visible_ = true;
-    QString lastText_; // the text before the user's latest change
+    QString lastText_;             // the text before the user's latest change
+    QWidget* markFrame_ = nullptr; // while the box is marked
+    QString ownDescription_;       // the accessible description before the mark
 };
 
 } // namespace formdesk

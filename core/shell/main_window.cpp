@@ -21,6 +21,7 @@
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/access_offer.h"
+#include "core/shell/form_advice.h"
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
 #include "core/shell/record_commands.h"
@@ -87,6 +88,9 @@ void MainWindow::buildPrinting()
     Printers& printers = seams_.printers ? *seams_.printers : *systemPrinters_;
     formPrinter_ = new FormPrinter(form_, *sheet_, seams_.programFolder.path(),
                                    {seams_.messages, seams_.files, printers, seams_.clock}, this);
+    advice_ = new FormAdvice(
+        form_, *sheet_,
+        {seams_.clock, seams_.messages, [this] { return workflow_->hasUnsavedWork(); }}, this);
     if (form_.menu.hasPrintSummary)
         summary_ = new ActivitySummary(
             this, *details_, [this] { return config_->inDataFolder(datafile::activityLog); },
@@ -139,8 +143,17 @@ void MainWindow::connectParts()
     command(MenuCommand::NewForm, commands_, &RecordCommands::newForm);
     command(MenuCommand::SaveForm, commands_, &RecordCommands::saveCommand);
     command(MenuCommand::DeleteForm, commands_, &RecordCommands::deleteForm);
-    command(MenuCommand::PrintForm, formPrinter_, &FormPrinter::printForm);
-    command(MenuCommand::ExportPdf, formPrinter_, &FormPrinter::exportPdf);
+    // With Check Before Printing on, the checks ask before anything else.
+    const auto checkedPrint = [this, command](MenuCommand which, void (FormPrinter::*print)()) {
+        command(which, formPrinter_, [this, print] {
+            if (advice_->mayPrint())
+                (formPrinter_->*print)();
+        });
+    };
+    checkedPrint(MenuCommand::PrintForm, &FormPrinter::printForm);
+    checkedPrint(MenuCommand::ExportPdf, &FormPrinter::exportPdf);
+    command(MenuCommand::CheckForm, advice_, &FormAdvice::checkForm);
+    advice_->followSetting(*menus_->action(MenuCommand::CheckBeforePrinting));
     if (summary_)
         command(MenuCommand::PrintSummary, summary_, &ActivitySummary::open);
     command(MenuCommand::Setup, setup_, &SetupLink::open);

@@ -15,6 +15,7 @@ class CertificateNumberPanel;
 class CertificatePicker;
 class ConfigStore;
 class EntryRules;
+class FormAdvice;
 class FormPrinter;
 class Menus;
 class Navigation;
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<Printers> systemPrinters_; // when no printers are given
     FormPrinter* formPrinter_ = nullptr;
     ActivitySummary* summary_ = nullptr; // forms that print the activity summary
+    FormAdvice* advice_ = nullptr;
     std::unique_ptr<Menus> menus_;
     SetupLink* setup_ = nullptr;
     QWidget* setupDialog_ = nullptr;

@@ -48,6 +48,12 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
     // The printed pages as a file, to send or keep: an addition of this system.
     item(file, MenuCommand::ExportPdf, QStringLiteral("ExportPdf"),
          QStringLiteral("Export as PDF..."));
+    // What may make the FAA return the paper, told before it goes out: an
+    // addition of this system.
+    item(file, MenuCommand::CheckForm, QStringLiteral("CheckForm"), QStringLiteral("Check Form"));
+    item(file, MenuCommand::CheckBeforePrinting, QStringLiteral("CheckBeforePrinting"),
+         QStringLiteral("Check Before Printing"));
+    action(MenuCommand::CheckBeforePrinting)->setCheckable(true);
     item(file, MenuCommand::ExitProgram, QStringLiteral("ExitProg"), QStringLiteral("Exit"));
 
     const QString printCaption = padded(QStringLiteral("Print"), 16);

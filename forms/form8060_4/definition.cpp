@@ -153,6 +153,37 @@ ApplicationImportDef import8060_4()
     return d;
 }
 
+// What would make the FAA return a temporary certificate (14 CFR part 61).
+FormChecks checks8060_4()
+{
+    using Kind = CheckRule::Kind;
+    const QStringList restricted = {QStringLiteral("61.160"), QStringLiteral("R-ATP"),
+                                    QStringLiteral("RESTRICTED PRIVILEGES")};
+    FormChecks c;
+    // clang-format off
+    c.ages = {
+        {"student pilot", {"STUDENT PILOT"}, 16, 14, 0, {}, "61.83"},
+        {"sport pilot", {"SPORT PILOT"}, 17, 16, 0, {}, "61.305"},
+        {"recreational pilot", {"RECREATIONAL PILOT"}, 17, 0, 0, {}, "61.96"},
+        {"private pilot", {"PRIVATE PILOT"}, 17, 16, 0, {}, "61.103"},
+        {"commercial pilot", {"COMMERCIAL PILOT"}, 18, 0, 0, {}, "61.123"},
+        {"airline transport pilot", {"AIRLINE TRANSPORT PILOT"}, 23, 0, 21, restricted, "61.153"},
+        {"flight instructor", {"FLIGHT INSTRUCTOR"}, 18, 0, 0, {}, "61.183"},
+        {"ground instructor", {"GROUND INSTRUCTOR"}, 18, 0, 0, {}, "61.213"},
+    };
+    c.rules = {
+        {Kind::MinimumAge, {5, 16, 12, 13, 14}, "", ""},
+        {Kind::BirthDateBeforeIssuance, {5, 16}, "", ""},
+        {Kind::DateIsToday, {16}, "Date of issuance", "61.17"},
+        {Kind::DesignationCurrent, {19, 16}, "", ""},
+        {Kind::CommercialPassengerLimitation, {12, 13, 14}, "", "61.133"},
+        {Kind::BoxesFilled, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18},
+         "a complete certificate needs them", ""},
+    };
+    // clang-format on
+    return c;
+}
+
 FormDefinition build8060_4()
 {
     FormDefinition d;
@@ -226,6 +257,7 @@ FormDefinition build8060_4()
                 .keepsImportedDetails = true};
     d.detailsPanel = {true, 13.8, false};
     d.applicationImport = import8060_4();
+    d.checks = checks8060_4();
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
     d.setupDialog = SetupDialogKind::EditsOfficeSettings;
     d.start = StartVariant::ThroughSetupDialog;

@@ -115,6 +115,19 @@ ApplicationImportDef import8060_5()
     return d;
 }
 
+// What would make the FAA return a notice of disapproval.
+FormChecks checks8060_5()
+{
+    using Kind = CheckRule::Kind;
+    FormChecks c;
+    c.rules = {
+        {Kind::BoxesFilled, {13}, "the areas to be examined again upon reapplication", ""},
+        {Kind::DateIsToday, {14}, "Date of examination", ""},
+        {Kind::BoxesFilled, {1, 2, 3, 8, 12, 15, 16}, "a complete notice needs them", ""},
+    };
+    return c;
+}
+
 FormDefinition build8060_5()
 {
     FormDefinition d;
@@ -175,6 +188,7 @@ FormDefinition build8060_5()
                 .keepsImportedDetails = false};
     d.detailsPanel = {false, 13.5, true};
     d.applicationImport = import8060_5();
+    d.checks = checks8060_5();
     d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
     d.setupDialog = SetupDialogKind::ShowsOfficeSettings;
     d.start = StartVariant::MainWindowFirst;

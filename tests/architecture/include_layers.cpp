@@ -19,7 +19,7 @@ struct LayerFolder {
     int rank; // bottom is 1
 };
 
-constexpr std::array<LayerFolder, 13> kLayerFolders{{
+constexpr std::array<LayerFolder, 14> kLayerFolders{{
     {"core/platform", 1},
     {"core/db", 2},
     {"core/definition", 3},
@@ -28,6 +28,7 @@ constexpr std::array<LayerFolder, 13> kLayerFolders{{
     {"core/activity", kMiddleRank},
     {"core/printing", kMiddleRank},
     {"core/setup", kMiddleRank},
+    {"core/checks", kMiddleRank},
     {"forms", 5},
     {"core/shell", 6},
     {"core/splash", 7},

@@ -78,5 +78,25 @@ TEST(QtMessageBoxes, AChoiceAnswersTheButtonClickedAndEscapeLeavesItOpen)
     EXPECT_TRUE(openAfterEscape);
 }
 
+// A choice that leaves by default: the last button is the default, and
+// Escape answers it.
+TEST(QtMessageBoxes, AChoiceThatLeavesTakesTheLastButtonForDefaultAndEscape)
+{
+    QString defaultButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (const QPushButton* button = box->defaultButton())
+            defaultButton = button->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QtMessageBoxes boxes;
+    EXPECT_EQ(boxes.chooseOrLeave("Something to tell.", "Title", {"Print anyway", "Go back"},
+                                  Icon::Warning),
+              1);
+    EXPECT_EQ(defaultButton, "Go back");
+}
+
 } // namespace
 } // namespace formdesk

@@ -50,6 +50,7 @@ std::optional<ExpectedMessage> ScriptedMessages::next(const AskedMessage& asked)
     EXPECT_EQ(expected.title.toStdString(), asked.title.toStdString());
     EXPECT_STREQ(name(expected.icon), name(asked.icon));
     EXPECT_EQ(expected.choices.join(" | ").toStdString(), asked.choices.join(" | ").toStdString());
+    EXPECT_EQ(expected.leavesByDefault, asked.leavesByDefault);
     if (expected.meanwhile)
         expected.meanwhile();
     return expected;
@@ -69,8 +70,19 @@ Answer ScriptedMessages::ask(const QString& text, const QString& title, Buttons 
 int ScriptedMessages::choose(const QString& text, const QString& title, const QStringList& buttons,
                              Icon icon)
 {
-    const std::optional<ExpectedMessage> expected = next({text, title, Buttons::Ok, icon, buttons});
-    const int last = static_cast<int>(buttons.size()) - 1;
+    return chosen({text, title, Buttons::Ok, icon, buttons});
+}
+
+int ScriptedMessages::chooseOrLeave(const QString& text, const QString& title,
+                                    const QStringList& buttons, Icon icon)
+{
+    return chosen({text, title, Buttons::Ok, icon, buttons, true});
+}
+
+int ScriptedMessages::chosen(const AskedMessage& asked)
+{
+    const std::optional<ExpectedMessage> expected = next(asked);
+    const int last = static_cast<int>(asked.choices.size()) - 1;
     if (!expected)
         return last;
     EXPECT_TRUE(expected->chosen >= 0 && expected->chosen <= last) << expected->chosen;

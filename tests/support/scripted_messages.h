@@ -23,6 +23,9 @@ struct ExpectedMessage {
     // captions expected and the index of the one to choose.
     QStringList choices = {};
     int chosen = 0;
+    // A choice whose last button is the default and answers Escape
+    // (`chooseOrLeave`).
+    bool leavesByDefault = false;
     // What happens meanwhile, while the user reads the message (a folder
     // appears), before the answer is given.
     std::function<void()> meanwhile = {};
@@ -34,6 +37,7 @@ struct AskedMessage {
     Buttons buttons;
     Icon icon;
     QStringList choices = {}; // the buttons of a choice
+    bool leavesByDefault = false;
 };
 
 // Answers message boxes from a script and checks each one's text, title,
@@ -46,6 +50,8 @@ public:
     Answer ask(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     int choose(const QString& text, const QString& title, const QStringList& buttons,
                Icon icon) override;
+    int chooseOrLeave(const QString& text, const QString& title, const QStringList& buttons,
+                      Icon icon) override;
 
     const std::vector<AskedMessage>& asked() const { return asked_; }
     bool scriptDone() const { return script_.empty(); }
@@ -54,6 +60,7 @@ private:
     // The next expected message, checked against what was asked; empty when
     // none was expected.
     std::optional<ExpectedMessage> next(const AskedMessage& asked);
+    int chosen(const AskedMessage& asked);
 
     std::deque<ExpectedMessage> script_;
     std::vector<AskedMessage> asked_;
