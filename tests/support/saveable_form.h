@@ -19,11 +19,11 @@ struct SaveableForm {
     QString town = QStringLiteral("Dayton OH 45402");
     // The certificate's ratings or the notice's reasons (box 13); without
     // one, two lines of ratings or "v13".
-    std::optional<QString> ratingsOrReasons;
+    std::optional<QString> ratingsOrReasons = {};
     QString examiner = QStringLiteral("J. Doe");
     // The date of the test (MM-dd-yyyy), which the log row takes; empty
     // leaves the box as the new form has it.
-    QString examDate;
+    QString examDate = {};
 };
 
 // Fills every box the form of `form` needs for a save.
