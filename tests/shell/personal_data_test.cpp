@@ -119,8 +119,7 @@ struct Story {
             for (int box : {8, 9, 10, 11, 12, 13, 15, 16})
                 if (sheetOf(w).box(box).text().isEmpty())
                     sheetOf(w).box(box).setText("x");
-        runCommand(w, "Save");
-        clickButton(w, "Command3D1_3");
+        saveForm(w);
         EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
 
         runCommand(w, "New");

@@ -112,8 +112,7 @@ TEST_P(RecordCommandsBoth, AStoredFormSavedAgainChangesItsRecordAndItsRow)
 
     // Another examiner is another test: a second row, the first one stays.
     sheetOf(w).box(form.activityKey.examinerBox).setText("K. Roe");
-    runCommand(w, "Save");
-    clickButton(w, "Command3D1_3");
+    saveForm(w);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 2);
     EXPECT_EQ(logValue(f, "Examiner", 0), "J. Doe");
     EXPECT_EQ(logValue(f, "Examiner", 1), "K. Roe");
@@ -179,8 +178,7 @@ TEST(RecordCommandsCertificate, WithoutACertificateNumberNothingIsStored)
     EXPECT_EQ(sheetOf(w).horizontal().value(), sheetOf(w).horizontal().maximum());
 
     sheetOf(w).box(0).setText("2468013");
-    runCommand(w, "Save");
-    clickButton(w, "Command3D1_3");
+    saveForm(w);
     EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 1);
 }
 
@@ -190,8 +188,7 @@ TEST_P(RecordCommandsBoth, DeletingTheOnlyFormRemovesItsRowAndStartsANewForm)
     WindowFixture f(form);
     MainWindow& w = f.start();
     fillSaveableForm(form, sheetOf(w), {.name = "O'Brien \"Bud\" [Jr.] #1"});
-    runCommand(w, "Save");
-    clickButton(w, "Command3D1_3");
+    saveForm(w);
     ASSERT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
     EXPECT_EQ(logValue(f, "AppName"), "O'Brien \"Bud\" [Jr.] #1");
 
@@ -229,8 +226,7 @@ TEST_P(RecordCommandsBoth, ANewFormStartsWithoutAQuestion)
     WindowFixture f(form);
     MainWindow& w = f.start();
     fillSaveableForm(form, sheetOf(w));
-    runCommand(w, "Save");
-    clickButton(w, "Command3D1_3");
+    saveForm(w);
     runCommand(w, "New");
     EXPECT_TRUE(f.messages.asked().empty());
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
@@ -290,8 +286,7 @@ TEST_P(RecordCommandsBoth, AFormDeletedMeanwhileIsStoredAgainOnlyWhenTheUserSays
         WindowFixture f(form);
         MainWindow& w = f.start();
         fillSaveableForm(form, sheetOf(w));
-        runCommand(w, "Save");
-        clickButton(w, "Command3D1_3");
+        saveForm(w);
         f.folder.exec(form.formsDatabase, "DELETE FROM Certificates");
         workflowOf(w).setEditedFlag(1);
 
@@ -312,8 +307,7 @@ TEST_P(RecordCommandsBoth, DeleteWithoutTheActivityLogDeletesTheFormTellsAndMove
     WindowFixture f(form);
     MainWindow& w = f.start();
     fillSaveableForm(form, sheetOf(w));
-    runCommand(w, "Save");
-    clickButton(w, "Command3D1_3");
+    saveForm(w);
     ASSERT_TRUE(QFile::remove(f.folder.file("8060Sum.MDB")));
 
     f.messages.expect(deleteQuestion(form, Answer::Yes));
@@ -367,10 +361,8 @@ TEST_P(RecordCommandsBoth, AFormWhoseLogRowFailsIsNotStoredAndTheNextSaveStoresI
     EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
 
     f.folder.exec("8060Sum.MDB", "DROP TRIGGER refuse");
-    runCommand(w, "Save");
-    clickButton(w, "Command3D1_3");
-    runCommand(w, "Save");
-    clickButton(w, "Command3D1_3");
+    saveForm(w);
+    saveForm(w);
     EXPECT_EQ(f.messages.asked().size(), 1U);
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
@@ -386,8 +378,7 @@ TEST_P(RecordCommandsBoth, ADeleteWhoseLogRowFailsDeletesNothing)
     WindowFixture f(form);
     MainWindow& w = f.start();
     fillSaveableForm(form, sheetOf(w));
-    runCommand(w, "Save");
-    clickButton(w, "Command3D1_3");
+    saveForm(w);
     f.folder.exec("8060Sum.MDB", "CREATE TRIGGER keep BEFORE DELETE ON Activity "
                                  "BEGIN SELECT RAISE(ABORT, 'kept'); END");
     f.messages.expect(deleteQuestion(form, Answer::Yes));
