@@ -10,19 +10,12 @@ program="$1" tool="$2" schemas="$3" caption="$4" shots="${5:-}"
 
 source "$(dirname "$0")/program_folder.sh"
 
+export FORMDESK_E2E="$(cd "$(dirname "$0")" && pwd)"
 xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   set -u
   program="$1/$(basename "$2")" caption="$3" shots="$4"
   shot() { [ -n "$shots" ] && import -window root "$shots/$1.png"; return 0; }
-  # The first visible window with this title, waited for up to $2 tenths of
-  # a second.
-  visible() {
-    for i in $(seq 1 "$2"); do
-      win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$win" ] && { echo "$win"; return 0; }
-      sleep 0.1
-    done
-    return 1
-  }
+  source "$FORMDESK_E2E/windows.sh"
 
   "$program" & pid=$!
   visible Ostrevel 100 >/dev/null || { echo "no splash window"; kill $pid; exit 1; }

@@ -31,18 +31,11 @@ bindfs "$share" "$mounted" 2>"$folder/bindfs.err" || skip "bindfs could not moun
 mountpoint -q "$mounted" || skip "bindfs reported no error, but $mounted is no mount point"
 sqlite3 "$folder/SETUPTAC.MDB" "INSERT INTO Setup (DataPath) VALUES ('$mounted/');"
 
+export FORMDESK_E2E="$(cd "$(dirname "$0")" && pwd)"
 xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   set -u
   program="$1/$(basename "$2")" caption="$3" warning="$4"
-  # The first visible window with this title, waited for up to $2 tenths of
-  # a second.
-  visible() {
-    for i in $(seq 1 "$2"); do
-      win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$win" ] && { echo "$win"; return 0; }
-      sleep 0.1
-    done
-    return 1
-  }
+  source "$FORMDESK_E2E/windows.sh"
 
   "$program" & pid=$!
   box=$(visible "$warning" 150) || { echo "no window titled \"$warning\""; kill $pid; exit 1; }

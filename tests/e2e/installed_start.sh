@@ -17,20 +17,16 @@ unset QT_QPA_PLATFORM XDG_DATA_HOME
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+export FORMDESK_E2E="$(cd "$(dirname "$0")" && pwd)"
+
 # Starts Varnick with HOME set to $1 and waits for the splash and then the
 # set-up dialog (the first start); ends it there.
 first_start() {
   HOME="$1" xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
-    visible() {
-      for i in $(seq 1 "$2"); do
-        win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$win" ] && return 0
-        sleep 0.1
-      done
-      return 1
-    }
+    source "$FORMDESK_E2E/windows.sh"
     "$1" & pid=$!
-    visible Ostrevel 150 || { echo "no splash window"; kill $pid; exit 1; }
-    visible Set-up 150 || { echo "no set-up dialog after the splash"; kill $pid; exit 1; }
+    visible Ostrevel 150 >/dev/null || { echo "no splash window"; kill $pid; exit 1; }
+    visible Set-up 150 >/dev/null || { echo "no set-up dialog after the splash"; kill $pid; exit 1; }
     kill $pid
     echo "splash, then the set-up dialog"
   ' _ "$root/usr/bin/varnick"
