@@ -7,6 +7,7 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "printing/printed_form.h"
+#include "support/expected_messages.h"
 #include "support/file_size_limit.h"
 #include "support/gtest_value_printers.h"
 #include "support/pdf_text.h"
@@ -26,13 +27,6 @@ namespace formdesk::test {
 namespace {
 
 using Kind = RecordedItem::Kind;
-
-const ExpectedMessage kReinsert{"Press OK to start printing back or Cancel to abort" +
-                                    QString(32, u' '),
-                                "After front side of form finishes printing, re-insert form",
-                                Buttons::OkCancel, Icon::None, Answer::Ok};
-const ExpectedMessage kSalmon{"Press OK to continue", "Place salmon colored paper in printer",
-                              Buttons::OkCancel, Icon::None, Answer::Ok};
 
 ExpectedMessage answered(ExpectedMessage message, Answer answer)
 {

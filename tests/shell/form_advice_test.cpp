@@ -2,6 +2,7 @@
 // told, the boxes marked, the setting kept, and printing held back or not.
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
+#include "support/expected_messages.h"
 #include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
@@ -18,12 +19,6 @@ const QString kEmpty18 = "Empty: box 18 (a complete certificate needs them).";
 const QString kTooYoung = "Age 16 on the date of issuance (boxes 5, 16): the private pilot "
                           "certificate (box 12) needs 17 (14 CFR 61.103).";
 const QString kNoAreas = "Empty: box 13 (the areas to be examined again upon reapplication).";
-const ExpectedMessage kReinsert{"Press OK to start printing back or Cancel to abort" +
-                                    QString(32, u' '),
-                                "After front side of form finishes printing, re-insert form",
-                                Buttons::OkCancel, Icon::None, Answer::Ok};
-const ExpectedMessage kSalmon{"Press OK to continue", "Place salmon colored paper in printer",
-                              Buttons::OkCancel, Icon::None, Answer::Ok};
 
 enum Choice { PrintAnyway = 0, GoBack = 1 };
 

@@ -1,6 +1,7 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/both_forms.h"
+#include "support/expected_messages.h"
 #include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
@@ -15,10 +16,6 @@
 namespace formdesk::test {
 namespace {
 
-const ExpectedMessage kAbandonFirst{"Press OK to abandon new form and move to first form",
-                                    "New form not saved", Buttons::OkCancel, Icon::Critical};
-const ExpectedMessage kAbandonLast{"Press OK to abandon new form and move to last form",
-                                   "New form not saved", Buttons::OkCancel, Icon::Critical};
 const ExpectedMessage kEndNext{"Press OK to show last form", "No more forms this direction",
                                Buttons::Ok, Icon::Question};
 const ExpectedMessage kEndPrevious{"Press OK to show first form", "No more forms this direction",

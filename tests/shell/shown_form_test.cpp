@@ -3,6 +3,7 @@
 #include "core/sheet/sheet.h"
 #include "forms/forms.h"
 #include "support/both_forms.h"
+#include "support/expected_messages.h"
 #include "support/form8710_link.h"
 #include "support/kestmore_file.h"
 #include "support/sqlite_fixture.h"
@@ -25,10 +26,6 @@
 namespace formdesk::test {
 namespace {
 
-const ExpectedMessage kAbandonFirst{"Press OK to abandon new form and move to first form",
-                                    "New form not saved", Buttons::OkCancel, Icon::Critical};
-const ExpectedMessage kAbandonLast{"Press OK to abandon new form and move to last form",
-                                   "New form not saved", Buttons::OkCancel, Icon::Critical};
 const QString kExamDate = QStringLiteral("12-01-2026");
 
 void choose(MainWindow& w, int line)
