@@ -22,7 +22,8 @@ std::vector<SourceFile> readSourceTree(const std::filesystem::path& root);
 //
 // Layers, bottom to top; a file may include its own layer and the ones below:
 //   core/platform, core/db, core/definition,
-//   core/sheet, core/import, core/activity, core/printing, core/setup, core/checks (sideways, no cycle),
+//   core/sheet, core/import, core/activity, core/printing, core/setup, core/checks
+//   (sideways, no cycle),
 //   forms/ (which includes only core/platform, core/definition and itself),
 //   core/shell, core/splash, apps/ and data/.
 // No file under core/ includes forms/.
