@@ -125,7 +125,9 @@ SqliteFilter filterFor(const SqliteTable& table, const Criteria& criteria)
         // the stored dates as a date.
         const SqliteColumn& column = table.columns()[index];
         filter.values.push_back(toStoredValue(condition.value, column.kind));
-        if (column.kind == ColumnKind::Date && condition.op != Condition::Op::AtLeast) {
+        // A missing date (Null) compares as before: it matches no row.
+        if (column.kind == ColumnKind::Date && condition.op != Condition::Op::AtLeast &&
+            !filter.values.back().isNull()) {
             comparisons << dayComparison(column.name, condition.op, filter.values);
             continue;
         }

@@ -91,6 +91,18 @@ TEST_F(DatabaseIndex, IsMadeOnceAndFindsRowsByDateAsBefore)
         << queryPlan(path, span).toStdString();
 }
 
+// A date compared as its day is a range; a missing date is no day and
+// matches no row, as a comparison with Null does.
+TEST_F(DatabaseIndex, AMissingDateMatchesNoRow)
+{
+    const auto database = Database::open(path);
+    for (const Op op : {Op::Equal, Op::AtMost}) {
+        const Criteria noDate = {{QStringLiteral("ExamDate"), op, QVariant()}};
+        EXPECT_EQ(appNames(*database->openTable(QStringLiteral("Activity"), noDate)),
+                  QStringList());
+    }
+}
+
 TEST_F(DatabaseIndex, WaitsForNoOtherProgramAndIsMadeByALaterOpen)
 {
     test::OtherConnection other(path);
