@@ -30,10 +30,13 @@ LockFile::Outcome LockFile::take(const QString& path, std::unique_ptr<LockFile>&
     // A few rounds, for the moment in which another program removes the
     // file between our failed creation and our opening of it.
     for (int round = 0; round < 3; ++round) {
-        int descriptor =
-            ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        // Readable by every desk's user: flock needs only a descriptor open
+        // for reading, so a lock another user's program left behind can be
+        // taken over.
+        int descriptor = ::open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
         if (descriptor < 0 && errno == EEXIST)
-            descriptor = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+            descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (descriptor < 0) {
             if (errno == ENOENT)
                 continue;
