@@ -178,9 +178,9 @@ bool writeAccessKestmore(const QString& path, const std::vector<Application>& ap
 {
     const QString sample = officeSample(QStringLiteral("Kestmore.MDB"));
     QFile in(sample);
-    if (sample.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+    if (!in.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("no Access Kestmore.MDB sample");
+            *error = QStringLiteral("the Access Kestmore.MDB sample cannot be read");
         return false;
     }
     QByteArray file = in.readAll();
@@ -242,7 +242,7 @@ bool writeKestmoreSample(const QString& path, QString* error)
                    target.fileName())
             .isEmpty()) {
         if (error)
-            *error = QStringLiteral("no Access Kestmore.MDB sample, or no copy of it at ") + path;
+            *error = QStringLiteral("no copy of the Access Kestmore.MDB sample at ") + path;
         return false;
     }
     return true;

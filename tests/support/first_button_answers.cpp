@@ -4,7 +4,7 @@
 
 namespace formdesk::test {
 
-Answer FirstButtonAnswers::ask(const QString& text, const QString& title, Buttons buttons, Icon)
+void FirstButtonAnswers::keep(const QString& text, const QString& title)
 {
     texts_ << text;
     if (telling_ == Telling::OnStandardError) {
@@ -12,6 +12,27 @@ Answer FirstButtonAnswers::ask(const QString& text, const QString& title, Button
         std::fprintf(stderr, "message: %s | %s\n", qPrintable(title), qPrintable(text));
         std::fflush(stderr);
     }
+}
+
+// A choice that cannot be left (the data folder's Retry first) would be
+// asked again without end: its last button, the one that ends, answers it.
+int FirstButtonAnswers::choose(const QString& text, const QString& title,
+                               const QStringList& buttons, Icon)
+{
+    keep(text, title);
+    return static_cast<int>(buttons.size()) - 1;
+}
+
+int FirstButtonAnswers::chooseOrLeave(const QString& text, const QString& title, const QStringList&,
+                                      Icon)
+{
+    keep(text, title);
+    return 0;
+}
+
+Answer FirstButtonAnswers::ask(const QString& text, const QString& title, Buttons buttons, Icon)
+{
+    keep(text, title);
     const bool yesFirst = buttons == Buttons::YesNo || buttons == Buttons::RepairNowNotNow;
     return yesFirst ? Answer::Yes : Answer::Ok;
 }

@@ -263,7 +263,8 @@ int damageOverflowOfRow(const QString& path, const QString& table, qint64 rowid)
                 return child;
         return page.rightMost;
     });
-    return file.damage(leaf ? firstOverflowPage(file, leaf, rowid) : 0);
+    const int page = leaf ? firstOverflowPage(file, leaf, rowid) : 0;
+    return page ? file.damage(page) : 0;
 }
 
 int errorOf(const std::function<void()>& action)
