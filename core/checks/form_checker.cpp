@@ -246,8 +246,7 @@ void checkFilled(const CheckRule& rule, const CheckedForm& form, std::vector<Fin
             empty.push_back(box);
     if (empty.empty())
         return;
-    QString text = QStringLiteral("Empty: %1 (%2).").arg(boxList(empty), rule.subject);
-    text[0] = text[0].toUpper();
+    const QString text = QStringLiteral("Empty: %1 (%2).").arg(boxList(empty), rule.subject);
     findings.push_back({text, QStringLiteral("A box holding only blanks counts as empty."), empty});
 }
 

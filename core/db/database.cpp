@@ -7,13 +7,9 @@
 #include "core/db/sqlite_repair.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
-#include <fcntl.h>
-#include <unistd.h>
-#include <string_view>
 
 namespace formdesk {
 

@@ -29,10 +29,9 @@ QString tablesText(const AccessConversion& done)
 // The question for one file. An Access lock file beside it may mean that an
 // older program still has it open: converting it then would leave that
 // program's later changes behind in the old file.
-QString offerText(const QString& path)
+QString offerText(const QString& path, const QString& lockFile)
 {
     const QString name = QFileInfo(path).fileName();
-    const QString lockFile = accessLockFileOf(path);
     const QString inUse =
         lockFile.isEmpty()
             ? QString()
@@ -68,9 +67,10 @@ void AccessFilesOffer::offerIn(const QString& folder)
         if (offered_.contains(path))
             continue;
         offered_.insert(path);
+        const QString lockFile = accessLockFileOf(path);
         const Answer answer =
-            messages_.ask(offerText(path), form_.caption, Buttons::YesNo,
-                          accessLockFileOf(path).isEmpty() ? Icon::Question : Icon::Warning);
+            messages_.ask(offerText(path, lockFile), form_.caption, Buttons::YesNo,
+                          lockFile.isEmpty() ? Icon::Question : Icon::Warning);
         if (answer == Answer::Yes)
             convert(path);
     }

@@ -53,7 +53,6 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
     item(file, MenuCommand::CheckForm, QStringLiteral("CheckForm"), QStringLiteral("Check Form"));
     item(file, MenuCommand::CheckBeforePrinting, QStringLiteral("CheckBeforePrinting"),
          QStringLiteral("Check Before Printing"));
-    action(MenuCommand::CheckBeforePrinting)->setCheckable(true);
     item(file, MenuCommand::ExitProgram, QStringLiteral("ExitProg"), QStringLiteral("Exit"));
 
     const QString printCaption = padded(QStringLiteral("Print"), 16);

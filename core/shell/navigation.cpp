@@ -74,9 +74,7 @@ bool Navigation::mayAbandon(End towards)
 
 bool Navigation::maySearchByCertificate()
 {
-    if (hasNoRecords())
-        return false;
-    return workflow_.newFormFlag() != 1 || askAbandon(End::Last);
+    return !hasNoRecords() && mayAbandon(End::Last);
 }
 
 void Navigation::moveToEnd(End end)
