@@ -53,6 +53,8 @@ std::unique_ptr<Database> Database::attach(const QString&, const QString&)
 
 void Database::keepDatesAsDays(const QString&, const QStringList&) noexcept {}
 
+void Database::holdKeyUntilCommit(const QString&) {}
+
 std::unique_ptr<Database> Database::open(const QString& path, Check check)
 {
     if (isAccessFile(path))

@@ -171,6 +171,14 @@ public:
     // Discards every store since begin; nothing when no transaction is open.
     virtual void rollbackTransaction() noexcept = 0;
 
+    // Holds, until the open transaction ends, a lock that every other
+    // transaction asking for the same key (compared without regard to case)
+    // waits for, so that a lookup and the write it decides on are not
+    // interleaved with another desk's. Nothing where transactions already
+    // write one at a time (a file's transaction takes its write lock at
+    // begin). Call inside a transaction.
+    virtual void holdKeyUntilCommit(const QString& key);
+
     // Makes another existing data file reachable through this file's
     // connection under `schema`, so that one transaction holds the stores of
     // both and commits them together or not at all. Returns that file as a

@@ -28,6 +28,8 @@ inline constexpr int TypeConversion = 3421;     // a value the column's type can
 inline constexpr int FieldRequired = 3314;      // Null stored in a column that needs a value
 inline constexpr int ValidationRule = 3317;     // a stored value breaks a rule of the table
 inline constexpr int General = 3000;            // any other engine failure
+inline constexpr int ConnectionLost = 3146;     // the office server's connection broke off
+inline constexpr int ServerNotReached = 3151;   // the office server refused or was not reached
 } // namespace dberr
 
 class DbError : public std::runtime_error {
