@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin man-db
   bindfs sqlite3
+  libpq-dev postgresql postgresql-common
 )
 
 missing=()
@@ -29,5 +30,11 @@ echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+# The tests start a throwaway cluster of their own: installing the server
+# must not make and start a default one.
+$sudo mkdir -p /etc/postgresql-common/createcluster.d
+echo "create_main_cluster = false" |
+  $sudo tee /etc/postgresql-common/createcluster.d/formdesk-no-main-cluster.conf >/dev/null
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq --no-install-recommends -o Dpkg::Options::=--force-confold \
+  "${missing[@]}"
