@@ -15,6 +15,7 @@
 #include "data/datafiles.h"
 #include "data/delivered_positions.h"
 #include "forms/forms.h"
+#include "list_ready.h"
 #include "office.h"
 #include "resident_memory.h"
 #include "sqlite_reader.h"
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
 
     size_t rows = 0;
     const PairedTurns sqliteTurns = inTurns(
-        kPairedRuns, [list] { list->load(); },
+        kPairedRuns, [list] { formdesk::bench::loadTheList(*list); },
         [&] { rows = formdesk::bench::readApplicationsAlone(kestmore); });
     const double residentMb = residentMegabytes();
     const int lines = combo->count();
@@ -200,7 +201,7 @@ int main(int argc, char** argv)
         return 1;
     size_t accessRows = 0;
     const PairedTurns accessTurns = inTurns(
-        kPairedRuns, [list] { list->load(); },
+        kPairedRuns, [list] { formdesk::bench::loadTheList(*list); },
         [&] { accessRows = readWithLibmdbAlone(accessKestmore); });
     const int accessLines = combo->count();
     const double accessListMs = median(accessTurns.measured);

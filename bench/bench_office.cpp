@@ -13,6 +13,7 @@
 //   bench_office --resident <folder> (used by the run) one start-up in this
 //                                    process, then its resident memory
 #include "core/db/sqlite_connection.h"
+#include "core/import/certificate_list.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_choosers.h"
 #include "core/platform/fonts.h"
@@ -26,6 +27,7 @@
 #include "core/sheet/sheet.h"
 #include "core/shell/main_window.h"
 #include "forms/forms.h"
+#include "list_ready.h"
 #include "office.h"
 #include "resident_memory.h"
 #include "sqlite_reader.h"
@@ -44,6 +46,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <sqlite3.h>
 
@@ -204,6 +207,49 @@ int pickerLines(const QWidget& window)
     return partOf<QComboBox>(window, "Combo1").count();
 }
 
+CertificateList& listOf(const QWidget& window)
+{
+    return partOf<CertificateList>(window, "CertificateList");
+}
+
+// The longest time the window's thread went without handling its events
+// while it was watched: a timer on that thread ticks every millisecond and
+// the largest gap between ticks is kept.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
+        longest_ = 0;
+        since_.start();
+        timer_.start();
+    }
+    // The longest gap, in milliseconds.
+    double stop()
+    {
+        tick();
+        timer_.stop();
+        return longest_;
+    }
+
+private:
+    void tick()
+    {
+        longest_ = std::max(longest_, msSince(since_));
+        since_.restart();
+    }
+
+    QTimer timer_;
+    QElapsedTimer since_;
+    double longest_ = 0;
+};
+
 // ---------------------------------------------------------------------------
 // Floors
 
@@ -318,6 +364,7 @@ public:
             residentMemory();
         auto window = makeWindow(form8060_4(), office_.programFolder, services_);
         startUp(*window);
+        waitForTheList(listOf(*window));
         // Leaving the new form is asked: a message the run expects.
         services_.answers.setTelling(test::FirstButtonAnswers::Telling::Quietly);
         test::runCommand(*window, "FirstForm");
@@ -359,28 +406,80 @@ private:
                         .arg(office_.programFolder, pragma("journal_mode"), pragma("synchronous")));
     }
 
+    // Start-up with the office against start-up with an empty office; the
+    // list, read behind the usable window, against SQLite alone reading the
+    // same rows; and the longest stall of the window's thread while the list
+    // is read, after start-up and at New Form.
     void startUpTurns()
     {
         std::fprintf(stderr, "start-up\n");
-        PairedTurns paired;
+        Office empty;
+        QString error;
+        const QString emptyRoot = scratchFile(QStringLiteral("empty-office"));
+        QDir().mkpath(emptyRoot);
+        if (!makeOffice(emptyRoot, OfficeSize{0, 0, 0, 0}, &empty, &error)) {
+            std::fprintf(stderr, "the empty office could not be made: %s\n", qPrintable(error));
+            return;
+        }
+        PairedTurns usable;
+        PairedTurns ready;
+        std::vector<double> startStalls;
+        std::vector<double> newFormStalls;
+        StallWatch watch;
         int lines = 0;
         std::size_t rows = 0;
         for (int turn = 0; turn < kStartTurns; ++turn) {
             std::unique_ptr<MainWindow> window;
-            const double startMs = timed([&] {
-                window = makeWindow(form8060_4(), office_.programFolder, services_);
-                startUp(*window);
-            });
+            QElapsedTimer started;
+            started.start();
+            window = makeWindow(form8060_4(), office_.programFolder, services_);
+            startUp(*window);
+            const double usableMs = msSince(started);
+            watch.start();
+            waitForTheList(listOf(*window));
+            startStalls.push_back(watch.stop());
+            const double readyMs = msSince(started);
             lines = pickerLines(*window);
+
+            watch.start();
+            partOf<QAction>(*window, "New").trigger();
+            waitForTheList(listOf(*window));
+            newFormStalls.push_back(watch.stop());
             window.reset();
-            paired.add(startMs, timed([&] { rows = readStartUpRows(office_); }));
+
+            const double emptyMs = timed([&] {
+                auto emptyWindow = makeWindow(form8060_4(), empty.programFolder, services_);
+                startUp(*emptyWindow);
+            });
+            usable.add(usableMs, emptyMs);
+            ready.add(readyMs, timed([&] { rows = readStartUpRows(office_); }));
         }
-        table_.add(rowOf(paired,
-                         QStringLiteral("start-up to a usable window with %1 lines / "
-                                        "SQLite reading the same %2 rows")
+        table_.add(rowOf(usable,
+                         QStringLiteral("start-up to a usable window (its list of %1 lines read "
+                                        "behind it) / the same with an empty office")
+                             .arg(lines),
+                         1.2, QStringLiteral("at most 1.2 times")));
+        table_.add(rowOf(ready,
+                         QStringLiteral("start-up to the list of %1 lines ready / SQLite reading "
+                                        "the same %2 rows")
                              .arg(lines)
                              .arg(rows),
-                         3, QStringLiteral("at most 3 times")));
+                         2, QStringLiteral("at most 2 times")));
+        const auto stallRow = [](const QString& figure, const std::vector<double>& stalls) {
+            const Spread spread = spreadOf(stalls);
+            return Row{figure,
+                       spreadText(spread, ms),
+                       QString(),
+                       QString(),
+                       QStringLiteral("at most 16 ms"),
+                       spread.median <= 16 ? QStringLiteral("met") : QStringLiteral("MISSED")};
+        };
+        table_.add(stallRow(QStringLiteral("longest stall of the window's thread while the list "
+                                           "is read, from the usable window on"),
+                            startStalls));
+        table_.add(stallRow(QStringLiteral("longest stall of the window's thread at New Form until "
+                                           "its list is read (the command's own time included)"),
+                            newFormStalls));
     }
 
     // In a process of its own, so that no earlier turn's memory counts.
@@ -408,8 +507,8 @@ private:
         const Spread spread = spreadOf(resident);
         table_.add({QStringLiteral("resident memory with the list (peak %1)")
                         .arg(mb(spreadOf(peak).median)),
-                    spreadText(spread, mb), QString(), QString(), QStringLiteral("at most 120 MB"),
-                    spread.median <= 120 ? QStringLiteral("met") : QStringLiteral("MISSED")});
+                    spreadText(spread, mb), QString(), QString(), QStringLiteral("at most 80 MB"),
+                    spread.median <= 80 ? QStringLiteral("met") : QStringLiteral("MISSED")});
     }
 
     // Next as the menu runs it (the move and ShowRecord), and the repaint of
@@ -643,6 +742,7 @@ int residentRun(const QString& folder)
     const double before = residentMegabytes();
     auto window = makeWindow(form8060_4(), folder, services);
     startUp(*window);
+    waitForTheList(listOf(*window));
     if (pickerLines(*window) == 0) {
         std::fprintf(stderr, "no lines listed (%.1f MB before)\n", before);
         return 1;

@@ -68,6 +68,11 @@ public:
 
     // Throws NoCurrentRecord when there is no current row, RecordDeleted when it was deleted.
     virtual Bookmark bookmark() const = 0;
+    // A bookmark of this set for the row of `key`: the key a bookmark of
+    // another set over the same table carries, also on another connection
+    // to the file (a row's key is the same in every set over its table).
+    // setBookmark refuses it when the row is not in this set.
+    Bookmark bookmarkFor(qint64 key) const { return bookmarkOf(key); }
     // Throws InvalidBookmark for a bookmark of another set (or of no set), RecordDeleted for a
     // deleted row.
     // A bookmark names a row id. In a table without an AUTOINCREMENT key

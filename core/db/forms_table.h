@@ -24,6 +24,10 @@ public:
 
     // The forms record set in use; nullptr when there is none.
     virtual Recordset* records() = 0;
+
+    // The path the forms database was opened by, so that another connection
+    // can open the same file; empty without a forms database.
+    virtual QString databasePath() const = 0;
 };
 
 } // namespace formdesk

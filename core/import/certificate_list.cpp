@@ -5,9 +5,7 @@
 #include "core/import/certificate_picker.h"
 #include "core/import/picker_lines.h"
 #include "core/platform/message_box.h"
-#include "core/platform/numbers.h"
 #include "core/platform/program_folder.h"
-#include "core/platform/units.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 
@@ -15,29 +13,10 @@ namespace formdesk {
 
 namespace {
 
-// Names this long or longer are listed alone.
-constexpr int kLongName = 32;
 constexpr int kApplicationBlanks = 60;
 constexpr int kStoredFormBlanks = 40;
-constexpr int kPaddingDivisor = 60;
 // Choosing a line empties this box first, in both forms.
 constexpr int kBoxEmptiedByAChoice = 13;
-
-QString textOf(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-// A line of two columns: the first text, the blanks, the second text.
-QString padded(const QString& first, int blanks, const QString& second)
-{
-    QString text;
-    text.reserve(first.size() + blanks + second.size());
-    text += first;
-    text.resize(first.size() + blanks, QLatin1Char(' '));
-    text += second;
-    return text;
-}
 
 } // namespace
 
@@ -46,7 +25,8 @@ CertificateList::CertificateList(const FormDefinition& form, Sheet& sheet,
                                  const SheetLayout& layout, Form8710Link link,
                                  MessageBoxes& messages, const QFont& windowFont, QObject* parent)
     : QObject(parent), form_(form), sheet_(sheet), picker_(picker), forms_(forms), layout_(layout),
-      link_(std::move(link)), messages_(messages), width_(windowFont)
+      link_(std::move(link)), messages_(messages), fontDescription_(windowFont.toString()),
+      padding_(windowFont), readings_(*this)
 {
     setObjectName(QStringLiteral("CertificateList"));
     connect(&picker_, &CertificatePicker::lineChosen, this, &CertificateList::choose);
@@ -66,44 +46,89 @@ void CertificateList::load()
     } catch (const DbError&) {
         // no forms record set: the list and the boxes are still made anew
     }
-    picker_.clearList();
-    picker_.setText(CertificatePicker::prompt());
-    if (link_.on()) {
-        source_ = Source::Applications;
-        fillFromApplications();
+    source_ = link_.on() ? Source::Applications : Source::StoredForms;
+    applications_ = ApplicationTables{};
+    if (const std::optional<ListSource> from = sourceToRead()) {
+        readFrom_ = from->path;
+        picker_.showReading();
+        readings_.start(*from, fontDescription_,
+                        [this](ReadList read) { install(std::move(read)); });
     } else {
-        source_ = Source::StoredForms;
-        fillFromStoredForms();
+        readings_.drop();
+        picker_.clearList();
     }
+    picker_.setText(CertificatePicker::prompt());
     sheet_.emptyBoxes();
 }
 
-// Measured with the font's metrics alone: no widget is laid out.
-double CertificateList::widthInTwips(const QString& text) const
+// The file the list is read from, by the path the window opens it by: the
+// reading thread opens it on a connection of its own.
+std::optional<ListSource> CertificateList::sourceToRead() const
 {
-    return width_.pixels(text) * kTwipsPerPixel;
+    if (source_ == Source::Applications)
+        // One line per application with a name, from the last row to the
+        // first: the name, the blanks and the social security number; a long
+        // name alone.
+        return ListSource{ListSource::Kind::Applications,
+                          link_.folder() + datafile::applications,
+                          QStringLiteral("AppText"),
+                          {QStringLiteral("Txt(1)"), QStringLiteral("Txt(2)")},
+                          kApplicationBlanks,
+                          true};
+    // One line per stored form with a certificate number, from the last to
+    // the first: the number, the blanks and the social security number.
+    const QString forms = forms_.databasePath();
+    if (forms.isEmpty())
+        return std::nullopt;
+    return ListSource{ListSource::Kind::StoredForms,
+                      forms,
+                      QStringLiteral("Certificates"),
+                      {QStringLiteral("Txt(1)"), QStringLiteral("AppSSN")},
+                      kStoredFormBlanks,
+                      false};
 }
 
-// Every line is padded to the same number of blanks: their width is measured
-// once.
-double CertificateList::blanksWidth(int blanks) const
+// The read list replaces "Reading..." in one step. Its rows' bookmarks are
+// made in the record set the choices use, which belongs to this thread.
+void CertificateList::install(ReadList read)
 {
-    auto known = blanksWidths_.constFind(blanks);
-    if (known == blanksWidths_.constEnd())
-        known = blanksWidths_.insert(blanks, widthInTwips(QString(blanks, QLatin1Char(' '))));
-    return *known;
+    if (source_ == Source::Applications) {
+        if (read.error) {
+            // The file could not be opened or its rows read, or it lacks the
+            // columns: the list stays empty, and the user learns why.
+            tellApplicationsUnreadable(read.errorFile, *read.error);
+        } else if (read.rows > 0) {
+            openApplications(readFrom_);
+        }
+    }
+    // A table of stored forms without the columns lists nothing.
+    markRows(read.keys, read.rows);
+    picker_.setSortedLines(std::move(read.lines));
+    emit listRead();
+}
+
+// `ListBookmarks` is made anew only for a table that has rows.
+void CertificateList::markRows(const std::vector<qint64>& keys, int rows)
+{
+    if (rows == 0)
+        return;
+    picker_.resizeBookmarks(rows + 1);
+    const Recordset* set =
+        source_ == Source::Applications ? applications_.appText.get() : forms_.records();
+    if (!set)
+        return;
+    for (size_t item = 0; item < keys.size(); ++item)
+        picker_.setBookmark(static_cast<qint32>(item), set->bookmarkFor(keys[item]));
 }
 
 int CertificateList::paddingFor(const QString& name, int blanks) const
 {
-    const double room = blanksWidth(blanks) - widthInTwips(name);
-    return std::max(0, roundHalfEven(room / kPaddingDivisor));
+    return padding_.blanksAfter(name, blanks);
 }
 
-void CertificateList::openApplications()
+void CertificateList::openApplications(const QString& file)
 {
     applications_ = ApplicationTables{};
-    const QString file = link_.folder() + datafile::applications;
     try {
         // The companion program's file is only read here, and a damaged row
         // shows where the list reads it.
@@ -160,83 +185,18 @@ void CertificateList::tellApplicationsUnreadable(const QString& file, const DbEr
                   form_.caption, Buttons::Ok, Icon::Warning);
 }
 
-// One line per application with a name, from the last row to the first: the
-// name, the blanks and the social security number; a long name alone.
-void CertificateList::fillFromApplications()
-{
-    openApplications();
-    if (!applications_.appText)
-        return;
-    try {
-        fillFrom(*applications_.appText, {QStringLiteral("Txt(1)"), QStringLiteral("Txt(2)")},
-                 kApplicationBlanks, LongFirstColumn::Alone);
-    } catch (const DbError& error) {
-        // The file opened but its rows cannot be read, or it lacks the
-        // columns: the list stays empty, and the user learns why.
-        tellApplicationsUnreadable(applications_.database->path(), error);
-    }
-}
-
-// One line per stored form with a certificate number, from the last to the
-// first: the number, the blanks and the social security number.
-void CertificateList::fillFromStoredForms()
-{
-    Recordset* forms = forms_.records();
-    if (!forms)
-        return;
-    try {
-        fillFrom(*forms, {QStringLiteral("Txt(1)"), QStringLiteral("AppSSN")}, kStoredFormBlanks,
-                 LongFirstColumn::Padded);
-    } catch (const DbError&) {
-        // a table without the columns lists nothing
-    }
-}
-
-// The rows are read in one pass and each line is made as its row is read;
-// the lines go to the picker from the last row to the first, numbered in that
-// order, and are sorted there once.
-void CertificateList::fillFrom(const Recordset& set, const QStringList& columns, int blanks,
-                               LongFirstColumn longFirst)
-{
-    struct Listed {
-        QString text;
-        Bookmark mark;
-    };
-    std::vector<Listed> listed;
-    int rows = 0;
-    set.forEachRow(columns, [&](RowValues& row) {
-        ++rows;
-        if (row.values[0].isNull())
-            return;
-        QString first = row.values[0].toString();
-        QString text = longFirst == LongFirstColumn::Alone && first.size() >= kLongName
-                           ? std::move(first)
-                           : padded(first, paddingFor(first, blanks), textOf(row.values[1]));
-        listed.push_back({std::move(text), row.mark});
-    });
-    if (rows == 0)
-        return;
-    picker_.resizeBookmarks(rows + 1);
-    std::vector<PickerLine> lines;
-    lines.reserve(listed.size());
-    qint32 item = 0;
-    for (auto line = listed.rbegin(); line != listed.rend(); ++line, ++item) {
-        picker_.setBookmark(item, line->mark);
-        lines.push_back({std::move(line->text), item});
-    }
-    listed.clear();
-    picker_.setLines(std::move(lines));
-}
-
 void CertificateList::choose(int line)
 {
+    // A list still being read has no line to choose.
+    if (picker_.isReading())
+        return;
     if (line < 0 || layout_.adjustmentMode()) {
         picker_.selectLine(-1);
         return;
     }
     const qint32 item = picker_.itemNumber(line);
     // The set-up dialog may have switched the link since the list was
-    // filled: a bookmark of one table is never used on the other. The list
+    // read: a bookmark of one table is never used on the other. The list
     // is filled anew from the source now in force, and nothing else happens.
     const Source now = link_.on() ? Source::Applications : Source::StoredForms;
     if (now != source_) {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/db/database.h"
-#include "core/platform/text_width.h"
+#include "core/import/line_padding.h"
+#include "core/import/list_readings.h"
 
 #include <QFont>
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace formdesk {
 
@@ -39,7 +40,9 @@ struct Form8710Link {
 
 // What the certificate picker lists and what choosing a line does. With the
 // link on, the list holds the applications of the Form 8710-1 database; with
-// it off, the forms stored in this program's own table.
+// it off, the forms stored in this program's own table. The rows are read on
+// a thread of their own, so that the window works while a long list is read;
+// a line is chosen only from a list read whole.
 class CertificateList : public QObject {
     Q_OBJECT
 public:
@@ -50,13 +53,22 @@ public:
                     MessageBoxes& messages, const QFont& windowFont, QObject* parent);
     ~CertificateList() override;
 
-    // `LoadCertificateList`: opens the forms record set anew, fills the list
-    // from the source the link names and empties the entry boxes. A step that
-    // fails is passed over; a Form 8710-1 database that cannot be opened is
-    // told once in a run of the program.
+    // `LoadCertificateList`: opens the forms record set anew, shows the
+    // prompt, empties the entry boxes and starts reading the list from the
+    // source the link names; the list comes when it is read (listRead), in
+    // place of a list still being read. A step that fails is passed over; a
+    // Form 8710-1 database that cannot be opened is told once in a run of
+    // the program.
     void load();
+    // Whether the list is being read.
+    bool reading() const { return readings_.reading(); }
+    // Whether a read, also one superseded, is still running on its thread.
+    bool anyReadRunning() const { return readings_.anyRunning(); }
+    // How the list's sources are opened on the reading thread (a test slows
+    // it down); by default as the window opens those files.
+    void openSourcesWith(SourceOpener open) { readings_.openWith(std::move(open)); }
 
-    // The source the list was last filled from.
+    // The source the list is read from or was last read from.
     Source source() const { return source_; }
     // The Form 8710-1 database and its record sets, AppText standing on the
     // chosen application. AppText is opened with the list; the other three
@@ -69,6 +81,8 @@ public:
     int paddingFor(const QString& name, int blanks) const;
 
 signals:
+    // The list read by the last load is in the picker.
+    void listRead();
     // A stored form was chosen: it is the current record of the forms set.
     void storedFormChosen();
     // An application was chosen: its row of AppText is current.
@@ -80,17 +94,12 @@ signals:
 
 private:
     void choose(int line);
-    void fillFromApplications();
-    void fillFromStoredForms();
-    // Whether a first column of 32 characters or more is listed alone.
-    enum class LongFirstColumn { Alone, Padded };
-    void fillFrom(const Recordset& set, const QStringList& columns, int blanks,
-                  LongFirstColumn longFirst);
-    void openApplications();
+    std::optional<ListSource> sourceToRead() const;
+    void install(ReadList read);
+    void markRows(const std::vector<qint64>& keys, int rows);
+    void openApplications(const QString& file);
     void openApplicationTable(std::unique_ptr<Recordset>& set, const char* table);
     void tellApplicationsUnreadable(const QString& file, const DbError& error);
-    double widthInTwips(const QString& text) const;
-    double blanksWidth(int blanks) const;
 
     const FormDefinition& form_;
     Sheet& sheet_;
@@ -99,12 +108,15 @@ private:
     const SheetLayout& layout_;
     Form8710Link link_;
     MessageBoxes& messages_;
-    TextWidth width_;                         // in the window's font, in which the list is measured
-    mutable QHash<int, double> blanksWidths_; // in twips, by the number of blanks
+    const QString fontDescription_; // the window's, in which the list is measured
+    LinePadding padding_;
     ApplicationTables applications_;
+    QString readFrom_; // the file the list is read from
     Source source_ = Source::None;
     bool toldApplicationsUnreadable_ = false;
     bool openedTheOtherApplicationTables_ = false;
+    // Last, so that it goes first: every read has ended before the rest goes.
+    ListReadings readings_;
 };
 
 } // namespace formdesk

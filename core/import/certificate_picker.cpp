@@ -53,31 +53,60 @@ void CertificatePicker::setText(const QString& text)
     combo_->setEditText(text);
 }
 
-// Changing the list leaves the text the user sees as it was.
+// The list may change while the user types into the picker (a list read in
+// the background arrives): what the user sees and is typing stays as it was.
+void CertificatePicker::keepingTheEdit(const std::function<void()>& change)
+{
+    QLineEdit* edit = combo_->lineEdit();
+    const QString shown = text();
+    const int caret = edit->cursorPosition();
+    const int selected = edit->selectionStart();
+    const int selectedLength = edit->selectedText().size();
+    change();
+    if (text() != shown)
+        setText(shown);
+    if (selected < 0) {
+        edit->setCursorPosition(caret);
+    } else if (caret == selected) { // selected leftwards: the caret at its start
+        edit->setSelection(selected + selectedLength, -selectedLength);
+    } else {
+        edit->setSelection(selected, selectedLength);
+    }
+}
+
 void CertificatePicker::clearList()
 {
-    const QString shown = text();
-    lines_->clear();
-    setText(shown);
+    keepingTheEdit([this] { lines_->clear(); });
 }
 
 void CertificatePicker::setLines(std::vector<PickerLine> lines)
 {
-    const QString shown = text();
-    lines_->setLines(std::move(lines));
-    setText(shown);
+    keepingTheEdit([this, &lines] { lines_->setLines(std::move(lines)); });
+}
+
+void CertificatePicker::setSortedLines(std::vector<PickerLine> lines)
+{
+    keepingTheEdit([this, &lines] { lines_->setSortedLines(std::move(lines)); });
 }
 
 void CertificatePicker::addLine(const QString& text, qint32 itemNumber)
 {
-    const QString shown = this->text();
-    lines_->addLine({text, itemNumber});
-    setText(shown);
+    keepingTheEdit([this, &text, itemNumber] { lines_->addLine({text, itemNumber}); });
+}
+
+void CertificatePicker::showReading()
+{
+    keepingTheEdit([this] { lines_->showReading(); });
+}
+
+bool CertificatePicker::isReading() const
+{
+    return lines_->isReading();
 }
 
 int CertificatePicker::lineCount() const
 {
-    return lines_->rowCount();
+    return lines_->lineCount();
 }
 
 QString CertificatePicker::lineText(int line) const

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -32,11 +33,16 @@ public:
     void setText(const QString& text);
 
     // The list. A whole list is sorted once; a single line is added at its
-    // alphabetical place.
+    // alphabetical place. Changing the list keeps the text, the caret and the
+    // selection the user has in the picker.
     void clearList();
     void setLines(std::vector<PickerLine> lines);
+    void setSortedLines(std::vector<PickerLine> lines);
     void addLine(const QString& text, qint32 itemNumber);
-    int lineCount() const;
+    // An empty list that shows it is being read, until lines are set.
+    void showReading();
+    bool isReading() const;
+    int lineCount() const; // none while reading
     QString lineText(int line) const;
     qint32 itemNumber(int line) const;
     int selectedLine() const; // -1: none
@@ -66,6 +72,7 @@ signals:
     void keyUp();
 
 private:
+    void keepingTheEdit(const std::function<void()>& change);
     void keyReleased(const Control& control, const QKeyEvent& key) override;
 
     Sheet& sheet_;

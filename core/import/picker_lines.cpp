@@ -80,7 +80,9 @@ private:
 // lines are sorted by their first characters, then each run of lines that
 // begin alike by their whole texts; a run's texts are then read together,
 // which keeps the many names that begin alike quick to sort.
-std::vector<PickerLine> sortedWithoutRegardToCase(std::vector<PickerLine> lines)
+} // namespace
+
+void sortWithoutRegardToCase(std::vector<PickerLine>& lines)
 {
     size_t total = 0;
     for (const PickerLine& line : lines)
@@ -109,21 +111,35 @@ std::vector<PickerLine> sortedWithoutRegardToCase(std::vector<PickerLine> lines)
     sorted.reserve(lines.size());
     for (const SortKey& key : keys)
         sorted.push_back(std::move(lines[key.at()]));
-    return sorted;
+    lines = std::move(sorted);
 }
-
-} // namespace
 
 void PickerLines::setLines(std::vector<PickerLine> lines)
 {
-    lines = sortedWithoutRegardToCase(std::move(lines));
+    sortWithoutRegardToCase(lines);
+    setSortedLines(std::move(lines));
+}
+
+void PickerLines::setSortedLines(std::vector<PickerLine> lines)
+{
     beginResetModel();
     lines_ = std::move(lines);
+    reading_ = false;
+    endResetModel();
+}
+
+void PickerLines::showReading()
+{
+    beginResetModel();
+    lines_.clear();
+    reading_ = true;
     endResetModel();
 }
 
 void PickerLines::addLine(PickerLine line)
 {
+    if (reading_)
+        setSortedLines({});
     const auto at = std::upper_bound(lines_.begin(), lines_.end(), line, before);
     const int row = static_cast<int>(at - lines_.begin());
     beginInsertRows({}, row, row);
@@ -133,13 +149,26 @@ void PickerLines::addLine(PickerLine line)
 
 int PickerLines::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    if (parent.isValid())
+        return 0;
+    return reading_ ? 1 : lineCount();
+}
+
+Qt::ItemFlags PickerLines::flags(const QModelIndex& index) const
+{
+    if (reading_)
+        return Qt::NoItemFlags;
+    return QAbstractListModel::flags(index);
 }
 
 QVariant PickerLines::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    if (reading_) {
+        const bool shownText = role == Qt::DisplayRole || role == Qt::AccessibleTextRole;
+        return shownText ? QVariant(readingText()) : QVariant();
+    }
     const PickerLine& shown = line(index.row());
     switch (role) {
     case Qt::DisplayRole:

@@ -81,6 +81,11 @@ std::unique_ptr<Recordset> RecordWorkflow::openSeparately()
     return formsDatabase_ ? formsDatabase_->openTable(kFormsTable) : nullptr;
 }
 
+QString RecordWorkflow::databasePath() const
+{
+    return formsDatabase_ ? formsDatabase_->path() : QString();
+}
+
 Recordset* RecordWorkflow::reopen()
 {
     shownRow_.reset();

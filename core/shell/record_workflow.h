@@ -64,6 +64,7 @@ public:
     std::unique_ptr<Recordset> openSeparately() override;
     Recordset* reopen() override;
     Recordset* records() override { return forms_.get(); }
+    QString databasePath() const override;
 
     // Shows the stored form a move of the forms record set landed on: the
     // form shown is then a stored one, and a save changes it instead of

@@ -355,6 +355,7 @@ TEST(CertificateListChoice, AClickAfterTheLinkChangedRefillsTheListAndDoesNothin
 
     f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Kestmore = 1");
     choose(w, 0);
+    waitForTheList(w);
     EXPECT_EQ(imports.count() + shown.count(), 0);
     EXPECT_EQ(listOf(w).source(), CertificateList::Source::Applications);
     EXPECT_EQ(lines(w).size(), 2);

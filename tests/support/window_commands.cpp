@@ -1,5 +1,7 @@
 #include "support/window_commands.h"
 
+#include "core/import/certificate_list.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -12,6 +14,14 @@ namespace formdesk::test {
 void runCommand(const QObject& window, const char* name)
 {
     partOf<QAction>(window, name).trigger();
+    QApplication::processEvents();
+}
+
+void waitForTheList(const QObject& window)
+{
+    const CertificateList& list = partOf<CertificateList>(window, "CertificateList");
+    if (!QTest::qWaitFor([&list] { return !list.reading(); }, 30'000))
+        throw std::runtime_error("the certificate list was not read within half a minute");
     QApplication::processEvents();
 }
 

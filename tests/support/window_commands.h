@@ -23,6 +23,11 @@ template <typename Part> Part& partOf(const QObject& window, const char* name)
 // the events it left.
 void runCommand(const QObject& window, const char* name);
 
+// Handles events until the certificate list that the last load started to
+// read is in the picker (it is read on a thread of its own). Throws when it
+// does not come within half a minute.
+void waitForTheList(const QObject& window);
+
 // Clicks the button of that object name with the mouse and handles the
 // events it left.
 void clickButton(const QObject& window, const char* name);

@@ -1,5 +1,8 @@
 #include "support/window_fixture.h"
 
+#include "core/import/certificate_list.h"
+#include "support/window_commands.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -11,10 +14,19 @@ MainWindow& WindowFixture::create()
 {
     window = std::make_unique<MainWindow>(
         form, Seams{messages, clock, ProgramFolder(folder.path()), files, &printers});
+    if (listSources)
+        partOf<CertificateList>(*window, "CertificateList").openSourcesWith(listSources);
     return *window;
 }
 
 MainWindow& WindowFixture::start()
+{
+    startWhileTheListIsRead();
+    waitForTheList(*window);
+    return *window;
+}
+
+MainWindow& WindowFixture::startWhileTheListIsRead()
 {
     create();
     window->load();

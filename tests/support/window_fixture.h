@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/import/list_reader.h"
 #include "core/shell/main_window.h"
 #include "support/fixed_clock.h"
 #include "support/program_folder.h"
@@ -20,8 +21,15 @@ struct WindowFixture {
     // Constructs the window (not yet loaded); messages expected during load
     // must be scripted before.
     MainWindow& create();
-    // Constructs, loads and shows the window at 900 x 700 pixels.
+    // Constructs, loads and shows the window at 900 x 700 pixels, and waits
+    // until the certificate list is read.
     MainWindow& start();
+    // The same, but leaves the list as it is, maybe still being read.
+    MainWindow& startWhileTheListIsRead();
+
+    // When set, the certificate list's sources are opened through it (on the
+    // reading thread), so that a test can hold a read up.
+    SourceOpener listSources;
 
     const FormDefinition& form;
     TemporaryProgramFolder folder;

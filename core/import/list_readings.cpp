@@ -1,0 +1,82 @@
+#include "core/import/list_readings.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace formdesk {
+
+ListReadings::ListReadings(QObject& receiver) : mailbox_(std::make_shared<Mailbox>())
+{
+    mailbox_->receiver = &receiver;
+    mailbox_->readings = this;
+}
+
+ListReadings::~ListReadings()
+{
+    {
+        const std::lock_guard lock(mailbox_->mutex);
+        mailbox_->receiver = nullptr;
+        mailbox_->readings = nullptr;
+    }
+    for (Reader& reader : readers_)
+        reader.thread.request_stop();
+    readers_.clear(); // each thread is joined
+}
+
+void ListReadings::start(const ListSource& source, const QString& fontDescription, Take take)
+{
+    drop();
+    forgetFinishedReaders();
+    const quint64 number = ++started_;
+    inForce_ = number;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([mailbox = mailbox_, source, fontDescription, open = open_, number,
+                         take = std::move(take), done](std::stop_token stop) {
+        auto read = std::make_shared<ReadList>(readList(source, fontDescription, open, stop));
+        {
+            // Under the lock the receiver cannot go before the call is queued;
+            // a queued call to a receiver that goes later is dropped with it.
+            const std::lock_guard lock(mailbox->mutex);
+            if (mailbox->receiver && !stop.stop_requested())
+                QMetaObject::invokeMethod(
+                    mailbox->receiver,
+                    [mailbox, number, read, take] {
+                        if (mailbox->readings)
+                            mailbox->readings->hand(number, std::move(*read), take);
+                    },
+                    Qt::QueuedConnection);
+        }
+        done->store(true);
+    });
+    readers_.push_back({std::move(done), std::move(thread)});
+}
+
+void ListReadings::drop()
+{
+    inForce_ = 0;
+    // A superseded read stops at its next row; its thread is joined later.
+    for (Reader& reader : readers_)
+        reader.thread.request_stop();
+}
+
+void ListReadings::hand(quint64 number, ReadList read, const Take& take)
+{
+    if (number != inForce_)
+        return;
+    inForce_ = 0;
+    take(std::move(read));
+}
+
+bool ListReadings::anyRunning() const
+{
+    return std::any_of(readers_.begin(), readers_.end(),
+                       [](const Reader& reader) { return !reader.done->load(); });
+}
+
+void ListReadings::forgetFinishedReaders()
+{
+    std::erase_if(readers_, [](const Reader& reader) { return reader.done->load(); });
+}
+
+} // namespace formdesk
