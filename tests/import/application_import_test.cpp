@@ -96,6 +96,7 @@ struct ImportWindow {
             QString("UPDATE CompanyInfo SET ExaminePrint = %1").arg(examinePrint ? 1 : 0));
         w = &f.start();
         runCommand(*w, "New");
+        waitForTheList(*w);
     }
 
     QString path() const { return dir.filePath("Kestmore.MDB"); }

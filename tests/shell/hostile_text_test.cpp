@@ -155,6 +155,7 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
         if (form.menu.hasSearchByCertificate) {
             const QString number = stored(f, "Txt(1)").toString();
             runCommand(w, "New");
+            waitForTheList(w);
             const int line = comboOf(w)->findText(number, Qt::MatchStartsWith);
             ASSERT_GE(line, 0);
             emit comboOf(w)->activated(line);

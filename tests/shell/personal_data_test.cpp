@@ -109,6 +109,7 @@ struct Story {
         const FormDefinition& form = f.form;
         MainWindow& w = f.start();
         runCommand(w, "New");
+        waitForTheList(w);
         CertificatePicker& picker = pickerOf(w);
         ASSERT_EQ(picker.lineCount(), 1);
         listLine = picker.lineText(0);
