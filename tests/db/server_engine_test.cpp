@@ -176,6 +176,35 @@ TEST_F(ServerEngine, AConnectionBrokenBeforeCommitStoresNothingAndTheNextCommand
               QStringList{QStringLiteral("3")});
 }
 
+// The connection breaks while the server commits, before it has: the token
+// of the commit, looked up after reconnecting, is not there, so the save is
+// told as not stored; saving again stores the row once.
+TEST_F(ServerEngine, AConnectionBrokenDuringCommitIsToldByTheCommitsToken)
+{
+    const auto desk = files->otherDesk(QStringLiteral("8060Sum.MDB"));
+    desk->execute(QStringLiteral(
+        "CREATE FUNCTION public.break_off() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$; "
+        "CREATE CONSTRAINT TRIGGER break_off AFTER INSERT ON formdesk.commits "
+        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.break_off()"));
+    const auto log = Database::open(path);
+    const auto rs = log->openTable(QStringLiteral("Activity"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("AppName"), kHostileName);
+    const DbError lost = errorFrom([&] { rs->update(); });
+    EXPECT_EQ(lost.number(), dberr::ConnectionLost);
+    EXPECT_TRUE(lost.description().contains(QStringLiteral("the change was not stored")))
+        << qPrintable(lost.description());
+    EXPECT_EQ(serverColumn(QStringLiteral("SELECT count(*) FROM \"Activity\"")),
+              QStringList{QStringLiteral("2")});
+
+    desk->execute(QStringLiteral("DROP TRIGGER break_off ON formdesk.commits"));
+    EXPECT_EQ(errorOf([&] { rs->update(); }), 0);
+    EXPECT_EQ(serverColumn(QStringLiteral("SELECT count(*) FROM \"Activity\" WHERE \"AppName\" "
+                                          "LIKE 'O\"BRIEN%'")),
+              QStringList{QStringLiteral("1")});
+}
+
 TEST_F(ServerEngine, AHostileNameIsStoredAndFoundWithoutRegardToCase)
 {
     const auto log = Database::open(path);
