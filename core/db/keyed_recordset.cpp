@@ -43,7 +43,7 @@ std::vector<int> KeyedRecordset::requireIndexes(const QStringList& columns) cons
     std::vector<int> indexes;
     indexes.reserve(static_cast<std::size_t>(columns.size()));
     for (const QString& column : columns)
-        indexes.push_back(requireIndex(column));
+        indexes.push_back(table().requireIndex(column));
     return indexes;
 }
 
@@ -134,8 +134,8 @@ bool KeyedRecordset::findFirst(const Criteria& criteria)
 
 QVariant KeyedRecordset::value(const QString& column) const
 {
-    const int index = requireIndex(column);
-    const ColumnKind kind = kindAt(index);
+    const int index = table().requireIndex(column);
+    const ColumnKind kind = table().columns()[index].kind;
     if (pending_)
         return fromStoredValue(pending_->values[index], kind);
     requireCurrentRow();
@@ -180,7 +180,7 @@ void KeyedRecordset::scanInKeyOrder(const std::function<std::optional<qint64>()>
 
 void KeyedRecordset::addNew()
 {
-    const auto count = static_cast<std::size_t>(columnCount());
+    const std::size_t count = table().columns().size();
     pending_ = PendingRow{PendingRow::Kind::Add, 0, std::vector<QVariant>(count),
                           std::vector<bool>(count, false)};
 }
@@ -191,16 +191,16 @@ void KeyedRecordset::edit()
     const qint64 key = keyset_.currentKey();
     std::vector<QVariant> values = readRow(key);
     pending_ = PendingRow{PendingRow::Kind::Edit, key, std::move(values),
-                          std::vector<bool>(static_cast<std::size_t>(columnCount()), false)};
+                          std::vector<bool>(table().columns().size(), false)};
 }
 
 void KeyedRecordset::setValue(const QString& column, const QVariant& value)
 {
-    const int index = requireIndex(column);
+    const int index = table().requireIndex(column);
     if (!pending_)
         throw DbError::updateWithoutEdit();
     // A refused value (3421) leaves the pending row as it was.
-    pending_->values[index] = toStoredValue(value, kindAt(index));
+    pending_->values[index] = toStoredValue(value, table().columns()[index].kind);
     pending_->changed[index] = true;
 }
 

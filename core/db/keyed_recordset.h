@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/database_keyset.h"
 #include "core/db/sqlite_values.h"
+#include "core/db/table_shape.h"
 #include "core/db/transaction_undo.h"
 
 #include <optional>
@@ -43,6 +44,8 @@ public:
     void deleteCurrent() override;
     Bookmark lastModified() const override;
 
+    QStringList columns() const override { return table().columnNames(); }
+
 protected:
     // An added or edited row not stored yet, in stored form.
     struct PendingRow {
@@ -55,11 +58,8 @@ protected:
 
     KeyedRecordset(const TransactionUndo& connection, std::vector<qint64> keys);
 
-    // The table's columns: their count, the index of one by name (NoSuchField
-    // naming the file and table when there is none) and each one's kind.
-    virtual int columnCount() const = 0;
-    virtual int requireIndex(const QString& column) const = 0;
-    virtual ColumnKind kindAt(int index) const = 0;
+    // The table's name and columns.
+    virtual const TableShape& table() const = 0;
 
     virtual bool isStored(qint64 key) const = 0;
     virtual std::unordered_set<qint64> matchingKeys(const Criteria& criteria) const = 0;
@@ -73,8 +73,7 @@ protected:
 
     // The row of `key` is gone: it counts as deleted from now on. Throws RecordDeleted.
     [[noreturn]] void rowGone(qint64 key) const;
-    // The kinds of the named columns (NoSuchField for an unknown one), and
-    // their indexes.
+    // The indexes of the named columns (NoSuchField for an unknown one).
     std::vector<int> requireIndexes(const QStringList& columns) const;
 
     // Hands over, in set order, the rows a read of the table in key order

@@ -71,43 +71,6 @@ QString PgTable::quotedName() const
     return quoteIdentifier(schema_) + QLatin1Char('.') + quoteIdentifier(name_);
 }
 
-bool PgTable::keyIsHidden() const
-{
-    return key_ == QLatin1String(kHiddenKeyColumn);
-}
-
-QStringList PgTable::columnNames() const
-{
-    QStringList names;
-    for (const PgColumn& column : columns_)
-        names << column.name;
-    return names;
-}
-
-QString PgTable::columnList() const
-{
-    QStringList quoted;
-    for (const PgColumn& column : columns_)
-        quoted << quoteIdentifier(column.name);
-    return quoted.join(QLatin1String(", "));
-}
-
-int PgTable::indexOf(const QString& column) const
-{
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].name.compare(column, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int PgTable::requireIndex(const QString& column) const
-{
-    const int index = indexOf(column);
-    if (index < 0)
-        throw DbError::noSuchField(column, name_, path_);
-    return index;
-}
-
 ColumnKind kindOfServerType(const QString& typeName)
 {
     if (typeName == QLatin1String("bigint") || typeName == QLatin1String("integer") ||

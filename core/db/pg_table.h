@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/sqlite_values.h"
+#include "core/db/table_shape.h"
 
 #include <optional>
 #include <vector>
@@ -11,16 +12,13 @@ namespace formdesk {
 class PgConnection;
 class PgResult;
 
-struct PgColumn {
-    QString name;
-    ColumnKind kind = ColumnKind::Other;
-};
+using PgColumn = TableColumn;
 
 // A table of one schema on the server: its name as stored, its columns in
 // table order and the identity column that keys its rows (hidden when it is
 // the one the server adds to a table the files keep without a key). Names
 // are matched without regard to case.
-class PgTable {
+class PgTable : public TableShape {
 public:
     // The table named `name` in `schema`, or nothing when there is none.
     // Throws General for a table without an identity key. `path` names the
@@ -30,24 +28,12 @@ public:
     // The tables of `schema`, in the order they were made.
     static QStringList namesIn(const PgConnection& connection, const QString& schema);
 
-    const QString& name() const { return name_; }
     QString quotedName() const;
     const QString& keyColumn() const { return key_; }
-    bool keyIsHidden() const;
-    const std::vector<PgColumn>& columns() const { return columns_; }
-    QStringList columnNames() const;
-    // The quoted column names joined by commas, in table order.
-    QString columnList() const;
-    int indexOf(const QString& column) const;
-    // Throws NoSuchField naming the server file and the table.
-    int requireIndex(const QString& column) const;
 
 private:
-    QString path_;
     QString schema_;
-    QString name_;
     QString key_;
-    std::vector<PgColumn> columns_;
 };
 
 // What a column of the server type `typeName` (format_type) holds.
@@ -57,7 +43,7 @@ ColumnKind kindOfServerType(const QString& typeName);
 // null, qlonglong, double, QString; dates as "YYYY-MM-DD", booleans 1 or 0.
 QVariant storedFromServer(const PgResult& result, int row, int column, ColumnKind kind);
 
-// A WHERE clause for criteria with its values, bound as $first, $first+1...
+// A WHERE clause for criteria with its values, bound as $1, $2...
 // Text compares without regard to case (lower() on both sides, which the
 // server's indexes on lower(column) serve); a value for a DATE column is taken
 // as setValue takes it.

@@ -23,12 +23,9 @@ public:
 
     void forEachRow(const QStringList& columns,
                     const std::function<void(RowValues&)>& take) const override;
-    QStringList columns() const override { return table_.columnNames(); }
 
 private:
-    int columnCount() const override { return static_cast<int>(table_.columns().size()); }
-    int requireIndex(const QString& column) const override { return table_.requireIndex(column); }
-    ColumnKind kindAt(int index) const override { return table_.columns()[index].kind; }
+    const TableShape& table() const override { return table_; }
     bool isStored(qint64 key) const override;
     std::unordered_set<qint64> matchingKeys(const Criteria& criteria) const override;
     std::optional<std::vector<QVariant>> storedRow(qint64 key) const override;
