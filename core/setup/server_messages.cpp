@@ -6,6 +6,21 @@
 
 namespace formdesk {
 
+namespace {
+
+// What went wrong, naming the server: the engine's description names it
+// already; any other failure is put after the server's name.
+QString serverTrouble(const QString& uri, const DbError& error)
+{
+    const QString description = error.description().trimmed();
+    if (description.contains(serverNameOf(uri)))
+        return description;
+    return QStringLiteral("The office server %1 cannot be used: %2")
+        .arg(serverNameOf(uri), description);
+}
+
+} // namespace
+
 QString unreachableServerTitle()
 {
     return QStringLiteral("Office server not reached");
@@ -19,12 +34,11 @@ QStringList unreachableServerChoices()
 bool askToRetryUnreachableServer(const DbError& error, const QString& uri, MessageBoxes& messages)
 {
     const QString text =
-        QStringLiteral("The office server %1 could not be reached:\n%2\n\nThe forms and the "
-                       "activity log of the office are kept there. If the network or the server "
-                       "is down, ask the office's administrator.\n\n"
+        QStringLiteral("%1\n\nThe forms and the activity log of the office are kept there. If the "
+                       "network or the server is down, ask the office's administrator.\n\n"
                        "Retry: try again, once the server can be reached.\n"
                        "Quit: end the program without saving anything.")
-            .arg(serverNameOf(uri), error.description().trimmed());
+            .arg(serverTrouble(uri, error));
     return messages.choose(text, unreachableServerTitle(), unreachableServerChoices(),
                            Icon::Warning) == 0;
 }
@@ -45,14 +59,7 @@ QString serverProblemTitle()
 
 QString serverProblem(const QString& uri, const DbError& error)
 {
-    QString advice;
-    if (error.number() == dberr::FileNotFound || error.number() == dberr::NoSuchTable)
-        advice = QStringLiteral("\n\nThe office's tables are made on the server with "
-                                "\"formdesk-office init\", and its data brought there with "
-                                "\"formdesk-office import\".");
-    return QStringLiteral("The office server %1 cannot be used:\n%2%3\n\nThe data path was "
-                          "not stored.")
-        .arg(serverNameOf(uri), error.description().trimmed(), advice);
+    return QStringLiteral("%1\n\nThe data path was not stored.").arg(serverTrouble(uri, error));
 }
 
 } // namespace formdesk
