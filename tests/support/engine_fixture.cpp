@@ -5,6 +5,8 @@
 #include "support/sqlite_fixture.h"
 #include "support/test_server.h"
 
+#include <sstream>
+
 namespace formdesk::test {
 
 namespace {
@@ -39,9 +41,16 @@ private:
 
 } // namespace
 
+void PrintTo(Engine engine, std::ostream* out)
+{
+    *out << (engine == Engine::File ? "File" : "Server");
+}
+
 std::string engineName(const ::testing::TestParamInfo<Engine>& info)
 {
-    return info.param == Engine::File ? "File" : "Server";
+    std::ostringstream name;
+    PrintTo(info.param, &name);
+    return name.str();
 }
 
 EngineDatabases::EngineDatabases(Engine engine) : engine_(engine)

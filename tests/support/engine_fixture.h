@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace formdesk::test {
@@ -14,6 +15,9 @@ class TestServerDatabase;
 // The engine a table of engine tests runs against: this program's own files,
 // or the office server (skipped without a test server).
 enum class Engine { File, Server };
+
+// "File" or "Server" in test output.
+void PrintTo(Engine engine, std::ostream* out);
 
 // "File" or "Server", for the names of parameterised tests.
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
