@@ -2,6 +2,9 @@
 
 #include "apps/office/command_line.h"
 #include "apps/office/desk_command.h"
+#include "apps/office/export_command.h"
+#include "apps/office/import_command.h"
+#include "apps/office/init_command.h"
 #include "apps/office/server_address.h"
 #include "apps/office/tool_failure.h"
 #include "core/db/db_error.h"
@@ -17,6 +20,59 @@ namespace {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> all = {
+        {QStringLiteral("init"),
+         {QStringLiteral("URI")},
+         {QStringLiteral("--role")},
+         {},
+         QStringLiteral("[--role NAME]"),
+         QStringLiteral("lay out the office on the server and the desks' group role"),
+         QStringLiteral(
+             "Makes the office's schemas, tables and indexes on the server URI names, and a\n"
+             "group role (NOLOGIN) that may read, add, change and delete the office's rows\n"
+             "but never change a table. A desk's login role is made a member of it:\n"
+             "  CREATE ROLE desk1 LOGIN IN ROLE formdesk_desk;\n"
+             "All in one transaction. Running it again changes nothing and says so.\n"
+             "\n"
+             "  --role NAME   the group role (default formdesk_desk)\n"),
+         [](const Arguments& arguments, QTextStream& out) {
+             requireServerUri(arguments.operands.at(0));
+             initOffice(arguments.operands.at(0),
+                        arguments.value(QStringLiteral("--role"), kDefaultDeskRole), out);
+         }},
+        {QStringLiteral("import"),
+         {QStringLiteral("URI"), QStringLiteral("FOLDER")},
+         {},
+         {QStringLiteral("--replace")},
+         QStringLiteral("[--replace]"),
+         QStringLiteral("bring a data folder's office files onto the server"),
+         QStringLiteral(
+             "Brings the office files of the data folder FOLDER (Varnick.MDB, Solbray.MDB,\n"
+             "8060Sum.MDB, SETUPTAC.MDB, those it holds) onto the server in one transaction,\n"
+             "and compares the rows of every table afterwards. An Access file of the old\n"
+             "programs is converted from a copy; the folder's files are only read.\n"
+             "A server that already holds forms or log rows is refused.\n"
+             "\n"
+             "  --replace     empty every office table first, in the same transaction\n"),
+         [](const Arguments& arguments, QTextStream& out) {
+             requireServerUri(arguments.operands.at(0));
+             importOffice(arguments.operands.at(0), arguments.operands.at(1),
+                          arguments.has(QStringLiteral("--replace")), out);
+         }},
+        {QStringLiteral("export"),
+         {QStringLiteral("URI"), QStringLiteral("FOLDER")},
+         {},
+         {},
+         {},
+         QStringLiteral("write the server's office into a data folder"),
+         QStringLiteral(
+             "Writes the office on the server as data files into FOLDER (made when missing),\n"
+             "with every row: a data folder the programs open, for a laptop or as a way back.\n"
+             "FOLDER must not hold the office files already. For regular backups use\n"
+             "pg_dump.\n"),
+         [](const Arguments& arguments, QTextStream& out) {
+             requireServerUri(arguments.operands.at(0));
+             exportOffice(arguments.operands.at(0), arguments.operands.at(1), out);
+         }},
         {QStringLiteral("desk"),
          {QStringLiteral("URI"), QStringLiteral("PROGRAM_FOLDER")},
          {},

@@ -41,16 +41,21 @@ const QString kUri = QStringLiteral("postgresql://admin@office-server/office");
 INSTANTIATE_TEST_SUITE_P(
     Cases, OfficeToolCommandLine,
     ::testing::Values(
-        CommandLineCase{"help", {"--help"}, 0, {"desk URI PROGRAM_FOLDER", "~/.pgpass"}, {}},
-        CommandLineCase{"commandHelp", {"desk", "--help"}, 0, {"SETUPTAC.MDB", "Solbray-only"}, {}},
+        CommandLineCase{"help",
+                        {"--help"},
+                        0,
+                        {"init URI [--role NAME]", "import URI FOLDER [--replace]",
+                         "export URI FOLDER", "desk URI PROGRAM_FOLDER", "~/.pgpass"},
+                        {}},
+        CommandLineCase{"commandHelp", {"import", "--help"}, 0, {"--replace", "Access"}, {}},
         CommandLineCase{"version", {"--version"}, 0, {"formdesk-office 0."}, {}},
         CommandLineCase{"noCommand", {}, 2, {}, {"no command given", "Commands:"}},
         CommandLineCase{"unknownCommand", {"restore", kUri}, 2, {}, {"no command restore"}},
-        CommandLineCase{
-            "missingOperand", {"desk", kUri}, 2, {}, {"URI and PROGRAM_FOLDER", "Usage:"}},
-        CommandLineCase{"unknownOption", {"desk", kUri, "/tmp", "--force"}, 2, {}, {"--force"}},
+        CommandLineCase{"missingOperand", {"import", kUri}, 2, {}, {"URI and FOLDER", "Usage:"}},
+        CommandLineCase{"unknownOption", {"init", kUri, "--force"}, 2, {}, {"--force"}},
+        CommandLineCase{"optionWithoutValue", {"init", kUri, "--role"}, 2, {}, {"--role needs"}},
         CommandLineCase{"folderForServer",
-                        {"desk", "/srv/office/", "/tmp"},
+                        {"init", "/srv/office/"},
                         2,
                         {},
                         {"/srv/office/ is not a server's address", "postgresql://"}}),
@@ -78,7 +83,10 @@ TEST_P(OfficeToolPassword, IsRefusedPointingToPgpassAndServiceFile)
 INSTANTIATE_TEST_SUITE_P(
     EveryCommand, OfficeToolPassword,
     ::testing::Values(
-        PasswordCase{"deskUserInfo", {"desk", "postgresql://a:s3cret@/office", "/tmp"}},
+        PasswordCase{"initUserInfo", {"init", "postgresql://admin:s3cret@office-server/office"}},
+        PasswordCase{"importParameter",
+                     {"import", "postgres://office-server/office?password=s3cret", "/tmp"}},
+        PasswordCase{"exportUserInfo", {"export", "postgresql://a:s3cret@/office", "/tmp/x"}},
         PasswordCase{"deskParameter",
                      {"desk", "postgresql:///office?sslmode=require&password=s3cret", "/tmp"}}),
     [](const auto& each) { return std::string(each.param.name); });
