@@ -1,6 +1,7 @@
 #include "apps/office/office_schemas.h"
 
 #include "core/db/office_server.h"
+#include "core/db/pg_connection.h"
 
 namespace formdesk::office {
 
@@ -9,7 +10,7 @@ QStringList officeSchemas()
     QStringList schemas;
     for (const QString& file : serverOfficeFiles())
         schemas << serverSchemaFor(file);
-    schemas << QStringLiteral("formdesk");
+    schemas << QString::fromLatin1(kBookkeepingSchema);
     return schemas;
 }
 
