@@ -54,8 +54,8 @@ TEST(OfficeServerDesks, EveryFormAndLogRowOfTwoDesksSavingAtOnceIsStoredOnce)
     for (const Desks& run : {Desks{"Varnick and Solbray", {"varnick", "solbray"}},
                              Desks{"two Varnicks", {"varnick", "varnick"}}}) {
         TemporaryProgramFolder folder;
-        ServerOffice office(folder);
-        office.becomeDataPathOf(folder);
+        ServerOffice office(folder.path());
+        office.becomeDataPathOf(folder.path());
         auto loops = startDesks(run, folder, saves);
         QStringList acknowledged;
         for (auto& loop : loops) {
@@ -104,8 +104,8 @@ TEST(OfficeServerStop, EveryAcknowledgedSaveSurvivesAnImmediateStopAndTheDesksWo
 {
     SKIP_WITHOUT_TEST_SERVER();
     TemporaryProgramFolder folder;
-    ServerOffice office(folder);
-    office.becomeDataPathOf(folder);
+    ServerOffice office(folder.path());
+    office.becomeDataPathOf(folder.path());
     auto loops = startDesks(Desks{"Varnick and Solbray", {"varnick", "solbray"}}, folder, 0);
     const auto pumpAll = [&loops](int ms) {
         for (auto& loop : loops)

@@ -49,9 +49,9 @@ ExpectedMessage serverQuestion(int chosen)
 
 // A window on a program folder whose data path names the office's server.
 struct OfficeOnServer {
-    explicit OfficeOnServer(const FormDefinition& form) : f(form), office(f.folder)
+    explicit OfficeOnServer(const FormDefinition& form) : f(form), office(f.folder.path())
     {
-        office.becomeDataPathOf(f.folder);
+        office.becomeDataPathOf(f.folder.path());
     }
     WindowFixture f;
     ServerOffice office;
@@ -199,7 +199,7 @@ TEST(OfficeServerSetup, AServerThatServesIsStoredAsTypedWithTheForm8710FolderOnI
 {
     SKIP_WITHOUT_TEST_SERVER();
     SetupOnServer s;
-    ServerOffice office(s.f.folder);
+    ServerOffice office(s.f.folder.path());
     const QString typed = office.uri() + "?application_name=desk%20one";
     boxOf(s.d, "Text4")->setText(typed);
     s.f.messages.expect({"The program needs to close to use changes.",

@@ -3,24 +3,28 @@
 #include "core/db/office_server.h"
 #include "core/db/pg_connection.h"
 #include "core/db/server_schema.h"
-#include "support/program_folder.h"
+#include "core/db/sqlite_connection.h"
+#include "core/platform/program_folder.h"
 
 namespace formdesk::test {
 
-ServerOffice::ServerOffice(const TemporaryProgramFolder& folder)
+ServerOffice::ServerOffice(const QString& folder)
 {
     const auto server = PgConnection::connect(database_.uri());
     for (const QString& statement : serverOfficeStatements())
         server->run(statement);
     for (const QString& file : serverOfficeFiles())
-        copyFileToServer(folder.file(file), *server, serverSchemaFor(file));
+        copyFileToServer(folder + QLatin1Char('/') + file, *server, serverSchemaFor(file));
 }
 
-void ServerOffice::becomeDataPathOf(const TemporaryProgramFolder& folder) const
+void ServerOffice::becomeDataPathOf(const QString& folder) const
 {
-    folder.exec(QStringLiteral("SETUPTAC.MDB"), QStringLiteral("DELETE FROM Setup"));
-    folder.exec(QStringLiteral("SETUPTAC.MDB"),
-                QStringLiteral("INSERT INTO Setup (DataPath) VALUES ('%1')").arg(uri()));
+    const auto setup = SqliteConnection::open(folder + QLatin1Char('/') + datafile::setup,
+                                              SqliteConnection::Access::ReadWrite);
+    setup->execute(QStringLiteral("DELETE FROM Setup"));
+    SqliteStatement insert(*setup, QStringLiteral("INSERT INTO Setup (DataPath) VALUES (?1)"));
+    insert.bind(1, uri());
+    insert.run();
 }
 
 QString ServerOffice::scalar(const QString& sql) const

@@ -7,20 +7,19 @@
 
 namespace formdesk::test {
 
-class TemporaryProgramFolder;
-
 // An office on the test server: the office's schemas made as the office tool
 // makes them, and the office files of a program folder brought over, so that
 // a window started on that folder with the server's address as its data
 // path finds the office it would find in the folder.
 class ServerOffice {
 public:
-    // The office files of `folder` (its data folder) go to a new database.
-    explicit ServerOffice(const TemporaryProgramFolder& folder);
+    // The office files of the data folder `folder` go to a new database.
+    explicit ServerOffice(const QString& folder);
 
     QString uri() const { return database_.uri(); }
-    // The set-up row of `folder` names the server as its data path.
-    void becomeDataPathOf(const TemporaryProgramFolder& folder) const;
+    // The set-up row of the program folder `folder` names the server as its
+    // data path.
+    void becomeDataPathOf(const QString& folder) const;
 
     // Runs statements on the office database as its administrator.
     void execute(const QString& sql) const { database_.execute(sql); }
