@@ -40,6 +40,15 @@ void Recordset::forEachRow(const QStringList& columns,
         take(row);
 }
 
+std::vector<QVariant> Recordset::currentValues(const QStringList& columns) const
+{
+    std::vector<QVariant> values;
+    values.reserve(static_cast<std::size_t>(columns.size()));
+    for (const QString& column : columns)
+        values.push_back(value(column));
+    return values;
+}
+
 QString Recordset::textRequired(const QString& column) const
 {
     const QVariant v = value(column);

@@ -142,6 +142,24 @@ QVariant KeyedRecordset::value(const QString& column) const
     return fromStoredValue(readRow(keyset_.currentKey())[index], kind);
 }
 
+std::vector<QVariant> KeyedRecordset::currentValues(const QStringList& columns) const
+{
+    const std::vector<int> indexes = requireIndexes(columns);
+    std::vector<QVariant> stored;
+    if (pending_) {
+        stored = pending_->values;
+    } else {
+        requireCurrentRow();
+        stored = readRow(keyset_.currentKey());
+    }
+    std::vector<QVariant> values;
+    values.reserve(indexes.size());
+    for (const int index : indexes)
+        values.push_back(fromStoredValue(stored[static_cast<std::size_t>(index)],
+                                         table().columns()[static_cast<std::size_t>(index)].kind));
+    return values;
+}
+
 std::vector<RowValues> KeyedRecordset::readAll(const QStringList& columns) const
 {
     std::vector<RowValues> rows;

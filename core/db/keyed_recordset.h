@@ -34,6 +34,7 @@ public:
     bool findFirst(const Criteria& criteria) override;
 
     QVariant value(const QString& column) const override;
+    std::vector<QVariant> currentValues(const QStringList& columns) const override;
     std::vector<RowValues> readAll(const QStringList& columns) const override;
 
     void addNew() override;

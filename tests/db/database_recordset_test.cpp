@@ -680,6 +680,32 @@ TEST_P(DatabaseRecordset, RowsDeletedByAnotherProgramArePassedOver)
     EXPECT_EQ(position(*rs), QStringLiteral("smith"));
 }
 
+// Showing a record reads its fields together: the same values as value()
+// gives one by one, from the pending buffer while one is open, and the same
+// errors.
+TEST_P(DatabaseRecordset, FieldsReadTogetherAreThoseReadOneByOne)
+{
+    const auto rs = open(QStringLiteral("People"));
+    const QStringList columns{"Joined", "name", "Age", "Member", "Height", "Txt(1)"};
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        std::vector<QVariant> oneByOne;
+        for (const QString& column : columns)
+            oneByOne.push_back(rs->value(column));
+        EXPECT_EQ(rs->currentValues(columns), oneByOne) << position(*rs).toStdString();
+    }
+    rs->moveFirst();
+    rs->edit();
+    rs->setValue(QStringLiteral("Age"), 41);
+    EXPECT_EQ(rs->currentValues({"Age", "Name"}), (std::vector<QVariant>{41LL, "Smith"}));
+    rs->cancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs->currentValues({"Nope"}); }), dberr::NoSuchField);
+    otherDesk()->execute("DELETE FROM \"People\" WHERE \"Name\" = 'Smith'");
+    EXPECT_EQ(errorOf([&] { rs->currentValues({"Name"}); }), dberr::RecordDeleted);
+    rs->moveLast();
+    rs->moveNext();
+    EXPECT_EQ(errorOf([&] { rs->currentValues({"Name"}); }), dberr::NoCurrentRecord);
+}
+
 // What moving through the set and reading each row gives, as readAll gives
 // it. Leaves the set after its last row.
 std::vector<RowValues> walk(Recordset& rs, const QStringList& columns)
