@@ -18,10 +18,6 @@
 namespace formdesk::test {
 namespace {
 
-#define REQUIRE_TEST_SERVER()                                                                      \
-    if (!testServerAvailable())                                                                    \
-    GTEST_SKIP() << qPrintable(testServerMissingReason())
-
 const QStringList kOfficeFiles = {"Varnick.MDB", "Solbray.MDB", "8060Sum.MDB", "SETUPTAC.MDB"};
 
 // "Varnick.MDB/Certificates" -> rows, as the tool printed what came over.
@@ -70,7 +66,7 @@ class OfficeServerTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        REQUIRE_TEST_SERVER();
+        FORMDESK_SKIP_WITHOUT_TEST_SERVER();
         server_ = std::make_unique<TestServerDatabase>();
     }
     // A role of this test's own: roles belong to the whole cluster.

@@ -12,10 +12,6 @@
 namespace formdesk::test {
 namespace {
 
-#define SKIP_WITHOUT_TEST_SERVER()                                                                 \
-    if (!testServerAvailable())                                                                    \
-    GTEST_SKIP() << qPrintable(testServerMissingReason())
-
 const QString kForms4 = QStringLiteral("varnick.\"Certificates\"");
 const QString kForms5 = QStringLiteral("solbray.\"Certificates\"");
 const QString kLog = QStringLiteral("\"8060sum\".\"Activity\"");
@@ -49,7 +45,7 @@ startDesks(const Desks& desks, const TemporaryProgramFolder& folder, int saves)
 
 TEST(OfficeServerDesks, EveryFormAndLogRowOfTwoDesksSavingAtOnceIsStoredOnce)
 {
-    SKIP_WITHOUT_TEST_SERVER();
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
     const int saves = loopCount("FORMDESK_SERVER_SAVES", 200);
     for (const Desks& run : {Desks{"Varnick and Solbray", {"varnick", "solbray"}},
                              Desks{"two Varnicks", {"varnick", "varnick"}}}) {
@@ -102,7 +98,7 @@ private:
 // server is away and saves again once it is back, without being restarted.
 TEST(OfficeServerStop, EveryAcknowledgedSaveSurvivesAnImmediateStopAndTheDesksWorkAgain)
 {
-    SKIP_WITHOUT_TEST_SERVER();
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
     TemporaryProgramFolder folder;
     ServerOffice office(folder.path());
     office.becomeDataPathOf(folder.path());

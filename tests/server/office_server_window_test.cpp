@@ -21,10 +21,6 @@ const QString kHostileName = QStringLiteral("O\"BRIEN [#1] 100% D'ARCY");
 // A port nothing listens on: the connection is refused at once.
 const QString kUnreachable = QStringLiteral("postgresql://localhost:1/office");
 
-#define SKIP_WITHOUT_TEST_SERVER()                                                                 \
-    if (!testServerAvailable())                                                                    \
-    GTEST_SKIP() << qPrintable(testServerMissingReason())
-
 QString formsTable(const FormDefinition& form)
 {
     return QStringLiteral("%1.\"Certificates\"")
@@ -61,7 +57,7 @@ class OfficeServerWindow : public ::testing::TestWithParam<const FormDefinition*
 
 TEST_P(OfficeServerWindow, FormsAndTheirLogRowsAreSavedNavigatedAndDeletedOnTheServer)
 {
-    SKIP_WITHOUT_TEST_SERVER();
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
     const FormDefinition& form = *GetParam();
     OfficeOnServer s(form);
     MainWindow& w = s.f.start();
@@ -102,6 +98,26 @@ TEST_P(OfficeServerWindow, FormsAndTheirLogRowsAreSavedNavigatedAndDeletedOnTheS
     EXPECT_EQ(sheetOf(w).box(1).text(), kHostileName);
 }
 
+// The server dropped the desk's connection while the form was typed (a
+// restart, a network outage): the next command connects again and works.
+TEST_P(OfficeServerWindow, AConnectionTheServerDroppedIsMadeAgainByTheNextCommand)
+{
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+    const FormDefinition& form = *GetParam();
+    OfficeOnServer s(form);
+    MainWindow& w = s.f.start();
+    fillSaveableForm(form, sheetOf(w), {.name = kHostileName, .examDate = "12-12-2026"});
+    s.office.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                     "current_database() AND pid <> pg_backend_pid()");
+    saveForm(w);
+
+    EXPECT_TRUE(s.f.messages.asked().empty());
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_EQ(s.office.column("SELECT \"AppName\" FROM " + formsTable(form)),
+              QStringList{kHostileName});
+    EXPECT_EQ(s.office.count(kLogTable), 1);
+}
+
 // A desk whose office is on a server has no office data of its own: there
 // is no folder to fall back on, only trying again or quitting.
 TEST_P(OfficeServerWindow, AServerThatCannotBeReachedAtStartIsNamedWithRetryAndQuit)
@@ -125,6 +141,19 @@ TEST_P(OfficeServerWindow, AServerThatCannotBeReachedAtStartIsNamedWithRetryAndQ
 }
 
 FORMDESK_FOR_BOTH_FORMS(OfficeServerWindow);
+
+// The notice program reads the Form 8710-1 folder from the office's set-up
+// table, which lies on the server with the rest of the office.
+TEST(OfficeServerNotice, TheForm8710FolderIsReadFromTheServersSetupTable)
+{
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+    OfficeOnServer s(form8060_5());
+    s.office.execute("DELETE FROM setuptac.\"Setup\"");
+    s.office.execute("INSERT INTO setuptac.\"Setup\" (\"DataPath\", \"Path8710\") VALUES "
+                     "('C:\\Varnick\\', '/srv/applications/')");
+    MainWindow& w = s.f.start();
+    EXPECT_EQ(configOf(w).path8710(), "/srv/applications/");
+}
 
 // --- the set-up dialog ---
 
@@ -179,7 +208,7 @@ TEST(OfficeServerSetup, AServerThatFailsTheProofIsNamedAndNotStored)
 
 TEST(OfficeServerSetup, AServerWithoutTheOfficesTablesIsToldToBeInitialised)
 {
-    SKIP_WITHOUT_TEST_SERVER();
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
     SetupOnServer s;
     TestServerDatabase empty;
     boxOf(s.d, "Text4")->setText(empty.uri());
@@ -197,7 +226,7 @@ TEST(OfficeServerSetup, AServerWithoutTheOfficesTablesIsToldToBeInitialised)
 // Form 8710-1 folder where it reads it: in the server's set-up table.
 TEST(OfficeServerSetup, AServerThatServesIsStoredAsTypedWithTheForm8710FolderOnIt)
 {
-    SKIP_WITHOUT_TEST_SERVER();
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
     SetupOnServer s;
     ServerOffice office(s.f.folder.path());
     const QString typed = office.uri() + "?application_name=desk%20one";
