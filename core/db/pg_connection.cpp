@@ -187,9 +187,15 @@ DbError PgConnection::errorFor(pg_result* result) const
                    QStringLiteral("%1 (office server %2)").arg(message, serverName()), uri_);
 }
 
+// Outside a transaction a command that found the connection closed (the
+// server restarted or ended the session while the desk was idle; libpq
+// learns it only on sending) connects again and runs once more. That is safe
+// because nothing is written outside a transaction but what may run twice:
+// BEGIN itself, and the bookkeeping that changes nothing the second time.
 PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& values) const
 {
     reconnectIfBroken();
+    const bool mayRunAgain = !inTransaction();
     std::vector<QByteArray> texts;
     std::vector<const char*> pointers;
     texts.reserve(values.size());
@@ -199,13 +205,26 @@ PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& valu
         texts.push_back(serverTextOf(value, &isNull));
         pointers.push_back(isNull ? nullptr : texts.back().constData());
     }
-    PgResult result(PQexecParams(connection_, sql.toUtf8().constData(),
-                                 static_cast<int>(values.size()), nullptr, pointers.data(), nullptr,
-                                 nullptr, 0));
-    const ExecStatusType status = PQresultStatus(result.result_);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    const QByteArray command = sql.toUtf8();
+    const auto send = [&] {
+        return PgResult(PQexecParams(connection_, command.constData(),
+                                     static_cast<int>(values.size()), nullptr, pointers.data(),
+                                     nullptr, nullptr, 0));
+    };
+    const auto failed = [](const PgResult& result) {
+        const ExecStatusType status = PQresultStatus(result.result_);
+        return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+    };
+    PgResult result = send();
+    if (!failed(result))
+        return result;
+    if (!mayRunAgain || PQstatus(connection_) != CONNECTION_BAD)
         throw errorFor(result.result_);
-    return result;
+    reconnectIfBroken();
+    PgResult again = send();
+    if (failed(again))
+        throw errorFor(again.result_);
+    return again;
 }
 
 void PgConnection::begin(const QString& savepoint) const

@@ -7,6 +7,7 @@
 #include "support/test_server.h"
 
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -60,11 +61,19 @@ protected:
 
     // Ends every other connection to the test database, as a server restart
     // or a broken network would.
+    // Ends every other session of the database, as a server restart does,
+    // and waits until they are gone.
     void breakConnections() const
     {
-        serverColumn(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                    "WHERE datname = current_database() AND pid <> "
-                                    "pg_backend_pid()"));
+        const QString others = QStringLiteral("FROM pg_stat_activity WHERE datname = "
+                                              "current_database() AND pid <> pg_backend_pid()");
+        serverColumn(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others);
+        for (int waited = 0; waited < 10000; waited += 10) {
+            if (serverColumn(QStringLiteral("SELECT count(*) ") + others) ==
+                QStringList{QStringLiteral("0")})
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
     std::unique_ptr<test::EngineDatabases> files;
@@ -166,11 +175,11 @@ TEST_F(ServerEngine, AConnectionBrokenBeforeCommitStoresNothingAndTheNextCommand
     EXPECT_EQ(serverColumn(QStringLiteral("SELECT count(*) FROM \"Activity\"")),
               QStringList{QStringLiteral("2")});
 
-    // A store of its own: the broken connection fails it, the next one reconnects.
+    // The server ended the session while nothing ran: the next command
+    // finds the connection closed and connects again before it runs.
     breakConnections();
     rs->addNew();
     rs->setValue(QStringLiteral("AppName"), kHostileName);
-    EXPECT_EQ(errorOf([&] { rs->update(); }), dberr::ConnectionLost);
     EXPECT_EQ(errorOf([&] { rs->update(); }), 0);
     EXPECT_EQ(serverColumn(QStringLiteral("SELECT count(*) FROM \"Activity\"")),
               QStringList{QStringLiteral("3")});

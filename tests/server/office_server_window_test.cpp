@@ -12,6 +12,7 @@
 #include "support/window_parts.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace formdesk::test {
@@ -107,11 +108,51 @@ TEST_P(OfficeServerWindow, AConnectionTheServerDroppedIsMadeAgainByTheNextComman
     OfficeOnServer s(form);
     MainWindow& w = s.f.start();
     fillSaveableForm(form, sheetOf(w), {.name = kHostileName, .examDate = "12-12-2026"});
-    s.office.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-                     "current_database() AND pid <> pg_backend_pid()");
+    const QString others = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                           "pg_backend_pid()";
+    s.office.execute("SELECT pg_terminate_backend(pid) " + others);
+    for (int waited = 0; waited < 10000 && s.office.scalar("SELECT count(*) " + others) != "0";
+         waited += 10)
+        QTest::qWait(10);
     saveForm(w);
 
     EXPECT_TRUE(s.f.messages.asked().empty());
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_EQ(s.office.column("SELECT \"AppName\" FROM " + formsTable(form)),
+              QStringList{kHostileName});
+    EXPECT_EQ(s.office.count(kLogTable), 1);
+}
+
+// The connection breaks in the middle of a save (here the server ends the
+// session as the log row is written): the save is told as failed, nothing of
+// it is stored, the form stays in the boxes with its flags, and saving again
+// once the server is there stores it once.
+TEST_P(OfficeServerWindow, ASaveCutOffByTheServerStoresNothingAndTheNextSaveStoresItOnce)
+{
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+    const FormDefinition& form = *GetParam();
+    OfficeOnServer s(form);
+    s.office.execute("CREATE FUNCTION public.cut_off() RETURNS trigger LANGUAGE plpgsql AS "
+                     "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
+                     "CREATE TRIGGER cut_off BEFORE INSERT ON \"8060sum\".\"Activity\" "
+                     "FOR EACH ROW EXECUTE FUNCTION public.cut_off()");
+    MainWindow& w = s.f.start();
+    fillSaveableForm(form, sheetOf(w), {.name = kHostileName, .examDate = "12-12-2026"});
+    s.f.messages.expect({QString(), form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    saveForm(w);
+
+    ASSERT_EQ(s.f.messages.asked().size(), 1u);
+    const QString told = s.f.messages.asked().front().text;
+    EXPECT_TRUE(told.contains("not saved")) << told.toStdString();
+    EXPECT_TRUE(told.contains("broke off")) << told.toStdString();
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_EQ(sheetOf(w).box(1).text(), kHostileName);
+    EXPECT_EQ(s.office.count(formsTable(form)), 0);
+    EXPECT_EQ(s.office.count(kLogTable), 0);
+
+    s.office.execute("DROP TRIGGER cut_off ON \"8060sum\".\"Activity\"");
+    clickButton(w, "Command3D1_3");
+    EXPECT_EQ(s.f.messages.asked().size(), 1u);
     EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
     EXPECT_EQ(s.office.column("SELECT \"AppName\" FROM " + formsTable(form)),
               QStringList{kHostileName});
