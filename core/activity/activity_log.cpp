@@ -210,6 +210,7 @@ void ActivityLog::store(const LogEntry& entry, const LogRowRules& rules, const Q
     const std::vector<ColumnValue> columns = columnsToWrite(entry, rules, result, today);
     naming(*database_, [&] {
         Transaction transaction(*database_);
+        database_->holdKeyUntilCommit(match.lockName());
         const auto rows = database_->openTable(kTable, rowsOfDate(match.date()));
         const std::vector<RowValues> found =
             match.date() ? rowsOfKey(*rows, match) : std::vector<RowValues>{};
@@ -233,6 +234,7 @@ bool ActivityLog::deleteRow(const LogKey& key, const QString& result)
         return false;
     return naming(*database_, [&] {
         Transaction transaction(*database_);
+        database_->holdKeyUntilCommit(match.lockName());
         Criteria criteria = rowsOfDate(match.date());
         criteria.push_back({QStringLiteral("Result"), Condition::Op::Equal, result});
         const auto rows = database_->openTable(kTable, criteria);

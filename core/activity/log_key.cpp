@@ -35,4 +35,11 @@ bool KeyMatch::matches(const QVariant& examiner, const QVariant& applicant) cons
     return date_ && sameStoredText(examiner_, examiner) && sameStoredText(applicant_, applicant);
 }
 
+QString KeyMatch::lockName() const
+{
+    const auto part = [](const QString& text) { return isBlank(text) ? QString() : text; };
+    return QStringLiteral("activity\n%1\n%2\n%3")
+        .arg(date_ ? date_->toString(Qt::ISODate) : QString(), part(examiner_), part(applicant_));
+}
+
 } // namespace formdesk

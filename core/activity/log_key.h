@@ -22,6 +22,10 @@ public:
     // Whether a row of the key's date with these stored values belongs.
     bool matches(const QVariant& examiner, const QVariant& applicant) const;
 
+    // One text for every key that matches the same rows (up to case), for a
+    // lock that keeps two desks from looking up and writing them at once.
+    QString lockName() const;
+
 private:
     QString examiner_;
     QString applicant_;

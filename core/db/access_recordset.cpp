@@ -116,7 +116,7 @@ bool AccessRecordset::findFirst(const Criteria& criteria)
     return true;
 }
 
-const std::vector<QVariant>& AccessRecordset::currentValues() const
+const std::vector<QVariant>& AccessRecordset::currentRowValues() const
 {
     requireCurrentRow();
     const qint64 key = keyset().currentKey();
@@ -140,7 +140,7 @@ const std::vector<QVariant>& AccessRecordset::currentValues() const
 QVariant AccessRecordset::value(const QString& column) const
 {
     const int index = table_->requireIndex(column);
-    return currentValues()[static_cast<size_t>(index)];
+    return currentRowValues()[static_cast<size_t>(index)];
 }
 
 std::vector<RowValues> AccessRecordset::readAll(const QStringList& columns) const

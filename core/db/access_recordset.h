@@ -53,7 +53,7 @@ private:
     Keyset::RowExists rowExists() const;
     void requireCurrentRow() const;
     // The values of the current row, read once per row.
-    const std::vector<QVariant>& currentValues() const;
+    const std::vector<QVariant>& currentRowValues() const;
 
     std::shared_ptr<AccessFile> file_;
     std::unique_ptr<AccessTable> table_;

@@ -3,6 +3,8 @@
 #include "core/db/access_database.h"
 #include "core/db/access_file.h"
 #include "core/db/database_files.h"
+#include "core/db/office_server.h"
+#include "core/db/pg_database.h"
 #include "core/db/sqlite_database.h"
 #include "core/db/sqlite_repair.h"
 
@@ -38,6 +40,15 @@ void Recordset::forEachRow(const QStringList& columns,
         take(row);
 }
 
+std::vector<QVariant> Recordset::currentValues(const QStringList& columns) const
+{
+    std::vector<QVariant> values;
+    values.reserve(static_cast<std::size_t>(columns.size()));
+    for (const QString& column : columns)
+        values.push_back(value(column));
+    return values;
+}
+
 QString Recordset::textRequired(const QString& column) const
 {
     const QVariant v = value(column);
@@ -57,6 +68,8 @@ void Database::holdKeyUntilCommit(const QString&) {}
 
 std::unique_ptr<Database> Database::open(const QString& path, Check check)
 {
+    if (serverFileOf(path))
+        return PgDatabase::open(path);
     if (isAccessFile(path))
         return AccessDatabase::open(path);
     return SqliteDatabase::open(path, check);
@@ -64,6 +77,8 @@ std::unique_ptr<Database> Database::open(const QString& path, Check check)
 
 std::unique_ptr<Database> Database::openOtherProgramsFile(const QString& path)
 {
+    if (serverFileOf(path))
+        return PgDatabase::open(path);
     if (isAccessFile(path))
         return AccessDatabase::open(path);
     return SqliteDatabase::openReadOnly(path);
@@ -71,6 +86,8 @@ std::unique_ptr<Database> Database::openOtherProgramsFile(const QString& path)
 
 std::unique_ptr<Database> Database::openDataFile(const QString& path, Check check)
 {
+    if (serverFileOf(path))
+        return PgDatabase::open(path);
     return SqliteDatabase::open(path, check);
 }
 
@@ -86,12 +103,17 @@ bool Database::repair(const QString& path, QString* keptCopy)
 
 RepairReport Database::repair(const QString& path, const ReplaceConsent& mayReplace)
 {
+    // The server keeps its tables whole itself: nothing here to repair.
+    if (serverFileOf(path))
+        return RepairReport{};
     return repairSqliteFile(resolveCaseInsensitive(path), mayReplace);
 }
 
 std::unique_ptr<Database> Database::openRepairing(const QString& path, QString* keptCopy,
                                                   Check check)
 {
+    if (serverFileOf(path))
+        return PgDatabase::open(path);
     try {
         return openDataFile(path, check);
     } catch (const DbError& error) {
@@ -108,6 +130,8 @@ std::unique_ptr<Database> Database::openRepairing(const QString& path, QString* 
 
 QString resolveCaseInsensitive(const QString& path)
 {
+    if (serverFileOf(path))
+        return path;
     const QFileInfo file(path);
     if (file.exists())
         return path;
@@ -126,6 +150,8 @@ QString resolveCaseInsensitive(const QString& path)
 
 bool isAccessFile(const QString& path)
 {
+    if (serverFileOf(path))
+        return false;
     const QString resolved = resolveCaseInsensitive(path);
     // Only a plain file: opening a pipe for reading would wait for a writer.
     return QFileInfo(resolved).isFile() &&

@@ -90,6 +90,10 @@ public:
     // without a current row, RecordDeleted when it was deleted, NoSuchField for an unknown
     // column. Column names are matched without regard to case.
     virtual QVariant value(const QString& column) const = 0;
+    // The fields of the current row (or of the pending add/edit buffer), read
+    // together, as value() reads each: one read of the row where a read
+    // crosses the network. Throws as value() does.
+    virtual std::vector<QVariant> currentValues(const QStringList& columns) const;
     // Every row of the set, in the set's order, with the given columns
     // (matched without regard to case; NoSuchField for an unknown one), read in one
     // pass. Values are typed as value() types them (DATE as QDate, BOOLEAN as

@@ -219,6 +219,12 @@ std::shared_ptr<SqliteConnection> SqliteConnection::create(const QString& path)
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+std::shared_ptr<SqliteConnection> SqliteConnection::inMemory()
+{
+    return openWithFlags(QStringLiteral("in-memory"),
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
+}
+
 void SqliteConnection::execute(const QString& sql) const
 {
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -402,31 +408,6 @@ QString SqliteStatement::text(int index) const
     return QString::fromUtf8(utf8, sqlite3_column_bytes(statement_, index));
 }
 
-void SqliteConnection::rememberUndo(const void* owner, std::function<void()> undo) const
-{
-    if (!remembersUndo(owner))
-        undo_.emplace_back(owner, std::move(undo));
-}
-
-void SqliteConnection::forgetUndo(const void* owner) const
-{
-    std::erase_if(undo_, [owner](const auto& entry) { return entry.first == owner; });
-}
-
-bool SqliteConnection::remembersUndo(const void* owner) const
-{
-    return std::any_of(undo_.begin(), undo_.end(),
-                       [owner](const auto& entry) { return entry.first == owner; });
-}
-
-void SqliteConnection::runUndo() const noexcept
-{
-    auto undo = std::move(undo_);
-    undo_.clear();
-    for (auto entry = undo.rbegin(); entry != undo.rend(); ++entry)
-        entry->second();
-}
-
 void rollBackOpenTransaction(const SqliteConnection& connection) noexcept
 {
     // SQLite may have ended the transaction itself (on a full disk, say).
@@ -466,13 +447,6 @@ void SqliteSavepoint::commit()
     open_ = false;
     if (outermost_)
         connection_.dropUndo();
-}
-
-QString quoteIdentifier(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace formdesk

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/db/db_error.h"
+#include "core/db/sql_identifier.h"
+#include "core/db/transaction_undo.h"
 
 #include <QString>
 #include <QVariant>
@@ -20,7 +22,7 @@ inline constexpr const char* kFoldedCollation = "FOLDED";
 
 // One open SQLite file. SQLite failures leave it as the engine's numbered
 // errors, naming this file.
-class SqliteConnection {
+class SqliteConnection : public TransactionUndo {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
@@ -28,6 +30,8 @@ public:
     static std::shared_ptr<SqliteConnection> open(const QString& path, Access access);
     // Opens or creates a file to build a database in.
     static std::shared_ptr<SqliteConnection> create(const QString& path);
+    // A database in memory only, to read a schema written as SQL.
+    static std::shared_ptr<SqliteConnection> inMemory();
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -43,7 +47,7 @@ public:
     qint64 lastInsertedRowid() const;
     int changedRows() const;
     // Whether a transaction is open (outside one every statement commits).
-    bool inTransaction() const;
+    bool inTransaction() const override;
 
     // How long a statement waits for another program's write: from the
     // first refusal (`since`) up to `limit`.
@@ -52,17 +56,6 @@ public:
         std::chrono::milliseconds limit{0};
     };
 
-    // What a record set undoes in memory when the open transaction rolls
-    // back: the stores it made in it are gone from the file, so its rows and
-    // position go back to before them. Kept once per owner, until the
-    // transaction ends; an owner that goes away forgets its undo first.
-    void rememberUndo(const void* owner, std::function<void()> undo) const;
-    void forgetUndo(const void* owner) const;
-    bool remembersUndo(const void* owner) const;
-    // The transaction committed: nothing is to be undone.
-    void dropUndo() const { undo_.clear(); }
-    // The transaction rolled back: every undo runs, the latest first.
-    void runUndo() const noexcept;
     // Before a write: when the file under this name is another one than the
     // file opened (another device or inode, as after a repair that had to
     // replace it), the connection opens the new one, so that nothing is
@@ -95,7 +88,6 @@ private:
     mutable sqlite3* db_;
     QString path_;
     mutable Wait wait_;
-    mutable std::vector<std::pair<const void*, std::function<void()>>> undo_;
     int flags_ = 0;
     mutable FileIdentity identity_;
     mutable quint64 generation_ = 0;
@@ -159,8 +151,5 @@ private:
 
 // Ends a transaction the connection is still inside, discarding its changes.
 void rollBackOpenTransaction(const SqliteConnection& connection) noexcept;
-
-// `name` as an SQL identifier: in double quotes, inner quotes doubled.
-QString quoteIdentifier(const QString& name);
 
 } // namespace formdesk

@@ -83,38 +83,6 @@ QString SqliteTable::quotedName() const
     return quoteIdentifier(schema_) + QLatin1Char('.') + quoteIdentifier(name_);
 }
 
-QStringList SqliteTable::columnNames() const
-{
-    QStringList names;
-    for (const SqliteColumn& column : columns_)
-        names << column.name;
-    return names;
-}
-
-QString SqliteTable::columnList() const
-{
-    QStringList quoted;
-    for (const SqliteColumn& column : columns_)
-        quoted << quoteIdentifier(column.name);
-    return quoted.join(QLatin1String(", "));
-}
-
-int SqliteTable::indexOf(const QString& column) const
-{
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].name.compare(column, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int SqliteTable::requireIndex(const QString& column) const
-{
-    const int index = indexOf(column);
-    if (index < 0)
-        throw DbError::noSuchField(column, name_, path_);
-    return index;
-}
-
 SqliteFilter filterFor(const SqliteTable& table, const Criteria& criteria)
 {
     SqliteFilter filter;

@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/sqlite_values.h"
+#include "core/db/table_shape.h"
 
 #include <optional>
 #include <vector>
@@ -10,14 +11,10 @@ namespace formdesk {
 
 class SqliteConnection;
 
-struct SqliteColumn {
-    QString name;
-    ColumnKind kind = ColumnKind::Other;
-};
+using SqliteColumn = TableColumn;
 
-// A table's name as stored and its columns in table order. Names are matched
-// without regard to case.
-class SqliteTable {
+// A table of a SQLite file, or of a file attached to its connection.
+class SqliteTable : public TableShape {
 public:
     // The table named `name`, or nothing when the file has no such table.
     // `schema` names a file attached to the connection (its path at
@@ -26,25 +23,11 @@ public:
                                            const QString& schema = {},
                                            const QString& attachedPath = {});
 
-    const QString& name() const { return name_; }
     // The name for statements: with its schema in an attached file.
     QString quotedName() const;
-    const std::vector<SqliteColumn>& columns() const { return columns_; }
-    QStringList columnNames() const;
-    // The quoted column names joined by commas, in table order.
-    QString columnList() const;
-
-    // The index of `column`, or -1.
-    int indexOf(const QString& column) const;
-    // The index of `column`; throws NoSuchField when the table has none, naming the
-    // file and the table: the user learns which file is not the expected one.
-    int requireIndex(const QString& column) const;
 
 private:
-    QString path_;
     QString schema_;
-    QString name_;
-    std::vector<SqliteColumn> columns_;
 };
 
 // The table of tables of the connection's own file (empty `schema`) or of

@@ -1,5 +1,6 @@
 #include "core/setup/config_store.h"
 
+#include "core/db/office_server.h"
 #include "core/definition/form_definition.h"
 #include "core/setup/folders.h"
 
@@ -86,6 +87,9 @@ QString ConfigStore::dataFolder()
         return programFolder_.asDataFolder();
     const QString stored =
         onSetupRow([](Recordset& rs) { return rs.text(QStringLiteral("DataPath")); });
+    // A server's URI is used as it was typed: no folder rule applies to it.
+    if (isServerAddress(stored.trimmed()))
+        return serverDataFolder(stored.trimmed());
     const QString folder =
         storedFolderToNative(stored, programFolder_, form_.standardInstallFolder);
     return folder.isEmpty() ? programFolder_.asDataFolder() : folder;
@@ -94,6 +98,12 @@ QString ConfigStore::dataFolder()
 void ConfigStore::requireDataFolder()
 {
     const QString folder = dataFolder();
+    if (isServerAddress(folder)) {
+        // The office's server answers for its data: reach it now, before the
+        // files are opened one by one.
+        Database::openDataFile(inDataFolder(form_.formsDatabase), Database::Check::WhereRead);
+        return;
+    }
     if (!QDir(folder).exists())
         throw DbError(dberr::InvalidPath,
                       QStringLiteral("The data folder %1 does not exist.").arg(folder), folder);
@@ -156,6 +166,13 @@ void ConfigStore::storePath8710(const QString& stored)
                            "open.")
                 .arg(datafile::setup));
     storeInFirstRow(*rs, QStringLiteral("Path8710"), stored);
+}
+
+void ConfigStore::storePath8710OnServer(const QString& uri, const QString& stored)
+{
+    const auto setup = Database::openDataFile(serverDataFolder(uri) + datafile::setup);
+    const auto rows = setup->openTable(QStringLiteral("Setup"));
+    storeInFirstRow(*rows, QStringLiteral("Path8710"), stored);
 }
 
 void ConfigStore::openOfficeFile()

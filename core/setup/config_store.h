@@ -34,7 +34,9 @@ public:
     // set-up row.
     QString dataFolder();
     QString inDataFolder(const QString& fileName) { return dataFolder() + fileName; }
-    // Throws InvalidPath when the data folder is not there.
+    // Throws InvalidPath when the data folder is not there; for an office on
+    // a server, the error of reaching it (ServerNotReached, or FileNotFound
+    // when its tables are missing).
     void requireDataFolder();
 
     // The office configuration, a record set on CompanyInfo of `office`.
@@ -65,6 +67,9 @@ public:
     // Writes the Form 8710-1 folder where it is read from (added when there
     // is no row there); throws FileNotFound when that table could not be opened.
     void storePath8710(const QString& stored);
+    // Writes the Form 8710-1 folder into the set-up table of the office on
+    // the server `uri`, which the notice program reads it from.
+    static void storePath8710OnServer(const QString& uri, const QString& stored);
 
     // Values read when needed; a missing table or row reads as empty/false.
     QString path8710();

@@ -2,7 +2,9 @@
 
 #include "core/db/database.h"
 #include "core/db/file_advice.h"
+#include "core/db/office_server.h"
 #include "core/setup/config_store.h"
+#include "core/setup/server_messages.h"
 #include "core/setup/unreachable_data_folder.h"
 
 namespace formdesk {
@@ -40,6 +42,10 @@ void LoadSteps::run(const std::function<void()>& step, Need need)
                 continue;
             case dberr::Damaged:
                 if (!answerDamaged(error, need, repaired))
+                    return;
+                continue;
+            case dberr::ServerNotReached:
+                if (!answerUnreachableServer(error, need))
                     return;
                 continue;
             case dberr::UnrecognizedFormat:
@@ -118,6 +124,19 @@ bool LoadSteps::answerUnreachable(const DbError& error, Need need)
         return true;
     case DataFolderAnswer::Quit: quitChosen_ = true; return false;
     }
+    return false;
+}
+
+bool LoadSteps::answerUnreachableServer(const DbError& error, Need need)
+{
+    const auto file = serverFileOf(error.path());
+    if (!file) {
+        note(error, need);
+        return false;
+    }
+    if (askToRetryUnreachableServer(error, file->uri, messages_))
+        return true;
+    quitChosen_ = true;
     return false;
 }
 

@@ -17,7 +17,8 @@ class MessageBoxes;
 // dialog's) and answers their errors by number: a missing set-up row is added
 // and the load goes on; for a data folder that cannot be found the user
 // chooses to look again, to use the program folder this time, or to quit
-// (then no further step runs); a damaged file is repaired and the step is
+// (then no further step runs); for a server that cannot be reached, to try
+// again or to quit; a damaged file is repaired and the step is
 // tried again; any other error skips the step. What could not be mended is
 // collected so the user can be told once, one line for each file: what later
 // steps meet in a file already told follows from the first problem. An Access
@@ -66,6 +67,9 @@ private:
     void add(const QString& problem, const QString& file);
     // Whether to run the step again after it met a path that does not exist.
     bool answerUnreachable(const DbError& error, Need need);
+    // Whether to run the step again after the office's server could not be
+    // reached (else the user chose to quit).
+    bool answerUnreachableServer(const DbError& error, Need need);
     // Whether to run the step again after it met a damaged file.
     bool answerDamaged(const DbError& error, Need need, bool& repaired);
 

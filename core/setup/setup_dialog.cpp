@@ -1,6 +1,7 @@
 #include "core/setup/setup_dialog.h"
 
 #include "core/db/db_error.h"
+#include "core/db/office_server.h"
 #include "core/definition/form_definition.h"
 #include "core/platform/fonts.h"
 #include "core/platform/message_box.h"
@@ -12,6 +13,7 @@
 #include "core/setup/folder_lister.h"
 #include "core/setup/folders.h"
 #include "core/setup/load_steps.h"
+#include "core/setup/server_messages.h"
 #include "core/setup/setup_host.h"
 
 #include <QAction>
@@ -390,9 +392,13 @@ void SetupDialog::exitEditing()
         return;
     }
     const QString dataPath = dataPathToStore();
+    if (isServerAddress(dataPath) && !proveServer(dataPath))
+        return;
     Outcome outcome = storeValues(true);
     if (outcome == Outcome::Stored && link_->isChecked())
         outcome = proveForm8710Folder();
+    if (outcome == Outcome::Stored && isServerAddress(dataPath))
+        outcome = storePath8710OnServer(dataPath);
     if (outcome == Outcome::Stored)
         outcome = openConnectionIn(dataPath);
     if (outcome == Outcome::StayOpen || outcome == Outcome::Ended)
@@ -426,6 +432,8 @@ QString SetupDialog::dataPathToStore() const
     const QString typed = dataPath_->text().trimmed();
     if (typed.isEmpty())
         return form_.standardInstallFolder;
+    if (isServerAddress(typed))
+        return typed;
     if (typed.endsWith(QLatin1Char('/')) || typed.endsWith(QLatin1Char('\\')))
         return typed;
     return typed + QLatin1Char('/');
@@ -475,10 +483,48 @@ SetupDialog::Outcome SetupDialog::proveForm8710Folder()
     return Outcome::Stored;
 }
 
+QString SetupDialog::dataFolderOf(const QString& storedDataPath) const
+{
+    if (isServerAddress(storedDataPath))
+        return serverDataFolder(storedDataPath);
+    return storedFolderToNative(storedDataPath, config_.programFolder(),
+                                form_.standardInstallFolder);
+}
+
+// A server's address is stored only once it serves: a password in it is
+// refused, and so is a server that cannot be reached or lacks the office's
+// tables. The dialog stays open with the address, to be mended.
+bool SetupDialog::proveServer(const QString& uri)
+{
+    if (uriHasPassword(uri)) {
+        messages_.ask(serverPasswordRefusal(), serverProblemTitle(), Buttons::Ok, Icon::Critical);
+        return false;
+    }
+    try {
+        OfficeRecord proof(form_);
+        proof.open(serverDataFolder(uri));
+    } catch (const DbError& error) {
+        messages_.ask(serverProblem(uri, error), serverProblemTitle(), Buttons::Ok, Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+// The notice program reads the Form 8710-1 folder from the office's set-up
+// table: on a server, that is the server's.
+SetupDialog::Outcome SetupDialog::storePath8710OnServer(const QString& uri)
+{
+    try {
+        ConfigStore::storePath8710OnServer(uri, form8710FolderToStore());
+    } catch (const DbError& error) {
+        return answerExitError(error, true);
+    }
+    return Outcome::Stored;
+}
+
 SetupDialog::Outcome SetupDialog::openConnectionIn(const QString& storedDataPath)
 {
-    const QString folder =
-        storedFolderToNative(storedDataPath, config_.programFolder(), form_.standardInstallFolder);
+    const QString folder = dataFolderOf(storedDataPath);
     try {
         office_.open(folder);
     } catch (const DbError& error) {
@@ -562,8 +608,9 @@ void SetupDialog::endIfChangesNeedIt(bool dataPathChanged)
 
 bool SetupDialog::dataPathChanged(const QString& stored) const
 {
-    const QString now =
-        storedFolderToNative(stored, config_.programFolder(), form_.standardInstallFolder);
+    const QString now = dataFolderOf(stored);
+    if (isServerAddress(now) || isServerAddress(dataFolderInEffect_))
+        return now != dataFolderInEffect_;
     return dataFolderInEffect_.isEmpty() ||
            QDir::cleanPath(now) != QDir::cleanPath(dataFolderInEffect_);
 }

@@ -86,6 +86,10 @@ private:
     Outcome storeValues(bool editsOffice);
     Outcome proveForm8710Folder();
     Outcome openConnectionIn(const QString& storedDataPath);
+    // The folder a stored data path names, or the server's data folder.
+    QString dataFolderOf(const QString& storedDataPath) const;
+    bool proveServer(const QString& uri);
+    Outcome storePath8710OnServer(const QString& uri);
     Outcome answerExitError(const DbError& error, bool resetsDataPath);
     void tellInvalidPath(bool resetsDataPath);
     void returnToMainWindow();

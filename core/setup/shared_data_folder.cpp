@@ -1,6 +1,7 @@
 #include "core/setup/shared_data_folder.h"
 
 #include "core/db/db_error.h"
+#include "core/db/office_server.h"
 #include "core/platform/message_box.h"
 #include "core/platform/mount_locks.h"
 #include "core/setup/config_store.h"
@@ -58,6 +59,8 @@ void warnOfUnsharedLocks(ConfigStore& config, MessageBoxes& messages, const QStr
     } catch (const DbError&) {
         return; // no data folder in use: nothing shared
     }
+    if (isServerAddress(folder))
+        return; // the server keeps the desks apart, not file locks
     QFile mounts(mountInfoFile);
     if (!mounts.open(QIODevice::ReadOnly))
         return;

@@ -1,6 +1,7 @@
 #include "core/setup/unreachable_data_folder.h"
 
 #include "core/db/db_error.h"
+#include "core/db/office_server.h"
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
 
@@ -61,8 +62,9 @@ DataFolderAnswer answerUnreachableDataFolder(const DbError& error, const QString
                                              Unreachable counts, const ProgramFolder& program,
                                              MessageBoxes& messages)
 {
-    // The program folder in use already: there is nothing else to offer.
-    if (sameFolder(folder, program.path()))
+    // The program folder in use already: there is nothing else to offer. An
+    // office on a server is no folder: it is not swapped for one either.
+    if (isServerAddress(folder) || sameFolder(folder, program.path()))
         return DataFolderAnswer::NotConcerned;
     const QString missing = whatIsMissing(error, folder, counts);
     if (missing.isEmpty())

@@ -190,9 +190,9 @@ bool RecordCommands::storeRecord(const LogRow& row)
         return false;
     }
     AttachedLog attached;
-    if (row.entry)
-        attached = attachLog(*parts_.workflow.formsDatabase());
     try {
+        if (row.entry)
+            attached = attachLog(*parts_.workflow.formsDatabase());
         if (!addOrEditRecord())
             return false;
         writeColumns(form_, parts_.sheet, *forms, clock_.today());
@@ -316,6 +316,10 @@ RecordCommands::AttachedLog RecordCommands::attachLog(Database& forms)
     try {
         return {ActivityLog::attachedTo(forms, file, clock_), QString()};
     } catch (const DbError& error) {
+        // An office server out of reach takes the form with it: nothing is
+        // stored, rather than the form without its row.
+        if (error.number() == dberr::ConnectionLost || error.number() == dberr::ServerNotReached)
+            throw;
         if (error.number() != dberr::Damaged)
             return {nullptr, toldProblem(error)};
     }

@@ -13,18 +13,30 @@ namespace formdesk {
 
 ShownForm readShownForm(const FormDefinition& form, const Recordset& forms, bool capitals)
 {
-    ShownForm shown;
+    // The row is read once, all its shown columns together.
+    QStringList columns;
+    std::vector<int> boxes;
     for (const EntryBoxDef& def : form.boxes) {
         if (def.column.isEmpty())
             continue;
-        const QVariant value = forms.value(def.column);
+        columns << def.column;
+        boxes.push_back(def.index);
+    }
+    for (const CheckBoxDef& check : form.checkBoxes)
+        columns << check.column;
+    const std::vector<QVariant> values = forms.currentValues(columns);
+
+    ShownForm shown;
+    std::size_t at = 0;
+    for (const int box : boxes) {
+        const QVariant& value = values[at++];
         const QString text = value.isNull() ? QString() : value.toString();
-        shown.boxes.emplace_back(def.index, capitals ? toCapitals(text) : text);
+        shown.boxes.emplace_back(box, capitals ? toCapitals(text) : text);
     }
     // A check box column holds 1 or 0 (or their texts); anything else, Null
     // included, leaves the box unticked.
-    for (const CheckBoxDef& check : form.checkBoxes) {
-        const QVariant value = forms.value(check.column);
+    while (at < values.size()) {
+        const QVariant& value = values[at++];
         shown.checkBoxes.push_back(!value.isNull() && numericValue(value.toString()) == 1);
     }
     return shown;

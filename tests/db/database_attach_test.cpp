@@ -2,7 +2,9 @@
 // stores of both committed or rolled back together, and the record sets'
 // state going back with a rollback.
 #include "core/db/database.h"
+#include "support/engine_fixture.h"
 #include "support/sqlite_fixture.h"
+#include "support/test_server.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,46 +16,58 @@ namespace {
 using test::errorOf;
 using test::OtherConnection;
 
-class AttachedFile : public ::testing::Test {
+const QString kForms = QStringLiteral("Forms.MDB");
+const QString kLog = QStringLiteral("Log.MDB");
+
+// A new form and its log row, through one transaction of the forms file.
+void storeBoth(Database& formsFile, Recordset& certificates, Database& logFile, const QString& name)
+{
+    Transaction unit(formsFile);
+    certificates.addNew();
+    certificates.setValue(QStringLiteral("AppName"), name);
+    certificates.update();
+    const auto activity = logFile.openTable(QStringLiteral("Activity"));
+    activity->addNew();
+    activity->setValue(QStringLiteral("AppName"), name);
+    activity->update();
+    unit.commit();
+}
+
+// The same cases on both engines: files in a folder, and the office server.
+class AttachedFile : public ::testing::TestWithParam<test::Engine> {
 protected:
     void SetUp() override
     {
-        test::createDatabase(forms(), QStringLiteral("CREATE TABLE Certificates (AppName TEXT);"
-                                                     "INSERT INTO Certificates VALUES ('Ann');"));
-        test::createDatabase(log(), QStringLiteral("CREATE TABLE Activity (AppName TEXT, "
-                                                   "ExamDate DATE);"));
+        if (GetParam() == test::Engine::Server && !test::testServerAvailable())
+            GTEST_SKIP() << qPrintable(test::testServerMissingReason());
+        files_ = std::make_unique<test::EngineDatabases>(GetParam());
+        forms_ = files_->add(kForms, QStringLiteral("CREATE TABLE Certificates (AppName TEXT);"
+                                                    "INSERT INTO Certificates VALUES ('Ann');"));
+        // The log refuses a row named "Refused".
+        log_ = files_->add(kLog, QStringLiteral("CREATE TABLE Activity (AppName TEXT CHECK "
+                                                "(\"AppName\" <> 'Refused'), ExamDate DATE);"));
     }
 
-    QString forms() const { return dir_.filePath(QStringLiteral("Forms.MDB")); }
-    QString log() const { return dir_.filePath(QStringLiteral("Log.MDB")); }
-    QString file(const QString& name) const { return dir_.filePath(name); }
+    const QString& forms() const { return forms_; }
+    const QString& log() const { return log_; }
 
-    int rowsOf(const QString& path, const QString& table)
+    int rowsOf(const QString& fileName, const QString& table)
     {
-        OtherConnection other(path);
-        return other.column(QStringLiteral("SELECT count(*) FROM %1").arg(table)).front().toInt();
-    }
-
-    // A new form and its log row, through one transaction of the forms file.
-    void storeBoth(Database& formsFile, Recordset& certificates, Database& logFile,
-                   const QString& name)
-    {
-        Transaction unit(formsFile);
-        certificates.addNew();
-        certificates.setValue(QStringLiteral("AppName"), name);
-        certificates.update();
-        const auto activity = logFile.openTable(QStringLiteral("Activity"));
-        activity->addNew();
-        activity->setValue(QStringLiteral("AppName"), name);
-        activity->update();
-        unit.commit();
+        return files_->otherDesk(fileName)
+            ->column(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table))
+            .front()
+            .toInt();
     }
 
 private:
-    QTemporaryDir dir_;
+    std::unique_ptr<test::EngineDatabases> files_;
+    QString forms_;
+    QString log_;
 };
 
-TEST_F(AttachedFile, AFormAndItsLogRowCommitTogether)
+INSTANTIATE_TEST_SUITE_P(Engines, AttachedFile, test::bothEngines(), test::engineName);
+
+TEST_P(AttachedFile, AFormAndItsLogRowCommitTogether)
 {
     const auto formsFile = Database::openDataFile(forms());
     const auto certificates = formsFile->openTable(QStringLiteral("Certificates"));
@@ -63,8 +77,8 @@ TEST_F(AttachedFile, AFormAndItsLogRowCommitTogether)
         EXPECT_EQ(logFile->tableNames(), QStringList{QStringLiteral("Activity")});
         storeBoth(*formsFile, *certificates, *logFile, QStringLiteral("Bob"));
     }
-    EXPECT_EQ(rowsOf(forms(), QStringLiteral("Certificates")), 2);
-    EXPECT_EQ(rowsOf(log(), QStringLiteral("Activity")), 1);
+    EXPECT_EQ(rowsOf(kForms, QStringLiteral("Certificates")), 2);
+    EXPECT_EQ(rowsOf(kLog, QStringLiteral("Activity")), 1);
     // Detached: the same name can be attached again.
     EXPECT_EQ(errorOf([&] { formsFile->attach(log(), QStringLiteral("activity")); }), 0);
 }
@@ -72,37 +86,35 @@ TEST_F(AttachedFile, AFormAndItsLogRowCommitTogether)
 // The log row is refused after the form was stored in the same transaction:
 // neither file keeps anything, and the forms set is back where it was, with
 // the form still pending for another try.
-TEST_F(AttachedFile, AFailedLogRowRollsBackTheFormAndTheRecordSet)
+TEST_P(AttachedFile, AFailedLogRowRollsBackTheFormAndTheRecordSet)
 {
-    OtherConnection(log()).execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Activity "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const auto formsFile = Database::openDataFile(forms());
     const auto certificates = formsFile->openTable(QStringLiteral("Certificates"));
     const Bookmark first = certificates->bookmark();
     const auto logFile = formsFile->attach(log(), QStringLiteral("activity"));
 
-    EXPECT_NE(
-        errorOf([&] { storeBoth(*formsFile, *certificates, *logFile, QStringLiteral("Bob")); }), 0);
-    EXPECT_EQ(rowsOf(forms(), QStringLiteral("Certificates")), 1);
-    EXPECT_EQ(rowsOf(log(), QStringLiteral("Activity")), 0);
+    EXPECT_EQ(
+        errorOf([&] { storeBoth(*formsFile, *certificates, *logFile, QStringLiteral("Refused")); }),
+        dberr::ValidationRule);
+    EXPECT_EQ(rowsOf(kForms, QStringLiteral("Certificates")), 1);
+    EXPECT_EQ(rowsOf(kLog, QStringLiteral("Activity")), 0);
     EXPECT_EQ(certificates->recordCount(), 1);
     EXPECT_EQ(certificates->bookmark(), first);
-    EXPECT_EQ(certificates->value(QStringLiteral("AppName")).toString(), "Bob"); // still pending
+    EXPECT_EQ(certificates->value(QStringLiteral("AppName")).toString(), "Refused"); // pending
     EXPECT_EQ(errorOf([&] { certificates->lastModified(); }), dberr::InvalidBookmark);
 
-    // Another try, without the refusal, stores the pending form once.
-    OtherConnection(log()).execute(QStringLiteral("DROP TRIGGER refuse"));
+    // Another try, without the log row, stores the pending form once.
     {
         Transaction unit(*formsFile);
         certificates->update();
         unit.commit();
     }
-    EXPECT_EQ(rowsOf(forms(), QStringLiteral("Certificates")), 2);
+    EXPECT_EQ(rowsOf(kForms, QStringLiteral("Certificates")), 2);
     EXPECT_EQ(certificates->recordCount(), 2);
 }
 
 // A delete that is rolled back leaves the row readable through the set.
-TEST_F(AttachedFile, ARolledBackDeleteLeavesTheRowCurrentAndReadable)
+TEST_P(AttachedFile, ARolledBackDeleteLeavesTheRowCurrentAndReadable)
 {
     const auto formsFile = Database::openDataFile(forms());
     const auto certificates = formsFile->openTable(QStringLiteral("Certificates"));
@@ -118,7 +130,7 @@ TEST_F(AttachedFile, ARolledBackDeleteLeavesTheRowCurrentAndReadable)
 
 // A transaction of the attached file inside its host's is part of it: its
 // commit is undone by the host's rollback.
-TEST_F(AttachedFile, ATransactionOfTheAttachedFileIsPartOfItsHosts)
+TEST_P(AttachedFile, ATransactionOfTheAttachedFileIsPartOfItsHosts)
 {
     const auto formsFile = Database::openDataFile(forms());
     const auto logFile = formsFile->attach(log(), QStringLiteral("activity"));
@@ -130,10 +142,29 @@ TEST_F(AttachedFile, ATransactionOfTheAttachedFileIsPartOfItsHosts)
         activity->update();
         inner.commit();
     }
-    EXPECT_EQ(rowsOf(log(), QStringLiteral("Activity")), 0);
+    EXPECT_EQ(rowsOf(kLog, QStringLiteral("Activity")), 0);
 }
 
-TEST_F(AttachedFile, AMissingFileIsRefusedAndNotCreated)
+// What only files have: folders, damage, journal modes.
+class AttachedSqliteFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::createDatabase(forms(), QStringLiteral("CREATE TABLE Certificates (AppName TEXT);"
+                                                     "INSERT INTO Certificates VALUES ('Ann');"));
+        test::createDatabase(log(), QStringLiteral("CREATE TABLE Activity (AppName TEXT, "
+                                                   "ExamDate DATE);"));
+    }
+
+    QString forms() const { return dir_.filePath(kForms); }
+    QString log() const { return dir_.filePath(kLog); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(AttachedSqliteFile, AMissingFileIsRefusedAndNotCreated)
 {
     const auto formsFile = Database::openDataFile(forms());
     struct Case {
@@ -151,7 +182,7 @@ TEST_F(AttachedFile, AMissingFileIsRefusedAndNotCreated)
     EXPECT_EQ(errorOf([&] { formsFile->attach(log(), QStringLiteral("activity")); }), 0);
 }
 
-TEST_F(AttachedFile, AnUnreadableFileIsRefusedNamingIt)
+TEST_F(AttachedSqliteFile, AnUnreadableFileIsRefusedNamingIt)
 {
     test::writeBytes(log(), QByteArray(4096, 'x'));
     const auto formsFile = Database::openDataFile(forms());
@@ -167,7 +198,7 @@ TEST_F(AttachedFile, AnUnreadableFileIsRefusedNamingIt)
 // A log left in write-ahead mode by a tool that has closed it is turned back
 // to the rollback journal; one another program holds in that mode is refused,
 // and its mode is left as it is.
-TEST_F(AttachedFile, AWriteAheadLogIsTurnedBackOrRefused)
+TEST_F(AttachedSqliteFile, AWriteAheadLogIsTurnedBackOrRefused)
 {
     OtherConnection(log()).execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     const auto formsFile = Database::openDataFile(forms());

@@ -1,10 +1,13 @@
 #include "core/db/database.h"
+#include "core/db/pg_recordset.h"
 #include "core/db/sqlite_recordset.h"
+#include "support/engine_fixture.h"
 #include "support/sqlite_fixture.h"
+#include "support/test_server.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -58,12 +61,15 @@ QStringList names(Recordset& rs)
     return result;
 }
 
-class DatabaseRecordset : public ::testing::Test {
+// The same cases on both engines: a file, and the office server.
+class DatabaseRecordset : public ::testing::TestWithParam<test::Engine> {
 protected:
     void SetUp() override
     {
-        path = dir.filePath(QStringLiteral("People.MDB"));
-        test::createDatabase(path, kSchema);
+        if (GetParam() == test::Engine::Server && !test::testServerAvailable())
+            GTEST_SKIP() << qPrintable(test::testServerMissingReason());
+        files = std::make_unique<test::EngineDatabases>(GetParam());
+        path = files->add(QStringLiteral("People.MDB"), kSchema);
         db = Database::open(path);
     }
 
@@ -72,12 +78,27 @@ protected:
         return db->openTable(table, criteria);
     }
 
-    QTemporaryDir dir;
+    std::unique_ptr<test::OtherDesk> otherDesk(const QString& fileName = "People.MDB") const
+    {
+        return files->otherDesk(fileName);
+    }
+
+    bool onServer() const { return GetParam() == test::Engine::Server; }
+
+    std::unique_ptr<test::EngineDatabases> files;
     QString path;
     std::unique_ptr<Database> db;
 };
 
-TEST_F(DatabaseRecordset, EmptySetIsBeforeFirstAndAfterLastWithNoRowToReadOrMoveTo)
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseRecordset, test::bothEngines(), test::engineName);
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+TEST_P(DatabaseRecordset, EmptySetIsBeforeFirstAndAfterLastWithNoRowToReadOrMoveTo)
 {
     const auto rs = open(QStringLiteral("Empty"));
     EXPECT_TRUE(rs->bof());
@@ -99,7 +120,7 @@ TEST_F(DatabaseRecordset, EmptySetIsBeforeFirstAndAfterLastWithNoRowToReadOrMove
     EXPECT_EQ(position(*rs), QStringLiteral("BOF+EOF"));
 }
 
-TEST_F(DatabaseRecordset, MovesWalkTheRowsInTableOrderBetweenBofAndEof)
+TEST_P(DatabaseRecordset, MovesWalkTheRowsInTableOrderBetweenBofAndEof)
 {
     const auto rs = open(QStringLiteral("People"));
     EXPECT_EQ(rs->recordCount(), 5);
@@ -133,7 +154,7 @@ TEST_F(DatabaseRecordset, MovesWalkTheRowsInTableOrderBetweenBofAndEof)
     }
 }
 
-TEST_F(DatabaseRecordset, BookmarkReturnsToItsRow)
+TEST_P(DatabaseRecordset, BookmarkReturnsToItsRow)
 {
     const auto rs = open(QStringLiteral("People"));
     rs->moveNext();
@@ -148,7 +169,7 @@ TEST_F(DatabaseRecordset, BookmarkReturnsToItsRow)
 }
 
 // Row 1 is in every set below, so only the bookmark's set can refuse it.
-TEST_F(DatabaseRecordset, BookmarkOfAnotherSetIsRefusedAndMovesNothing)
+TEST_P(DatabaseRecordset, BookmarkOfAnotherSetIsRefusedAndMovesNothing)
 {
     const auto target = open(QStringLiteral("People"));
     const auto sameTable = open(QStringLiteral("People"));
@@ -196,7 +217,7 @@ struct FindCase {
     QStringList matches;
 };
 
-TEST_F(DatabaseRecordset, CriteriaSelectRowsAndFindFirstTakesTheFirstInSetOrder)
+TEST_P(DatabaseRecordset, CriteriaSelectRowsAndFindFirstTakesTheFirstInSetOrder)
 {
     const std::vector<FindCase> cases = {
         {"text ignores case", {{"Name", Op::Equal, "SMITH"}}, {"Smith", "smith"}},
@@ -233,7 +254,7 @@ TEST_F(DatabaseRecordset, CriteriaSelectRowsAndFindFirstTakesTheFirstInSetOrder)
     }
 }
 
-TEST_F(DatabaseRecordset, ValuesComeTypedByColumn)
+TEST_P(DatabaseRecordset, ValuesComeTypedByColumn)
 {
     const auto rs = open(QStringLiteral("People"));
     const struct {
@@ -256,7 +277,7 @@ TEST_F(DatabaseRecordset, ValuesComeTypedByColumn)
     EXPECT_EQ(rs->columns(), (QStringList{"Name", "Age", "Height", "Member", "Joined", "Txt(1)"}));
 }
 
-TEST_F(DatabaseRecordset, NullReadsAsNullAsEmptyTextOrError94)
+TEST_P(DatabaseRecordset, NullReadsAsNullAsEmptyTextOrError94)
 {
     const auto rs = open(QStringLiteral("People"));
     rs->moveNext(); // Jones: no age, height, date or number
@@ -269,7 +290,7 @@ TEST_F(DatabaseRecordset, NullReadsAsNullAsEmptyTextOrError94)
     EXPECT_EQ(rs->value(QStringLiteral("Member")), QVariant(false));
 }
 
-TEST_F(DatabaseRecordset, MisuseIsANumberedError)
+TEST_P(DatabaseRecordset, MisuseIsANumberedError)
 {
     const auto rs = open(QStringLiteral("People"));
     const auto atEnd = open(QStringLiteral("People"));
@@ -324,7 +345,7 @@ struct DateCase {
 
 // A date column holds dates: a text that reads as one is stored as that date,
 // any other value is refused before it reaches the pending row.
-TEST_F(DatabaseRecordset, DateColumnStoresWhatReadsAsADateAndRefusesTheRest)
+TEST_P(DatabaseRecordset, DateColumnStoresWhatReadsAsADateAndRefusesTheRest)
 {
     const QString thisYear = QString::number(QDate::currentDate().year());
     constexpr int refused = dberr::TypeConversion;
@@ -349,13 +370,13 @@ TEST_F(DatabaseRecordset, DateColumnStoresWhatReadsAsADateAndRefusesTheRest)
         {"a number", 5, {}, refused},
         {"a yes/no", true, {}, refused},
     };
-    test::OtherConnection other(path);
-    const QString storedJoined =
-        QStringLiteral("SELECT \"Joined\" FROM \"People\" WHERE \"Name\" = 'Case'");
+    const auto other = otherDesk();
+    const QString storedJoined = QStringLiteral("SELECT coalesce(CAST(\"Joined\" AS TEXT), 'NULL') "
+                                                "FROM \"People\" WHERE \"Name\" = 'Case'");
     const QDate before(2001, 1, 1);
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        other.execute("DELETE FROM \"People\" WHERE \"Name\" = 'Case'");
+        other->execute("DELETE FROM \"People\" WHERE \"Name\" = 'Case'");
         const auto rs = open(QStringLiteral("People"));
         rs->addNew();
         rs->setValue(QStringLiteral("Name"), QStringLiteral("Case"));
@@ -367,37 +388,36 @@ TEST_F(DatabaseRecordset, DateColumnStoresWhatReadsAsADateAndRefusesTheRest)
                                       ? QVariant()
                                       : QVariant(QDate::fromString(stored.toString(), Qt::ISODate));
         EXPECT_EQ(rs->value(QStringLiteral("Joined")), readBack);
-        EXPECT_TRUE(other.rows(storedJoined).empty()) << "nothing stored before update";
+        EXPECT_TRUE(other->column(storedJoined).isEmpty()) << "nothing stored before update";
 
         rs->update();
-        EXPECT_EQ(other.rows(storedJoined), (std::vector<std::vector<QVariant>>{{stored}}));
+        EXPECT_EQ(other->column(storedJoined),
+                  QStringList{stored.isNull() ? QStringLiteral("NULL") : stored.toString()});
         rs->setBookmark(rs->lastModified());
         EXPECT_EQ(rs->value(QStringLiteral("Joined")), readBack);
     }
 }
 
-TEST_F(DatabaseRecordset, RefusedDateLeavesAnEditsOtherValuesAndTheStoredRow)
+TEST_P(DatabaseRecordset, RefusedDateLeavesAnEditsOtherValuesAndTheStoredRow)
 {
     const auto rs = open(QStringLiteral("People"));
     rs->edit();
     rs->setValue(QStringLiteral("Age"), 41);
     EXPECT_EQ(errorOf([&] { rs->setValue(QStringLiteral("Joined"), "someday"); }),
               dberr::TypeConversion);
-    test::OtherConnection other(path);
-    const QString smith =
-        QStringLiteral("SELECT \"Age\", \"Joined\" FROM \"People\" WHERE \"Name\" = 'Smith'");
-    EXPECT_EQ(other.rows(smith),
-              (std::vector<std::vector<QVariant>>{{qlonglong(40), QStringLiteral("2003-01-02")}}));
+    const auto other = otherDesk();
+    const QString smith = QStringLiteral("SELECT \"Age\" || ' ' || \"Joined\" FROM \"People\" "
+                                         "WHERE \"Name\" = 'Smith'");
+    EXPECT_EQ(other->column(smith), QStringList{"40 2003-01-02"});
     EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(41)));
     EXPECT_EQ(rs->value(QStringLiteral("Joined")), QVariant(QDate(2003, 1, 2)));
     rs->update();
-    EXPECT_EQ(other.rows(smith),
-              (std::vector<std::vector<QVariant>>{{qlonglong(41), QStringLiteral("2003-01-02")}}));
+    EXPECT_EQ(other->column(smith), QStringList{"41 2003-01-02"});
 }
 
 // The activity log asks for date ranges and looks rows up by date, with the
 // dates as dates or as the text the user typed.
-TEST_F(DatabaseRecordset, DatesGivenAsTextAreFoundByRangeAndByDate)
+TEST_P(DatabaseRecordset, DatesGivenAsTextAreFoundByRangeAndByDate)
 {
     const auto rs = open(QStringLiteral("People"));
     rs->addNew();
@@ -435,7 +455,7 @@ TEST_F(DatabaseRecordset, DatesGivenAsTextAreFoundByRangeAndByDate)
     EXPECT_EQ(errorOf([&] { rs->findFirst(noDate); }), dberr::TypeConversion);
 }
 
-TEST_F(DatabaseRecordset, AddedRowGoesToTheEndAndTheCurrentRowStays)
+TEST_P(DatabaseRecordset, AddedRowGoesToTheEndAndTheCurrentRowStays)
 {
     const auto rs = open(QStringLiteral("People"));
     rs->moveNext();
@@ -458,15 +478,14 @@ TEST_F(DatabaseRecordset, AddedRowGoesToTheEndAndTheCurrentRowStays)
     rs->moveLast();
     EXPECT_EQ(position(*rs), QStringLiteral("Brown"));
 
-    test::OtherConnection other(path);
-    EXPECT_EQ(other.rows("SELECT \"Joined\", \"Member\", \"Age\" FROM \"People\" "
-                         "WHERE \"Name\" = 'Brown'"),
-              (std::vector<std::vector<QVariant>>{
-                  {QStringLiteral("2005-03-04"), qlonglong(1), qlonglong(50)}}));
+    EXPECT_EQ(otherDesk()->column("SELECT \"Joined\" || ' ' || CASE WHEN \"Member\" THEN 'yes' "
+                                  "ELSE 'no' END || ' ' || \"Age\" FROM \"People\" "
+                                  "WHERE \"Name\" = 'Brown'"),
+              QStringList{"2005-03-04 yes 50"});
 }
 
 // No row is current before the add; the new row is the one after it.
-TEST_F(DatabaseRecordset, RowAddedToAnEmptySetLiesAhead)
+TEST_P(DatabaseRecordset, RowAddedToAnEmptySetLiesAhead)
 {
     const auto rs = open(QStringLiteral("Empty"));
     rs->addNew();
@@ -479,7 +498,7 @@ TEST_F(DatabaseRecordset, RowAddedToAnEmptySetLiesAhead)
     EXPECT_EQ(position(*rs), QStringLiteral("First"));
 }
 
-TEST_F(DatabaseRecordset, EditedRowStaysCurrentAndOnlyItChanges)
+TEST_P(DatabaseRecordset, EditedRowStaysCurrentAndOnlyItChanges)
 {
     const auto rs = open(QStringLiteral("People"));
     rs->moveNext();
@@ -494,12 +513,13 @@ TEST_F(DatabaseRecordset, EditedRowStaysCurrentAndOnlyItChanges)
     EXPECT_EQ(position(*rs), kObrien);
     EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(31)));
     EXPECT_EQ(rs->lastModified(), rs->bookmark());
-    test::OtherConnection other(path);
-    EXPECT_EQ(other.column("SELECT quote(\"Txt(1)\") || ' ' || quote(\"Age\") FROM \"People\""),
-              (QStringList{"'A-1' 40", "NULL NULL", "NULL 31", "'c-3' 45", "'a-1' 35"}));
+    EXPECT_EQ(
+        sorted(otherDesk()->column("SELECT coalesce(\"Txt(1)\", 'NULL') || ' ' || "
+                                   "coalesce(CAST(\"Age\" AS TEXT), 'NULL') FROM \"People\"")),
+        sorted({"A-1 40", "NULL NULL", "NULL 31", "c-3 45", "a-1 35"}));
 }
 
-TEST_F(DatabaseRecordset, CancelAndMovesDropAPendingEdit)
+TEST_P(DatabaseRecordset, CancelAndMovesDropAPendingEdit)
 {
     const auto rs = open(QStringLiteral("People"));
     const std::function<void()> drops[] = {
@@ -520,7 +540,7 @@ TEST_F(DatabaseRecordset, CancelAndMovesDropAPendingEdit)
     }
 }
 
-TEST_F(DatabaseRecordset, DeletedRowStaysCurrentButUnreadableUntilAMove)
+TEST_P(DatabaseRecordset, DeletedRowStaysCurrentButUnreadableUntilAMove)
 {
     const std::function<void(Recordset&)> moves[] = {
         [](Recordset& rs) { rs.moveNext(); },
@@ -528,8 +548,7 @@ TEST_F(DatabaseRecordset, DeletedRowStaysCurrentButUnreadableUntilAMove)
     };
     const QString after[] = {kObrien, QStringLiteral("Smith")};
     for (int i = 0; i < 2; ++i) {
-        test::createDatabase(dir.filePath(QStringLiteral("Copy%1.MDB").arg(i)), kSchema);
-        const auto copy = Database::open(dir.filePath(QStringLiteral("Copy%1.MDB").arg(i)));
+        const auto copy = Database::open(files->add(QStringLiteral("Copy%1.MDB").arg(i), kSchema));
         const auto rs = copy->openTable(QStringLiteral("People"));
         rs->moveNext();
         rs->deleteCurrent();
@@ -545,7 +564,7 @@ TEST_F(DatabaseRecordset, DeletedRowStaysCurrentButUnreadableUntilAMove)
     }
 }
 
-TEST_F(DatabaseRecordset, DeletingTheOnlyRowLeavesAnEmptySetAfterTheNextMove)
+TEST_P(DatabaseRecordset, DeletingTheOnlyRowLeavesAnEmptySetAfterTheNextMove)
 {
     const auto rs = open(QStringLiteral("Strict"));
     rs->deleteCurrent();
@@ -555,7 +574,7 @@ TEST_F(DatabaseRecordset, DeletingTheOnlyRowLeavesAnEmptySetAfterTheNextMove)
     EXPECT_EQ(errorOf([&] { rs->moveFirst(); }), dberr::NoCurrentRecord);
 }
 
-TEST_F(DatabaseRecordset, MoveFirstOrLastFindingEveryRowGoneLeavesAnEmptySet)
+TEST_P(DatabaseRecordset, MoveFirstOrLastFindingEveryRowGoneLeavesAnEmptySet)
 {
     const std::map<std::string, std::function<void(Recordset&)>> deleters = {
         // The last row deleted stays current.
@@ -566,7 +585,7 @@ TEST_F(DatabaseRecordset, MoveFirstOrLastFindingEveryRowGoneLeavesAnEmptySet)
              rs.deleteCurrent();
          }},
         {"by another program",
-         [this](Recordset&) { test::OtherConnection(path).execute("DELETE FROM \"People\""); }},
+         [this](Recordset&) { otherDesk()->execute("DELETE FROM \"People\""); }},
     };
     const std::map<std::string, std::function<void(Recordset&)>> moves = {
         {"first", [](Recordset& rs) { rs.moveFirst(); }},
@@ -575,7 +594,7 @@ TEST_F(DatabaseRecordset, MoveFirstOrLastFindingEveryRowGoneLeavesAnEmptySet)
     for (const auto& [deleted, deleteAll] : deleters) {
         for (const auto& [move, apply] : moves) {
             SCOPED_TRACE(deleted + ", move " + move);
-            test::OtherConnection(path).execute(
+            otherDesk()->execute(
                 "DELETE FROM \"People\"; INSERT INTO \"People\" (\"Name\") VALUES ('A'), ('B')");
             const auto rs = open(QStringLiteral("People"));
             deleteAll(*rs);
@@ -587,7 +606,7 @@ TEST_F(DatabaseRecordset, MoveFirstOrLastFindingEveryRowGoneLeavesAnEmptySet)
 }
 
 // SQLite gives a new row the row id of a deleted last row.
-TEST_F(DatabaseRecordset, RowAddedAfterDeletingTheLastIsANewRow)
+TEST_P(DatabaseRecordset, RowAddedAfterDeletingTheLastIsANewRow)
 {
     const auto rs = open(QStringLiteral("People"));
     rs->moveLast();
@@ -604,7 +623,7 @@ TEST_F(DatabaseRecordset, RowAddedAfterDeletingTheLastIsANewRow)
     EXPECT_EQ(names(*rs), (QStringList{"Smith", "Jones", kObrien, kEmile, "New"}));
 }
 
-TEST_F(DatabaseRecordset, FailedStoreLeavesTheTableAsItWasAndThePendingRowAsItIs)
+TEST_P(DatabaseRecordset, FailedStoreLeavesTheTableAsItWasAndThePendingRowAsItIs)
 {
     const struct {
         const char* name;
@@ -618,7 +637,7 @@ TEST_F(DatabaseRecordset, FailedStoreLeavesTheTableAsItWasAndThePendingRowAsItIs
         {"duplicate value", false, "Bo", "X", dberr::DuplicateKey},
         {"rule broken by an edit", true, "Alexandra", "Z", dberr::ValidationRule},
     };
-    test::OtherConnection other(path);
+    const auto other = otherDesk();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto rs = open(QStringLiteral("Strict"));
@@ -627,7 +646,8 @@ TEST_F(DatabaseRecordset, FailedStoreLeavesTheTableAsItWasAndThePendingRowAsItIs
         rs->setValue(QStringLiteral("Name"), c.nameValue);
         EXPECT_EQ(errorOf([&] { rs->update(); }), c.number);
 
-        EXPECT_EQ(other.column("SELECT \"Name\" || \"Code\" FROM \"Strict\""), QStringList{"AnnX"});
+        EXPECT_EQ(other->column("SELECT \"Name\" || \"Code\" FROM \"Strict\""),
+                  QStringList{"AnnX"});
         EXPECT_EQ(rs->recordCount(), 1);
         EXPECT_EQ(rs->value(QStringLiteral("Code")), c.code);
         rs->cancelUpdate();
@@ -635,11 +655,11 @@ TEST_F(DatabaseRecordset, FailedStoreLeavesTheTableAsItWasAndThePendingRowAsItIs
     }
 }
 
-TEST_F(DatabaseRecordset, RowsDeletedByAnotherProgramArePassedOver)
+TEST_P(DatabaseRecordset, RowsDeletedByAnotherProgramArePassedOver)
 {
     const auto rs = open(QStringLiteral("People"));
-    test::OtherConnection other(path);
-    other.execute("DELETE FROM \"People\" WHERE \"Name\" IN ('Jones', 'Émile')");
+    const auto other = otherDesk();
+    other->execute("DELETE FROM \"People\" WHERE \"Name\" IN ('Jones', 'Émile')");
     EXPECT_EQ(rs->recordCount(), 3);
     rs->moveNext();
     EXPECT_EQ(position(*rs), kObrien);
@@ -648,16 +668,42 @@ TEST_F(DatabaseRecordset, RowsDeletedByAnotherProgramArePassedOver)
     rs->movePrevious();
     EXPECT_EQ(position(*rs), kObrien);
 
-    other.execute("DELETE FROM \"People\" WHERE \"Name\" = 'O''Brien \"Bob\"'");
+    other->execute("DELETE FROM \"People\" WHERE \"Name\" = 'O''Brien \"Bob\"'");
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("Name")); }), dberr::RecordDeleted);
     rs->moveFirst();
     rs->edit();
     rs->setValue(QStringLiteral("Age"), 1);
-    other.execute("DELETE FROM \"People\" WHERE \"Name\" = 'Smith'");
+    other->execute("DELETE FROM \"People\" WHERE \"Name\" = 'Smith'");
     EXPECT_EQ(errorOf([&] { rs->update(); }), dberr::RecordDeleted);
     rs->cancelUpdate();
     rs->moveNext();
     EXPECT_EQ(position(*rs), QStringLiteral("smith"));
+}
+
+// Showing a record reads its fields together: the same values as value()
+// gives one by one, from the pending buffer while one is open, and the same
+// errors.
+TEST_P(DatabaseRecordset, FieldsReadTogetherAreThoseReadOneByOne)
+{
+    const auto rs = open(QStringLiteral("People"));
+    const QStringList columns{"Joined", "name", "Age", "Member", "Height", "Txt(1)"};
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        std::vector<QVariant> oneByOne;
+        for (const QString& column : columns)
+            oneByOne.push_back(rs->value(column));
+        EXPECT_EQ(rs->currentValues(columns), oneByOne) << position(*rs).toStdString();
+    }
+    rs->moveFirst();
+    rs->edit();
+    rs->setValue(QStringLiteral("Age"), 41);
+    EXPECT_EQ(rs->currentValues({"Age", "Name"}), (std::vector<QVariant>{41LL, "Smith"}));
+    rs->cancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs->currentValues({"Nope"}); }), dberr::NoSuchField);
+    otherDesk()->execute("DELETE FROM \"People\" WHERE \"Name\" = 'Smith'");
+    EXPECT_EQ(errorOf([&] { rs->currentValues({"Name"}); }), dberr::RecordDeleted);
+    rs->moveLast();
+    rs->moveNext();
+    EXPECT_EQ(errorOf([&] { rs->currentValues({"Name"}); }), dberr::NoCurrentRecord);
 }
 
 // What moving through the set and reading each row gives, as readAll gives
@@ -713,27 +759,31 @@ QStringList withFillers(QStringList names, int fillers)
 
 // Each case has a file of its own, and is read from a set small enough to
 // be read row by row and from one read in a scan of the table. Values the
-// columns' types do not expect come as value() gives them too.
-TEST_F(DatabaseRecordset, ReadAllGivesWhatMovingAndReadingEachRowGives)
+// columns' types do not expect (which only a file holds) come as value() gives
+// them too.
+TEST_P(DatabaseRecordset, ReadAllGivesWhatMovingAndReadingEachRowGives)
 {
     const QStringList columns = {"Name", "age", "HEIGHT", "Member", "joined", "Txt(1)", "Name"};
-    static constexpr qint64 kLargestRowid = std::numeric_limits<qint64>::max();
-    using Open = std::function<std::unique_ptr<Recordset>(Database&, test::OtherConnection&)>;
+    static constexpr qint64 kLargestKey = std::numeric_limits<qint64>::max();
+    // The key column as another desk writes it: the row id, or the key the
+    // server adds to a table without one.
+    const QString key = onServer() ? QStringLiteral("\"formdesk_row\"") : QStringLiteral("rowid");
+    using Open = std::function<std::unique_ptr<Recordset>(Database&, test::OtherDesk&)>;
     const struct {
         const char* name;
         Open open;
         QStringList names;
     } sets[] = {
         {"whole table",
-         [](Database& file, test::OtherConnection&) { return file.openTable("People"); },
+         [](Database& file, test::OtherDesk&) { return file.openTable("People"); },
          {"Smith", "Jones", kObrien, kEmile, "smith", "Odd", "Blank"}},
         {"rows matching criteria",
-         [](Database& file, test::OtherConnection&) {
+         [](Database& file, test::OtherDesk&) {
              return file.openTable("People", {{"Member", Op::Equal, false}});
          },
          {"Jones", kObrien, "smith"}},
         {"row deleted through the set",
-         [](Database& file, test::OtherConnection&) {
+         [](Database& file, test::OtherDesk&) {
              auto rs = file.openTable("People");
              rs->moveNext();
              rs->deleteCurrent();
@@ -741,65 +791,74 @@ TEST_F(DatabaseRecordset, ReadAllGivesWhatMovingAndReadingEachRowGives)
          },
          {"Smith", kObrien, kEmile, "smith", "Odd", "Blank"}},
         {"row deleted by another program",
-         [](Database& file, test::OtherConnection& other) {
+         [](Database& file, test::OtherDesk& other) {
              auto rs = file.openTable("People");
              other.execute(QStringLiteral("DELETE FROM \"People\" WHERE \"Name\" = 'Jones'"));
              return rs;
          },
          {"Smith", kObrien, kEmile, "smith", "Odd", "Blank"}},
-        // After the largest row id SQLite picks a free one at random: the set
-        // then holds its rows out of row id order.
-        {"row added with a row id below the others",
-         [](Database& file, test::OtherConnection& other) {
-             other.execute(QStringLiteral("INSERT INTO \"People\" (rowid, \"Name\") "
-                                          "VALUES (%1, 'Top')")
-                               .arg(kLargestRowid));
+        // After the largest key SQLite picks a free one at random, and the
+        // server goes on counting from its own: the set then holds its rows
+        // out of key order.
+        {"row added with a key below the others",
+         [&key](Database& file, test::OtherDesk& other) {
+             other.execute(QStringLiteral("INSERT INTO \"People\" (%1, \"Name\") "
+                                          "VALUES (%2, 'Top')")
+                               .arg(key)
+                               .arg(kLargestKey));
              auto rs = file.openTable("People");
              rs->addNew();
              rs->setValue(QStringLiteral("Name"), QStringLiteral("Below"));
              rs->update();
-             EXPECT_LT(rs->lastModified().key, kLargestRowid);
+             EXPECT_LT(rs->lastModified().key, kLargestKey);
              return rs;
          },
          {"Smith", "Jones", kObrien, kEmile, "smith", "Odd", "Blank", "Top", "Below"}},
     };
+    // A row whose values do not fit their columns' types: only a file keeps one.
+    const QString odd =
+        onServer() ? QString() : QStringLiteral("('Odd', 7.5, 2, 2.5, 'someday', 12), ");
+    const int readByKeyRows =
+        onServer() ? PgRecordset::kReadByKeyRows : SqliteRecordset::kReadByKeyRows;
     int fileNumber = 0;
-    for (const int fillers : {0, SqliteRecordset::kReadByKeyRows}) {
+    for (const int fillers : {0, readByKeyRows}) {
         for (const auto& set : sets) {
             SCOPED_TRACE(std::string(set.name) + ", " + std::to_string(fillers) + " more rows");
-            const QString casePath = dir.filePath(QStringLiteral("Case%1.MDB").arg(++fileNumber));
-            test::createDatabase(casePath, kSchema);
-            test::OtherConnection other(casePath);
-            other.execute(R"sql(INSERT INTO "People" VALUES
-                                    ('Odd', 7.5, 2, 2.5, 'someday', 12),
-                                    ('Blank', NULL, NULL, NULL, NULL, NULL))sql");
+            const QString caseName = QStringLiteral("Case%1.MDB").arg(++fileNumber);
+            const QString casePath = files->add(caseName, kSchema);
+            const auto other = otherDesk(caseName);
+            other->execute(QStringLiteral("INSERT INTO \"People\" VALUES %1"
+                                          "('Blank', NULL, NULL, NULL, NULL, NULL)")
+                               .arg(odd));
             if (fillers > 0)
-                other.execute(
+                other->execute(
                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                                    "FROM n WHERE i < %1) INSERT INTO \"People\" "
                                    "(\"Name\", \"Age\") SELECT 'F' || i, i FROM n")
                         .arg(fillers));
             const auto file = Database::open(casePath);
-            const auto rs = set.open(*file, other);
+            const auto rs = set.open(*file, *other);
             const std::vector<RowValues> rows = rs->readAll(columns);
-            EXPECT_EQ(namesOf(rows), withFillers(set.names, fillers));
+            QStringList expected = withFillers(set.names, fillers);
+            if (odd.isEmpty())
+                expected.removeAll(QStringLiteral("Odd"));
+            EXPECT_EQ(namesOf(rows), expected);
             expectSameRows(rows, walk(*rs, columns));
         }
     }
 }
 
-TEST_F(DatabaseRecordset, ReadAllLeavesOutRowsAnotherProgramDeletedOrAdded)
+TEST_P(DatabaseRecordset, ReadAllLeavesOutRowsAnotherProgramDeletedOrAdded)
 {
     const auto rs = open(QStringLiteral("People"));
-    test::OtherConnection other(path);
-    other.execute(R"sql(DELETE FROM "People" WHERE "Name" IN ('Jones', 'Émile');
+    otherDesk()->execute(R"sql(DELETE FROM "People" WHERE "Name" IN ('Jones', 'Émile');
                         INSERT INTO "People" ("Name") VALUES ('Late'))sql");
     EXPECT_EQ(namesOf(rs->readAll({"Name"})), (QStringList{"Smith", kObrien, "smith"}));
     EXPECT_EQ(rs->recordCount(), 3);
     EXPECT_EQ(names(*rs), (QStringList{"Smith", kObrien, "smith"}));
 }
 
-TEST_F(DatabaseRecordset, ReadAllLeavesTheCurrentRowAndAPendingRowAlone)
+TEST_P(DatabaseRecordset, ReadAllLeavesTheCurrentRowAndAPendingRowAlone)
 {
     const struct {
         const char* name;
@@ -808,10 +867,9 @@ TEST_F(DatabaseRecordset, ReadAllLeavesTheCurrentRowAndAPendingRowAlone)
     int fileNumber = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString casePath = dir.filePath(QStringLiteral("Case%1.MDB").arg(++fileNumber));
-        test::createDatabase(casePath, kSchema);
-        test::OtherConnection other(casePath);
-        const auto file = Database::open(casePath);
+        const QString caseName = QStringLiteral("Case%1.MDB").arg(++fileNumber);
+        const auto file = Database::open(files->add(caseName, kSchema));
+        const auto other = otherDesk(caseName);
         const auto rs = file->openTable(QStringLiteral("People"));
         rs->moveNext();
         rs->moveNext();
@@ -823,7 +881,7 @@ TEST_F(DatabaseRecordset, ReadAllLeavesTheCurrentRowAndAPendingRowAlone)
         EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(31)));
         rs->update();
         EXPECT_EQ(position(*rs), kObrien);
-        EXPECT_EQ(other.column("SELECT count(*) FROM \"People\" WHERE \"Age\" = 31"),
+        EXPECT_EQ(other->column("SELECT count(*) FROM \"People\" WHERE \"Age\" = 31"),
                   QStringList{"1"});
     }
     const auto atEnd = open(QStringLiteral("People"));
@@ -833,7 +891,7 @@ TEST_F(DatabaseRecordset, ReadAllLeavesTheCurrentRowAndAPendingRowAlone)
     EXPECT_EQ(position(*atEnd), QStringLiteral("EOF"));
 }
 
-TEST_F(DatabaseRecordset, BookmarkFromReadAllMovesTheSetToItsRow)
+TEST_P(DatabaseRecordset, BookmarkFromReadAllMovesTheSetToItsRow)
 {
     const auto rs = open(QStringLiteral("People"));
     const std::vector<RowValues> rows = rs->readAll({"Name"});
@@ -847,30 +905,34 @@ TEST_F(DatabaseRecordset, BookmarkFromReadAllMovesTheSetToItsRow)
     EXPECT_EQ(errorOf([&] { other->setBookmark(rows[1].mark); }), dberr::InvalidBookmark);
 }
 
-TEST_F(DatabaseRecordset, ReadsAreLive)
+TEST_P(DatabaseRecordset, ReadsAreLive)
 {
     const auto rs = open(QStringLiteral("People"));
-    test::OtherConnection other(path);
-    other.execute("UPDATE \"People\" SET \"Age\" = 41 WHERE \"Name\" = 'Smith'");
+    otherDesk()->execute("UPDATE \"People\" SET \"Age\" = 41 WHERE \"Name\" = 'Smith'");
     EXPECT_EQ(rs->value(QStringLiteral("Age")), QVariant(qlonglong(41)));
 }
 
-TEST_F(DatabaseRecordset, StoreWaitsWhileAnotherProgramWrites)
+TEST_P(DatabaseRecordset, StoreWaitsWhileAnotherProgramWrites)
 {
     const auto rs = open(QStringLiteral("People"));
-    test::OtherConnection other(path);
-    other.execute("BEGIN IMMEDIATE; UPDATE \"People\" SET \"Age\" = 41 WHERE \"Name\" = 'Smith'");
+    const auto other = otherDesk();
+    other->execute(
+        onServer()
+            ? "BEGIN; LOCK TABLE \"People\" IN EXCLUSIVE MODE; UPDATE \"People\" SET \"Age\" = 41 "
+              "WHERE \"Name\" = 'Smith'"
+            : "BEGIN IMMEDIATE; UPDATE \"People\" SET \"Age\" = 41 WHERE \"Name\" = 'Smith'");
     std::thread writer([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.execute("COMMIT");
+        other->execute("COMMIT");
     });
     rs->moveLast();
     rs->edit();
     rs->setValue(QStringLiteral("Age"), 36);
     EXPECT_EQ(errorOf([&] { rs->update(); }), 0);
     writer.join();
-    EXPECT_EQ(other.column("SELECT \"Age\" FROM \"People\" WHERE \"Name\" IN ('Smith', 'smith')"),
-              (QStringList{"41", "36"}));
+    EXPECT_EQ(sorted(other->column(
+                  "SELECT \"Age\" FROM \"People\" WHERE \"Name\" IN ('Smith', 'smith')")),
+              (QStringList{"36", "41"}));
 }
 
 } // namespace

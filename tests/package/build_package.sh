@@ -20,11 +20,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = "FormDesk Maintainers <maintainers@formdesk.invalid>" ] ||
   { echo "Maintainer: $(field Maintainer)"; fail=1; }
 echo "Depends: $(field Depends)"
-for lib in libqt6widgets6 libqt6svg6 libsqlite3-0 libcups2 libmdb3 libc6; do
+for lib in libqt6widgets6 libqt6svg6 libsqlite3-0 libcups2 libmdb3 libpq5 libc6; do
   field Depends | grep -q "\b$lib\b" || { echo "Depends lacks $lib"; fail=1; }
 done
 listing=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/varnick ./usr/bin/solbray \
+for path in ./usr/bin/varnick ./usr/bin/solbray ./usr/bin/formdesk-office \
     ./usr/share/formdesk/SETUPTAC.MDB ./usr/share/formdesk/FORMPOS.MDB \
     ./usr/share/formdesk/Varnick.MDB ./usr/share/formdesk/Solbray.MDB \
     ./usr/share/formdesk/8060Sum.MDB \
@@ -36,11 +36,12 @@ for path in ./usr/bin/varnick ./usr/bin/solbray \
     ./usr/share/icons/hicolor/48x48/apps/invalid.formdesk.Varnick.png \
     ./usr/share/icons/hicolor/256x256/apps/invalid.formdesk.Solbray.png \
     ./usr/share/man/man1/varnick.1.gz ./usr/share/man/man1/solbray.1.gz \
+    ./usr/share/man/man1/formdesk-office.1.gz \
     ./usr/share/doc/formdesk/copyright ./usr/share/doc/formdesk/changelog.Debian.gz \
     ./usr/share/doc/formdesk/guide.md; do
   grep -qxF "$path" <<<"$listing" || { echo "missing from the package: $path"; fail=1; }
 done
 # Only what is installed goes in: no tests, benchmarks or build tools.
-extra=$(grep -E '^\./usr/bin/.' <<<"$listing" | grep -vxE '\./usr/bin/(varnick|solbray)' || true)
+extra=$(grep -E '^\./usr/bin/.' <<<"$listing" | grep -vxE '\./usr/bin/(varnick|solbray|formdesk-office)' || true)
 [ -z "$extra" ] || { echo "unexpected programs: $extra"; fail=1; }
 exit $fail

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace formdesk::test {
@@ -38,6 +39,16 @@ bool LoopProcess::waitForFirstAcknowledgement(int timeoutMs)
         process_.waitForReadyRead(50);
     }
     return false;
+}
+
+void LoopProcess::pump(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && process_.state() != QProcess::NotRunning) {
+        process_.waitForReadyRead(std::max<int>(1, std::min<int>(50, ms - int(timer.elapsed()))));
+        readOutput();
+    }
 }
 
 void LoopProcess::kill()

@@ -17,6 +17,9 @@ public:
     bool started() const { return started_; }
     // Waits until the first acknowledgement (or the end); false on time-out.
     bool waitForFirstAcknowledgement(int timeoutMs);
+    // Takes what the process writes during `ms` milliseconds, so that a
+    // long run never fills its pipes and stops.
+    void pump(int ms);
     // Kills the process without warning, as a power cut or a crash would.
     void kill();
     bool waitForEnd(int timeoutMs);

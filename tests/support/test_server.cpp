@@ -21,7 +21,15 @@ pg_conn* connectTo(const QString& database)
 
 PGresult* run(pg_conn* connection, const QString& sql)
 {
+    // A test may have restarted the server: the administrator connects again.
+    if (PQstatus(connection) != CONNECTION_OK)
+        PQreset(connection);
     PGresult* result = PQexec(connection, sql.toUtf8().constData());
+    if (PQresultStatus(result) == PGRES_FATAL_ERROR && PQstatus(connection) != CONNECTION_OK) {
+        PQclear(result);
+        PQreset(connection);
+        result = PQexec(connection, sql.toUtf8().constData());
+    }
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         qFatal("test server: %s failed: %s", qPrintable(sql), PQerrorMessage(connection));

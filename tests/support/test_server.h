@@ -14,6 +14,11 @@ namespace formdesk::test {
 bool testServerAvailable();
 QString testServerMissingReason();
 
+// Ends a test as skipped, saying why, when there is no test server.
+#define FORMDESK_SKIP_WITHOUT_TEST_SERVER()                                                        \
+    if (!::formdesk::test::testServerAvailable())                                                  \
+    GTEST_SKIP() << qPrintable(::formdesk::test::testServerMissingReason())
+
 // A database of its own on the test server, dropped when it goes, so that
 // tests running at once never see each other's tables.
 class TestServerDatabase {

@@ -1,0 +1,240 @@
+// Measures Varnick on an office kept on a PostgreSQL server on this machine:
+// 50,000 stored forms and 50,000 log rows, made by the office generator and
+// brought onto the server as the office tool's import brings them. Each
+// figure is timed in turns with its floor, the same work done by libpq alone,
+// and the table gives the median ratio and its spread. Run it through
+// bench/run_server.sh, which starts a throwaway cluster (pg_virtualenv) for
+// the run; host, port and user come from the PG* variables.
+#include "bench_window.h"
+#include "core/db/sqlite_connection.h"
+#include "core/import/certificate_list.h"
+#include "core/platform/fonts.h"
+#include "core/sheet/entry_box.h"
+#include "core/sheet/sheet.h"
+#include "core/shell/main_window.h"
+#include "figures.h"
+#include "forms/forms.h"
+#include "office.h"
+#include "support/headless_environment.h"
+#include "support/server_office.h"
+#include "support/window_commands.h"
+#include "timing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace formdesk;
+using namespace formdesk::bench;
+using test::partOf;
+
+constexpr int kListTurns = 9;
+constexpr int kMoves = 1000;
+constexpr int kSaveTurns = 25;
+
+// A libpq connection of its own: the floors' work, with nothing of ours.
+class BareServer {
+public:
+    explicit BareServer(const QString& uri) : connection_(PQconnectdb(uri.toUtf8().constData()))
+    {
+        if (PQstatus(connection_) != CONNECTION_OK)
+            std::fprintf(stderr, "libpq alone: %s\n", PQerrorMessage(connection_));
+    }
+    ~BareServer() { PQfinish(connection_); }
+    BareServer(const BareServer&) = delete;
+    BareServer& operator=(const BareServer&) = delete;
+
+    // Runs a command with text values; the rows as PQexecParams gives them.
+    PGresult* run(const char* sql, const std::vector<QByteArray>& values = {})
+    {
+        std::vector<const char*> texts;
+        for (const QByteArray& value : values)
+            texts.push_back(value.constData());
+        PGresult* result = PQexecParams(connection_, sql, static_cast<int>(texts.size()), nullptr,
+                                        texts.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "libpq alone: %s", PQerrorMessage(connection_));
+        return result;
+    }
+    void exec(const char* sql, const std::vector<QByteArray>& values = {})
+    {
+        PQclear(run(sql, values));
+    }
+    qint64 integer(const char* sql, const std::vector<QByteArray>& values = {})
+    {
+        PGresult* result = run(sql, values);
+        const qint64 value =
+            PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 0)).toLongLong() : -1;
+        PQclear(result);
+        return value;
+    }
+
+    // The rows the certificate list reads, each column made a QString, as
+    // a reader that keeps them would.
+    std::size_t readListRows()
+    {
+        PGresult* result = run("SELECT \"RowKey\", \"Txt(1)\", \"AppSSN\" FROM "
+                               "varnick.\"Certificates\" ORDER BY \"RowKey\"");
+        std::vector<std::pair<qint64, QStringList>> rows;
+        const int count = PQntuples(result);
+        rows.reserve(static_cast<std::size_t>(count));
+        for (int row = 0; row < count; ++row)
+            rows.emplace_back(QByteArray(PQgetvalue(result, row, 0)).toLongLong(),
+                              QStringList{QString::fromUtf8(PQgetvalue(result, row, 1)),
+                                          QString::fromUtf8(PQgetvalue(result, row, 2))});
+        PQclear(result);
+        return rows.size();
+    }
+
+private:
+    PGconn* connection_;
+};
+
+class ServerBench {
+public:
+    ServerBench(const QString& programFolder, const QString& uri)
+        : bare_(uri), window_(makeWindow(form8060_4(), programFolder, services_))
+    {
+        startUp(*window_);
+        // Leaving the new form is asked: a message the run expects.
+        services_.answers.setTelling(test::FirstButtonAnswers::Telling::Quietly);
+        test::runCommand(*window_, "FirstForm");
+        services_.answers.setTelling(test::FirstButtonAnswers::Telling::OnStandardError);
+    }
+
+    void run()
+    {
+        certificateList();
+        navigation();
+        saves();
+        table_.print();
+    }
+
+private:
+    // The list of the stored forms (the link off), read from the server.
+    void certificateList()
+    {
+        std::fprintf(stderr, "certificate list\n");
+        auto& list = partOf<CertificateList>(*window_, "CertificateList");
+        std::size_t floorRows = 0;
+        const PairedTurns turns = inTurns(
+            kListTurns, [&list] { list.load(); },
+            [this, &floorRows] { floorRows = bare_.readListRows(); });
+        table_.add(rowOf(turns,
+                         QStringLiteral("certificate list of the stored forms, read from the "
+                                        "server / libpq alone reading the same rows"),
+                         3, QStringLiteral("at most 3 times")));
+        table_.note(QStringLiteral("The list holds %1 lines; libpq alone read %2 rows.")
+                        .arg(partOf<QComboBox>(*window_, "Combo1").count())
+                        .arg(floorRows));
+        test::runCommand(*window_, "FirstForm");
+    }
+
+    void navigation()
+    {
+        std::fprintf(stderr, "navigation\n");
+        QAction* next = &partOf<QAction>(*window_, "NextForm");
+        std::vector<double> moves;
+        for (int move = 0; move < kMoves; ++move) {
+            moves.push_back(timed([&] { next->trigger(); }));
+            processEvents();
+        }
+        table_.add(nextMoveRow(moves, QStringLiteral(" on the server")));
+    }
+
+    // The stored form shown, changed in one box each turn, saved with the
+    // panel's Save button (its row and its log row in one server
+    // transaction), against one bare durable transaction doing the same two
+    // writes.
+    void saves()
+    {
+        std::fprintf(stderr, "saves\n");
+        Sheet& sheet = partOf<Sheet>(*window_, "Sheet");
+        const QByteArray formRow = QByteArray::number(
+            bare_.integer("SELECT \"RowKey\" FROM varnick.\"Certificates\" WHERE \"Txt(1)\" = $1",
+                          {sheet.box(0).text().toUtf8()}));
+        const QByteArray examDate =
+            QDate::fromString(sheet.box(16).text(), QStringLiteral("MM-dd-yyyy"))
+                .toString(Qt::ISODate)
+                .toUtf8();
+        const QByteArray logRow = QByteArray::number(bare_.integer(
+            "SELECT max(\"RowKey\") FROM \"8060sum\".\"Activity\" WHERE lower(\"Examiner\") = "
+            "lower($1) AND \"ExamDate\" = $2::date AND lower(\"AppName\") = lower($3)",
+            {sheet.box(17).text().toUtf8(), examDate, sheet.box(1).text().toUtf8()}));
+        bare_.exec("SET synchronous_commit = on");
+        PairedTurns store;
+        for (int turn = 0; turn < kSaveTurns; ++turn) {
+            sheet.box(14).setText(QStringLiteral("TURN %1").arg(turn));
+            test::runCommand(*window_, "Save");
+            const double floorMs = timed([&] {
+                bare_.exec("BEGIN");
+                bare_.exec("UPDATE varnick.\"Certificates\" SET \"AppLimits\" = $1 WHERE "
+                           "\"RowKey\" = $2",
+                           {QByteArray("FLOOR ") + QByteArray::number(turn), formRow});
+                bare_.exec("UPDATE \"8060sum\".\"Activity\" SET \"AirNumber\" = $1 WHERE "
+                           "\"RowKey\" = $2",
+                           {QByteArray("N") + QByteArray::number(turn), logRow});
+                bare_.exec("COMMIT");
+            });
+            store.add(timed([&] { test::clickButton(*window_, "Command3D1_3"); }), floorMs);
+        }
+        table_.add(rowOf(store,
+                         QStringLiteral("save of a stored form on the server (its row and its "
+                                        "log row) / one durable libpq transaction of the same "
+                                        "writes"),
+                         3, QStringLiteral("at most 3 times")));
+        table_.note(QStringLiteral("The form's row %1 and its log row %2 were written; the "
+                                   "server commits with synchronous_commit on.")
+                        .arg(QString::fromUtf8(formRow), QString::fromUtf8(logRow)));
+    }
+
+    BareServer bare_;
+    Services services_;
+    std::unique_ptr<MainWindow> window_;
+    Table table_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    formdesk::test::prepareHeadlessEnvironment(QStringLiteral("formdesk-bench-runtime"));
+    QApplication app(argc, argv);
+    pinFontSubstitutions();
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    std::fprintf(stderr, "making the office in %s\n", qPrintable(root.path()));
+    bench::Office office;
+    QString error;
+    bench::OfficeSize size;
+    size.applications = 1'000;
+    size.storedForms = 50'000;
+    size.logRows = 50'000;
+    size.summaryRows = 1'000;
+    if (!bench::makeOffice(root.path(), size, &office, &error)) {
+        std::fprintf(stderr, "the office could not be made: %s\n", qPrintable(error));
+        return 1;
+    }
+    // The list of the stored forms: the link to the Form 8710-1 database off.
+    SqliteConnection::open(office.programFolder + QStringLiteral("/Varnick.MDB"),
+                           SqliteConnection::Access::ReadWrite)
+        ->execute(QStringLiteral("UPDATE CompanyInfo SET Kestmore = 0"));
+    std::fprintf(stderr, "bringing it onto the server\n");
+    const test::ServerOffice server(office.programFolder);
+    server.becomeDataPathOf(office.programFolder);
+    ServerBench(office.programFolder, server.uri()).run();
+    return 0;
+}

@@ -1,0 +1,265 @@
+#include "core/db/keyed_recordset.h"
+
+namespace formdesk {
+
+KeyedRecordset::KeyedRecordset(const TransactionUndo& connection, std::vector<qint64> keys)
+    : keyset_(std::move(keys)), connection_(connection)
+{
+}
+
+KeyedRecordset::~KeyedRecordset()
+{
+    connection_.forgetUndo(this);
+}
+
+// A store inside a transaction of the database goes when the transaction
+// rolls back: the set then goes back to its rows, position and pending row
+// of before its first store in it, as if the stores had been refused.
+void KeyedRecordset::keepUndoForTransaction()
+{
+    if (!connection_.inTransaction() || connection_.remembersUndo(this))
+        return;
+    connection_.rememberUndo(this,
+                             [this, keyset = keyset_, pending = pending_, last = lastModified_]() {
+                                 keyset_ = keyset;
+                                 pending_ = pending;
+                                 lastModified_ = last;
+                             });
+}
+
+Keyset::RowExists KeyedRecordset::rowExists() const
+{
+    return [this](qint64 key) { return isStored(key); };
+}
+
+void KeyedRecordset::rowGone(qint64 key) const
+{
+    keyset_.markDeleted(key);
+    throw DbError::recordDeleted();
+}
+
+std::vector<int> KeyedRecordset::requireIndexes(const QStringList& columns) const
+{
+    std::vector<int> indexes;
+    indexes.reserve(static_cast<std::size_t>(columns.size()));
+    for (const QString& column : columns)
+        indexes.push_back(table().requireIndex(column));
+    return indexes;
+}
+
+std::vector<QVariant> KeyedRecordset::readRow(qint64 key) const
+{
+    std::optional<std::vector<QVariant>> values = storedRow(key);
+    if (!values)
+        rowGone(key);
+    return std::move(*values);
+}
+
+void KeyedRecordset::requireCurrentRow() const
+{
+    if (!keyset_.onRow())
+        throw DbError::noCurrentRecord();
+    if (keyset_.currentDeleted())
+        throw DbError::recordDeleted();
+}
+
+int KeyedRecordset::recordCount() const
+{
+    const std::unordered_set<qint64> stored = matchingKeys({});
+    keyset_.forgetGone([&stored](qint64 key) { return stored.count(key) != 0; });
+    return keyset_.liveCount();
+}
+
+void KeyedRecordset::moveFirst()
+{
+    discardPending();
+    if (!keyset_.moveFirst(rowExists()))
+        throw DbError::noCurrentRecord();
+}
+
+void KeyedRecordset::moveLast()
+{
+    discardPending();
+    if (!keyset_.moveLast(rowExists()))
+        throw DbError::noCurrentRecord();
+}
+
+void KeyedRecordset::moveNext()
+{
+    discardPending();
+    if (keyset_.eof())
+        throw DbError::noCurrentRecord();
+    keyset_.moveNext(rowExists());
+}
+
+void KeyedRecordset::movePrevious()
+{
+    discardPending();
+    if (keyset_.bof())
+        throw DbError::noCurrentRecord();
+    keyset_.movePrevious(rowExists());
+}
+
+Bookmark KeyedRecordset::bookmark() const
+{
+    requireCurrentRow();
+    return bookmarkOf(keyset_.currentKey());
+}
+
+void KeyedRecordset::setBookmark(const Bookmark& mark)
+{
+    // Another set's bookmark may name a key of this one: it is refused all the
+    // same, whichever row it would land on.
+    if (!isOwn(mark) || !keyset_.contains(mark.key))
+        throw DbError::invalidBookmark();
+    if (keyset_.isDeleted(mark.key))
+        throw DbError::recordDeleted();
+    if (!isStored(mark.key))
+        rowGone(mark.key);
+    discardPending();
+    keyset_.moveTo(mark.key);
+}
+
+bool KeyedRecordset::findFirst(const Criteria& criteria)
+{
+    const std::unordered_set<qint64> matching = matchingKeys(criteria);
+    const std::optional<qint64> found =
+        keyset_.firstLive([&matching](qint64 key) { return matching.count(key) != 0; });
+    if (!found)
+        return false;
+    discardPending();
+    keyset_.moveTo(*found);
+    return true;
+}
+
+QVariant KeyedRecordset::value(const QString& column) const
+{
+    const int index = table().requireIndex(column);
+    const ColumnKind kind = table().columns()[index].kind;
+    if (pending_)
+        return fromStoredValue(pending_->values[index], kind);
+    requireCurrentRow();
+    return fromStoredValue(readRow(keyset_.currentKey())[index], kind);
+}
+
+std::vector<QVariant> KeyedRecordset::currentValues(const QStringList& columns) const
+{
+    const std::vector<int> indexes = requireIndexes(columns);
+    std::vector<QVariant> stored;
+    if (pending_) {
+        stored = pending_->values;
+    } else {
+        requireCurrentRow();
+        stored = readRow(keyset_.currentKey());
+    }
+    std::vector<QVariant> values;
+    values.reserve(indexes.size());
+    for (const int index : indexes)
+        values.push_back(fromStoredValue(stored[static_cast<std::size_t>(index)],
+                                         table().columns()[static_cast<std::size_t>(index)].kind));
+    return values;
+}
+
+std::vector<RowValues> KeyedRecordset::readAll(const QStringList& columns) const
+{
+    std::vector<RowValues> rows;
+    rows.reserve(static_cast<std::size_t>(keyset_.size()));
+    forEachRow(columns, [&rows](RowValues& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+void KeyedRecordset::scanInKeyOrder(const std::function<std::optional<qint64>()>& nextKey,
+                                    const std::function<void(RowValues&)>& fill,
+                                    const std::function<void(RowValues&)>& take) const
+{
+    const auto places = static_cast<std::size_t>(keyset_.size());
+    const bool inPlaceOrder = keyset_.placesFollowKeys();
+    std::vector<RowValues> byPlace(inPlaceOrder ? 0 : places);
+    std::vector<bool> seen(places, false);
+    RowValues row;
+    while (const std::optional<qint64> key = nextKey()) {
+        const std::optional<int> place = keyset_.livePlaceOf(*key);
+        if (!place)
+            continue;
+        const auto at = static_cast<std::size_t>(*place);
+        RowValues& target = inPlaceOrder ? row : byPlace[at];
+        target.mark = bookmarkOf(*key);
+        fill(target);
+        seen[at] = true;
+        if (inPlaceOrder)
+            take(row);
+    }
+    keyset_.forgetUnseen(seen);
+    if (!inPlaceOrder)
+        for (std::size_t i = 0; i < places; ++i)
+            if (seen[i])
+                take(byPlace[i]);
+}
+
+void KeyedRecordset::addNew()
+{
+    const std::size_t count = table().columns().size();
+    pending_ = PendingRow{PendingRow::Kind::Add, 0, std::vector<QVariant>(count),
+                          std::vector<bool>(count, false)};
+}
+
+void KeyedRecordset::edit()
+{
+    requireCurrentRow();
+    const qint64 key = keyset_.currentKey();
+    std::vector<QVariant> values = readRow(key);
+    pending_ = PendingRow{PendingRow::Kind::Edit, key, std::move(values),
+                          std::vector<bool>(table().columns().size(), false)};
+}
+
+void KeyedRecordset::setValue(const QString& column, const QVariant& value)
+{
+    const int index = table().requireIndex(column);
+    if (!pending_)
+        throw DbError::updateWithoutEdit();
+    // A refused value (3421) leaves the pending row as it was.
+    pending_->values[index] = toStoredValue(value, table().columns()[index].kind);
+    pending_->changed[index] = true;
+}
+
+void KeyedRecordset::update()
+{
+    if (!pending_)
+        throw DbError::updateWithoutEdit();
+    keepUndoForTransaction();
+    // A failed store leaves the table as it was and the pending row as it is.
+    const bool adding = pending_->kind == PendingRow::Kind::Add;
+    const qint64 key = store(*pending_);
+    if (adding)
+        keyset_.append(key);
+    lastModified_ = key;
+    discardPending();
+}
+
+void KeyedRecordset::cancelUpdate()
+{
+    if (!pending_)
+        throw DbError::updateWithoutEdit();
+    discardPending();
+}
+
+void KeyedRecordset::deleteCurrent()
+{
+    requireCurrentRow();
+    keepUndoForTransaction();
+    discardPending();
+    const qint64 key = keyset_.currentKey();
+    const bool wasStored = remove(key);
+    keyset_.markDeleted(key);
+    if (!wasStored)
+        throw DbError::recordDeleted();
+}
+
+Bookmark KeyedRecordset::lastModified() const
+{
+    if (!lastModified_)
+        throw DbError::invalidBookmark();
+    return bookmarkOf(*lastModified_);
+}
+
+} // namespace formdesk

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/db/database.h"
+#include "core/db/database_keyset.h"
+#include "core/db/sqlite_values.h"
+#include "core/db/table_shape.h"
+#include "core/db/transaction_undo.h"
+
+#include <optional>
+#include <unordered_set>
+
+namespace formdesk {
+
+// A record set over a table whose rows have integer keys, in either engine:
+// the keys taken when it opened, rows read and written live. Rows another
+// program adds later are not in it; rows it deletes are passed over. The
+// engine reads and writes rows by key; moves, bookmarks, finds, the pending
+// row and its undo on rollback are the same in both.
+class KeyedRecordset : public Recordset {
+public:
+    ~KeyedRecordset() override;
+
+    bool bof() const override { return keyset_.bof(); }
+    bool eof() const override { return keyset_.eof(); }
+    int recordCount() const override;
+
+    void moveFirst() override;
+    void moveLast() override;
+    void moveNext() override;
+    void movePrevious() override;
+
+    Bookmark bookmark() const override;
+    void setBookmark(const Bookmark& mark) override;
+    bool findFirst(const Criteria& criteria) override;
+
+    QVariant value(const QString& column) const override;
+    std::vector<QVariant> currentValues(const QStringList& columns) const override;
+    std::vector<RowValues> readAll(const QStringList& columns) const override;
+
+    void addNew() override;
+    void edit() override;
+    void setValue(const QString& column, const QVariant& value) override;
+    void update() override;
+    void cancelUpdate() override;
+    void deleteCurrent() override;
+    Bookmark lastModified() const override;
+
+    QStringList columns() const override { return table().columnNames(); }
+
+protected:
+    // An added or edited row not stored yet, in stored form.
+    struct PendingRow {
+        enum class Kind { Add, Edit };
+        Kind kind = Kind::Add;
+        qint64 key = 0; // the edited row
+        std::vector<QVariant> values;
+        std::vector<bool> changed;
+    };
+
+    KeyedRecordset(const TransactionUndo& connection, std::vector<qint64> keys);
+
+    // The table's name and columns.
+    virtual const TableShape& table() const = 0;
+
+    virtual bool isStored(qint64 key) const = 0;
+    virtual std::unordered_set<qint64> matchingKeys(const Criteria& criteria) const = 0;
+    // The stored values of a row in table order, or nothing when it is gone.
+    virtual std::optional<std::vector<QVariant>> storedRow(qint64 key) const = 0;
+    // Stores the pending row in a transaction of its own (nested in an open
+    // one) and returns its key; a row edited that is gone: rowGone.
+    virtual qint64 store(const PendingRow& pending) = 0;
+    // Deletes a row; false when it was no longer stored.
+    virtual bool remove(qint64 key) = 0;
+
+    // The row of `key` is gone: it counts as deleted from now on. Throws RecordDeleted.
+    [[noreturn]] void rowGone(qint64 key) const;
+    // The indexes of the named columns (NoSuchField for an unknown one).
+    std::vector<int> requireIndexes(const QStringList& columns) const;
+
+    // Hands over, in set order, the rows a read of the table in key order
+    // meets: `nextKey` gives the key of the next row read (nothing at the
+    // end), `fill` takes that row's values. Each row is handed over at once
+    // when the set's places follow the keys, as they nearly always do;
+    // otherwise the rows are first put at their places. Rows outside the set
+    // are passed over; a row of the set the read did not meet was deleted by
+    // another program.
+    void scanInKeyOrder(const std::function<std::optional<qint64>()>& nextKey,
+                        const std::function<void(RowValues&)>& fill,
+                        const std::function<void(RowValues&)>& take) const;
+
+    // Moves and counts learn of rows another program deleted.
+    mutable Keyset keyset_;
+
+private:
+    Keyset::RowExists rowExists() const;
+    std::vector<QVariant> readRow(qint64 key) const;
+    // Throws NoCurrentRecord without a current row, RecordDeleted when it was deleted.
+    void requireCurrentRow() const;
+    void discardPending() { pending_.reset(); }
+    void keepUndoForTransaction();
+
+    const TransactionUndo& connection_;
+    std::optional<PendingRow> pending_;
+    std::optional<qint64> lastModified_;
+};
+
+} // namespace formdesk

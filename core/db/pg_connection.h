@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/db/db_error.h"
+#include "core/db/sql_identifier.h"
+#include "core/db/transaction_undo.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace formdesk {
+
+// The rows a server command returned, as text (libpq's text format).
+class PgResult {
+public:
+    explicit PgResult(pg_result* result) : result_(result) {}
+    ~PgResult();
+    PgResult(PgResult&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    PgResult& operator=(PgResult&&) = delete;
+
+    int rows() const;
+    int columns() const;
+    bool isNull(int row, int column) const;
+    // The field as the server wrote it; "" for Null.
+    const char* raw(int row, int column) const;
+    int length(int row, int column) const;
+    QString text(int row, int column) const;
+    qint64 integer(int row, int column) const;
+    // How many rows an INSERT, UPDATE or DELETE touched.
+    int changedRows() const;
+
+private:
+    friend class PgConnection;
+    pg_result* result_;
+};
+
+// One libpq connection to an office server. Values are always bound, never
+// pasted into a command. Server failures leave as the engine's numbered
+// errors, naming the server.
+class PgConnection : public TransactionUndo {
+public:
+    // Connects to `uri`; throws ServerNotReached naming the server and what
+    // went wrong (not reached, authentication failed, database missing).
+    static std::shared_ptr<PgConnection> connect(const QString& uri);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    const QString& uri() const { return uri_; }
+
+    // Runs one command with bound values (stored form as toStoredValue gives
+    // it: null, qlonglong, double, QString). A connection found broken
+    // outside a transaction is made again once before the command runs; a
+    // command the broken connection failed throws ConnectionLost.
+    PgResult run(const QString& sql, const std::vector<QVariant>& values = {}) const;
+
+    // Transactions nest: the outermost is a server transaction (READ
+    // COMMITTED), the inner ones savepoints named `savepoint`.
+    void begin(const QString& savepoint) const;
+    // Ends the innermost level. The outermost commit writes a token into
+    // "formdesk"."commits" just before COMMIT; when the connection breaks
+    // during COMMIT the token, looked up after reconnecting, tells whether the
+    // transaction was kept (returns) or not (ConnectionLost). A failed commit
+    // leaves the transaction rolled back.
+    void commit(const QString& savepoint) const;
+    // Ends the innermost level discarding its changes. Never throws; the
+    // outermost rollback also runs every record set's undo.
+    void rollback(const QString& savepoint) const noexcept;
+    bool inTransaction() const override { return depth_ > 0; }
+
+    // The server's name for messages.
+    QString serverName() const;
+
+private:
+    PgConnection(pg_conn* connection, QString uri);
+    void prepareSession() const;
+    // Connects again when the connection broke, outside a transaction.
+    void reconnectIfBroken() const;
+    bool tokenStored(const QString& token) const;
+    DbError errorFor(pg_result* result) const;
+    DbError connectionLost(const QString& what) const;
+    void endOutermost() const noexcept;
+
+    pg_conn* connection_;
+    QString uri_;
+    mutable int depth_ = 0;
+};
+
+// A transaction that rolls back unless committed; a savepoint inside an
+// open one.
+class PgTransaction {
+public:
+    PgTransaction(const PgConnection& connection, QString savepoint)
+        : connection_(connection), savepoint_(std::move(savepoint))
+    {
+        connection_.begin(savepoint_);
+    }
+    ~PgTransaction()
+    {
+        if (open_)
+            connection_.rollback(savepoint_);
+    }
+    PgTransaction(const PgTransaction&) = delete;
+    PgTransaction& operator=(const PgTransaction&) = delete;
+
+    void commit()
+    {
+        open_ = false;
+        connection_.commit(savepoint_);
+    }
+
+private:
+    const PgConnection& connection_;
+    QString savepoint_;
+    bool open_ = true;
+};
+
+// The name of the bookkeeping schema of the office server and its table of
+// commit tokens.
+inline constexpr const char* kBookkeepingSchema = "formdesk";
+
+// The value in libpq's text form, for binding; `isNull` set for Null.
+QByteArray serverTextOf(const QVariant& stored, bool* isNull);
+
+} // namespace formdesk

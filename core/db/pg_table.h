@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/db/database.h"
+#include "core/db/sqlite_values.h"
+#include "core/db/table_shape.h"
+
+#include <optional>
+#include <vector>
+
+namespace formdesk {
+
+class PgConnection;
+class PgResult;
+
+using PgColumn = TableColumn;
+
+// A table of one schema on the server: its name as stored, its columns in
+// table order and the identity column that keys its rows (hidden when it is
+// the one the server adds to a table the files keep without a key). Names
+// are matched without regard to case.
+class PgTable : public TableShape {
+public:
+    // The table named `name` in `schema`, or nothing when there is none.
+    // Throws General for a table without an identity key. `path` names the
+    // server file in messages.
+    static std::optional<PgTable> find(const PgConnection& connection, const QString& schema,
+                                       const QString& name, const QString& path);
+    // The tables of `schema`, in the order they were made.
+    static QStringList namesIn(const PgConnection& connection, const QString& schema);
+
+    QString quotedName() const;
+    const QString& keyColumn() const { return key_; }
+
+private:
+    QString schema_;
+    QString key_;
+};
+
+// What a column of the server type `typeName` (format_type) holds.
+ColumnKind kindOfServerType(const QString& typeName);
+
+// A field of a server result in the form SQLite stores it (toStoredValue):
+// null, qlonglong, double, QString; dates as "YYYY-MM-DD", booleans 1 or 0.
+QVariant storedFromServer(const PgResult& result, int row, int column, ColumnKind kind);
+
+// A WHERE clause for criteria with its values, bound as $1, $2...
+// Text compares without regard to case (lower() on both sides, which the
+// server's indexes on lower(column) serve); a value for a DATE column is taken
+// as setValue takes it.
+struct PgFilter {
+    QString whereClause;
+    std::vector<QVariant> values;
+};
+PgFilter serverFilterFor(const PgTable& table, const Criteria& criteria);
+
+} // namespace formdesk

@@ -1,0 +1,40 @@
+#include "core/db/table_shape.h"
+
+#include "core/db/db_error.h"
+#include "core/db/sql_identifier.h"
+
+namespace formdesk {
+
+QStringList TableShape::columnNames() const
+{
+    QStringList names;
+    for (const TableColumn& column : columns_)
+        names << column.name;
+    return names;
+}
+
+QString TableShape::columnList() const
+{
+    QStringList quoted;
+    for (const TableColumn& column : columns_)
+        quoted << quoteIdentifier(column.name);
+    return quoted.join(QLatin1String(", "));
+}
+
+int TableShape::indexOf(const QString& column) const
+{
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TableShape::requireIndex(const QString& column) const
+{
+    const int index = indexOf(column);
+    if (index < 0)
+        throw DbError::noSuchField(column, name_, path_);
+    return index;
+}
+
+} // namespace formdesk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace formdesk::test {
+
+// One run of the built office tool as a process of its own.
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+ToolRun runOfficeTool(const QStringList& arguments);
+
+// Runs `sql` on the server `uri` names as `role` (SET ROLE); the server's
+// message when it refuses, or an empty text.
+QString refusalAs(const QString& uri, const QString& role, const QString& sql);
+
+} // namespace formdesk::test
