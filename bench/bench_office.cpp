@@ -12,6 +12,7 @@
 //                                    printing summaries), to profile one
 //   bench_office --resident <folder> (used by the run) one start-up in this
 //                                    process, then its resident memory
+#include "bench_window.h"
 #include "core/db/sqlite_connection.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/clock.h"
@@ -26,6 +27,7 @@
 #include "core/sheet/face_picture.h"
 #include "core/sheet/sheet.h"
 #include "core/shell/main_window.h"
+#include "figures.h"
 #include "forms/forms.h"
 #include "list_ready.h"
 #include "office.h"
@@ -76,131 +78,7 @@ constexpr int kResidentRuns = 3;
 constexpr int kSummarySizes[] = {1'000, 5'000, 10'000};
 
 // ---------------------------------------------------------------------------
-// Figures
-
-QString ms(double value)
-{
-    return value < 10 ? QString::number(value, 'f', 2) + QStringLiteral(" ms")
-                      : QString::number(value, 'f', 1) + QStringLiteral(" ms");
-}
-
-QString spreadText(const Spread& s, const std::function<QString(double)>& format)
-{
-    return QStringLiteral("%1 (%2 to %3)").arg(format(s.median), format(s.low), format(s.high));
-}
-
-QString ratioText(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-struct Row {
-    QString figure;
-    QString measured;
-    QString floor;
-    QString ratio;
-    QString goal;
-    QString verdict; // "met", "MISSED" or empty for figures without a goal
-};
-
-class Table {
-public:
-    void add(Row row)
-    {
-        std::fprintf(stderr, "  %s: %s%s%s\n", qPrintable(row.figure), qPrintable(row.measured),
-                     row.ratio.isEmpty() ? "" : ", ratio ", qPrintable(row.ratio));
-        rows_.push_back(std::move(row));
-    }
-    void note(const QString& text) { notes_ << text; }
-
-    void print() const
-    {
-        std::printf("\n| Figure | Measured: median (range) | Floor: median | Ratio: median "
-                    "(range) | Goal | |\n|---|---|---|---|---|---|\n");
-        for (const Row& row : rows_)
-            std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(row.figure),
-                        qPrintable(row.measured), qPrintable(row.floor), qPrintable(row.ratio),
-                        qPrintable(row.goal), qPrintable(row.verdict));
-        std::printf("\n");
-        for (const QString& note : notes_)
-            std::printf("%s\n", qPrintable(note));
-        std::fflush(stdout);
-    }
-
-private:
-    std::vector<Row> rows_;
-    QStringList notes_;
-};
-
-// The row of a figure timed in turns with its floor, held to a ratio.
-Row rowOf(const PairedTurns& turns, const QString& figure, double goal, const QString& goalText)
-{
-    const Spread ratio = spreadOf(turns.ratios);
-    return {figure,
-            spreadText(spreadOf(turns.measured), ms),
-            ms(spreadOf(turns.floor).median),
-            spreadText(ratio, ratioText),
-            goalText,
-            ratio.median <= goal ? QStringLiteral("met") : QStringLiteral("MISSED")};
-}
-
-// ---------------------------------------------------------------------------
-// Seams of the windows
-
-// The save dialog names the file the run writes.
-class SaveTo final : public FileChoosers {
-public:
-    void setFile(const QString& file) { file_ = file; }
-    QStringList drives() const override { return {QDir::rootPath()}; }
-    QStringList subfolders(const QString&) const override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseFile(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&,
-                                          const QString&) override
-    {
-        return file_;
-    }
-
-private:
-    QString file_;
-};
-
-void processEvents()
-{
-    QApplication::processEvents();
-}
-
-struct Services {
-    test::FirstButtonAnswers answers{test::FirstButtonAnswers::Telling::OnStandardError};
-    SystemClock clock;
-    SaveTo files;
-};
-
-std::unique_ptr<MainWindow> makeWindow(const FormDefinition& form, const QString& folder,
-                                       Services& services)
-{
-    return std::make_unique<MainWindow>(
-        form, Seams{services.answers, services.clock, ProgramFolder(folder), services.files});
-}
-
-// As the program starts (the splash left out): load, maximize, show, and
-// every event handled until the window is on the screen with its boxes
-// placed.
-void startUp(MainWindow& window)
-{
-    window.load();
-    window.maximize();
-    window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while ((!window.windowHandle() || !window.windowHandle()->isExposed()) &&
-           waited.elapsed() < 5000)
-        processEvents();
-    processEvents();
-}
+// The window
 
 int pickerLines(const QWidget& window)
 {
@@ -526,11 +404,7 @@ private:
         const auto tenToNinety = [](const std::vector<double>& values) {
             return Spread{quantile(values, 0.5), quantile(values, 0.1), quantile(values, 0.9)};
         };
-        const Spread spread = tenToNinety(moves);
-        table_.add(
-            {QStringLiteral("Next with ShowRecord, %1 moves (range: 10% to 90%)").arg(kMoves),
-             spreadText(spread, ms), QString(), QString(), QStringLiteral("median at most 1 ms"),
-             spread.median <= 1 ? QStringLiteral("met") : QStringLiteral("MISSED")});
+        table_.add(nextMoveRow(moves, QString()));
         table_.add({QStringLiteral("repaint of the window after Next"),
                     spreadText(tenToNinety(repaints), ms), QString(), QString(), QString(),
                     QString()});

@@ -14,6 +14,7 @@
 #include "core/shell/main_window.h"
 #include "figures.h"
 #include "forms/forms.h"
+#include "list_ready.h"
 #include "office.h"
 #include "support/headless_environment.h"
 #include "support/server_office.h"
@@ -106,6 +107,7 @@ public:
         : bare_(uri), window_(makeWindow(form8060_4(), programFolder, services_))
     {
         startUp(*window_);
+        waitForTheList(partOf<CertificateList>(*window_, "CertificateList"));
         // Leaving the new form is asked: a message the run expects.
         services_.answers.setTelling(test::FirstButtonAnswers::Telling::Quietly);
         test::runCommand(*window_, "FirstForm");
@@ -128,7 +130,7 @@ private:
         auto& list = partOf<CertificateList>(*window_, "CertificateList");
         std::size_t floorRows = 0;
         const PairedTurns turns = inTurns(
-            kListTurns, [&list] { list.load(); },
+            kListTurns, [&list] { loadTheList(list); },
             [this, &floorRows] { floorRows = bare_.readListRows(); });
         table_.add(rowOf(turns,
                          QStringLiteral("certificate list of the stored forms, read from the "
