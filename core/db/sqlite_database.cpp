@@ -125,15 +125,48 @@ std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const
         SqliteTable::find(*connection_, table, schema_, attachedPath_);
     if (!found)
         throw DbError::noSuchTable(table, path());
-    const SqliteFilter filter = filterFor(*found, criteria);
-    SqliteStatement select(*connection_, QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid")
-                                             .arg(found->quotedName(), filter.whereClause));
+    std::vector<qint64> keys = rowKeys(*found, criteria);
+    return std::make_unique<SqliteRecordset>(connection_, std::move(*found), std::move(keys));
+}
+
+std::vector<qint64> SqliteDatabase::rowKeys(const SqliteTable& table,
+                                            const Criteria& criteria) const
+{
+    const std::optional<ChangeStamp> stamp = criteria.empty() ? changeStamp() : std::nullopt;
+    const QString name = table.quotedName();
+    if (const auto known = knownKeys_.find(name);
+        stamp && known != knownKeys_.end() && known->second.stamp == *stamp)
+        return known->second.keys;
+    const SqliteFilter filter = filterFor(table, criteria);
+    SqliteStatement select(
+        *connection_,
+        QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid").arg(name, filter.whereClause));
     for (std::size_t i = 0; i < filter.values.size(); ++i)
         select.bind(static_cast<int>(i) + 1, filter.values[i]);
     std::vector<qint64> keys;
     while (select.next())
         keys.push_back(select.integer(0));
-    return std::make_unique<SqliteRecordset>(connection_, std::move(*found), std::move(keys));
+    // Taken before the read and the same after it: nothing changed meanwhile.
+    if (stamp && changeStamp() == stamp)
+        knownKeys_[name] = KnownKeys{*stamp, keys};
+    return keys;
+}
+
+// None inside a transaction (its own uncommitted rows come and go), for an
+// attached file, or when the file cannot be asked.
+std::optional<SqliteDatabase::ChangeStamp> SqliteDatabase::changeStamp() const
+{
+    if (!schema_.isEmpty() || connection_->inTransaction())
+        return std::nullopt;
+    try {
+        SqliteStatement version(*connection_, QStringLiteral("PRAGMA data_version"));
+        if (!version.next())
+            return std::nullopt;
+        return ChangeStamp{version.integer(0), sqlite3_total_changes64(connection_->handle()),
+                           connection_->generation()};
+    } catch (const DbError&) {
+        return std::nullopt; // the keys are read, and what keeps them from it told there
+    }
 }
 
 void SqliteDatabase::beginTransaction()

@@ -2,12 +2,15 @@
 
 #include "core/db/database.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace formdesk {
 
 class SqliteConnection;
+class SqliteTable;
 
 // A database file in SQLite's format.
 class SqliteDatabase final : public Database {
@@ -37,6 +40,17 @@ private:
     SqliteDatabase(std::shared_ptr<SqliteConnection> connection, QString schema = {},
                    QString attachedPath = {});
     void requireRollbackJournal(const QString& schema, const QString& path) const;
+    std::vector<qint64> rowKeys(const SqliteTable& table, const Criteria& criteria) const;
+    // What tells whether the file's rows may have changed since it was
+    // taken: a commit by another connection, a row changed by this one, or
+    // the file reopened under its name.
+    struct ChangeStamp {
+        qint64 dataVersion = -1;
+        qint64 changes = -1;
+        quint64 generation = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    std::optional<ChangeStamp> changeStamp() const;
 
     std::shared_ptr<SqliteConnection> connection_;
     QString schema_;
@@ -44,6 +58,13 @@ private:
     // One entry per open transaction of this database: whether it is a
     // savepoint inside an outer one.
     std::vector<bool> nested_;
+    // The keys of each table last opened whole, while its rows are
+    // unchanged: opening it again (a new form's record set) reads none.
+    struct KnownKeys {
+        ChangeStamp stamp;
+        std::vector<qint64> keys;
+    };
+    mutable std::map<QString, KnownKeys> knownKeys_; // by the table's quoted name
 };
 
 } // namespace formdesk

@@ -120,6 +120,76 @@ TEST(DatabaseSharing, AStoreThatHasWaitedAWhileTakesTheOthersBriefPause)
 
 // Program A holds the last row; program B deletes it and adds one. A's row is
 // gone: its edit must not land on B's new row.
+// The names of a set's rows, from its first to its last.
+QStringList namesIn(Recordset& rs)
+{
+    QStringList names;
+    if (rs.recordCount() == 0)
+        return names;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        names << rs.value(QStringLiteral("Name")).toString();
+    return names;
+}
+
+// Opening a table again over a file that nothing changed may reuse what the
+// last opening read; every change in between, by this program or another
+// one, shows in the new set.
+TEST(DatabaseSharing, ATableOpenedAgainHasTheRowsEveryChangeMeanwhileLeft)
+{
+    struct Change {
+        const char* name;
+        std::function<void(Database&, const QString& path)> make;
+        QStringList names;
+    };
+    const Change changes[] = {
+        {"nothing", [](Database&, const QString&) {}, {"Ann", "Bob"}},
+        {"a row added by another program",
+         [](Database&, const QString& path) {
+             test::OtherConnection(path).execute(
+                 QStringLiteral("INSERT INTO \"People\" VALUES ('Cy', 3)"));
+         },
+         {"Ann", "Bob", "Cy"}},
+        {"a row deleted by another program",
+         [](Database&, const QString& path) {
+             test::OtherConnection(path).execute(
+                 QStringLiteral("DELETE FROM \"People\" WHERE \"Name\" = 'Ann'"));
+         },
+         {"Bob"}},
+        {"a row added through another set of this database",
+         [](Database& database, const QString&) {
+             const auto other = database.openTable(QStringLiteral("People"));
+             other->addNew();
+             other->setValue(QStringLiteral("Name"), QStringLiteral("Di"));
+             other->update();
+         },
+         {"Ann", "Bob", "Di"}},
+        {"a row deleted in a transaction of this database",
+         [](Database& database, const QString&) {
+             const auto other = database.openTable(QStringLiteral("People"));
+             Transaction unit(database);
+             other->moveFirst();
+             other->deleteCurrent();
+             unit.commit();
+         },
+         {"Bob"}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("People.MDB"));
+        test::createDatabase(path, QStringLiteral("CREATE TABLE \"People\" (\"Name\" TEXT, "
+                                                  "\"Age\" INTEGER);"
+                                                  "INSERT INTO \"People\" VALUES ('Ann', 1), "
+                                                  "('Bob', 2);"));
+        const auto database = Database::open(path);
+        const auto first = database->openTable(QStringLiteral("People"));
+        EXPECT_EQ(namesIn(*first), (QStringList{"Ann", "Bob"}));
+        change.make(*database, path);
+        const auto again = database->openTable(QStringLiteral("People"));
+        EXPECT_EQ(namesIn(*again), change.names);
+    }
+}
+
 TEST(DatabaseSharing, RowAddedByAnotherProgramNeverTakesTheKeyOfADeletedRow)
 {
     const struct {
