@@ -47,18 +47,30 @@ void CertificateList::load()
         // no forms record set: the list and the boxes are still made anew
     }
     source_ = link_.on() ? Source::Applications : Source::StoredForms;
+    startReading();
+    picker_.setText(CertificatePicker::prompt());
+    sheet_.emptyBoxes();
+}
+
+void CertificateList::reread()
+{
+    if (source_ != Source::None)
+        startReading();
+}
+
+void CertificateList::startReading()
+{
     applications_ = ApplicationTables{};
+    forgetTheListsRows();
     if (const std::optional<ListSource> from = sourceToRead()) {
         readFrom_ = from->path;
-        picker_.showReading();
-        readings_.start(*from, fontDescription_,
-                        [this](ReadList read) { install(std::move(read)); });
+        readings_.start(
+            *from, fontDescription_, [this](ReadList read) { install(std::move(read)); },
+            picker_.showReading());
     } else {
         readings_.drop();
         picker_.clearList();
     }
-    picker_.setText(CertificatePicker::prompt());
-    sheet_.emptyBoxes();
 }
 
 // The file the list is read from, by the path the window opens it by: the
@@ -88,31 +100,44 @@ std::optional<ListSource> CertificateList::sourceToRead() const
                       false};
 }
 
-// The read list replaces "Reading..." in one step. Its rows' bookmarks are
-// made in the record set the choices use, which belongs to this thread.
+// The read list replaces "Reading..." in one step. Its rows' keys are kept
+// until a choice or an import needs the record set they lead into.
 void CertificateList::install(ReadList read)
 {
-    if (source_ == Source::Applications) {
-        if (read.error) {
-            // The file could not be opened or its rows read, or it lacks the
-            // columns: the list stays empty, and the user learns why.
-            tellApplicationsUnreadable(read.errorFile, *read.error);
-        } else if (read.rows > 0) {
-            openApplications(readFrom_);
-        }
-    }
-    // A table of stored forms without the columns lists nothing.
-    markRows(read.keys, read.rows);
+    // The file could not be opened or its rows read, or it lacks the
+    // columns: the list stays empty, and the user learns why. A table of
+    // stored forms without the columns lists nothing.
+    if (source_ == Source::Applications && read.error)
+        tellApplicationsUnreadable(read.errorFile, *read.error);
+    listKeys_ = std::move(read.keys);
+    listRows_ = read.rows;
+    markedRows_ = false;
     picker_.setSortedLines(std::move(read.lines));
     emit listRead();
 }
 
-// `ListBookmarks` is made anew only for a table that has rows.
-void CertificateList::markRows(const std::vector<qint64>& keys, int rows)
+void CertificateList::forgetTheListsRows()
 {
-    if (rows == 0)
+    listKeys_ = {};
+    listRows_ = 0;
+    markedRows_ = true;
+    picker_.resizeBookmarks(0);
+}
+
+// `ListBookmarks`, made anew only for a table that has rows, in the record
+// set the choices use (a bookmark belongs to the set that made it): for the
+// applications, the window's own AppText set, opened here.
+void CertificateList::markRows()
+{
+    if (markedRows_)
         return;
-    picker_.resizeBookmarks(rows + 1);
+    markedRows_ = true;
+    const std::vector<qint64> keys = std::exchange(listKeys_, {});
+    if (listRows_ == 0)
+        return;
+    if (source_ == Source::Applications)
+        openApplications(readFrom_);
+    picker_.resizeBookmarks(listRows_ + 1);
     const Recordset* set =
         source_ == Source::Applications ? applications_.appText.get() : forms_.records();
     if (!set)
@@ -159,6 +184,7 @@ void CertificateList::openApplicationTable(std::unique_ptr<Recordset>& set, cons
 
 ApplicationTables& CertificateList::applications()
 {
+    markRows();
     if (!openedTheOtherApplicationTables_) {
         openedTheOtherApplicationTables_ = true;
         openApplicationTable(applications_.appText2, "AppText2");
@@ -208,6 +234,7 @@ void CertificateList::choose(int line)
     // the boxes whole.
     if (now == Source::Applications)
         sheet_.box(kBoxEmptiedByAChoice).setText(QString());
+    markRows();
     const Bookmark* mark = picker_.bookmark(item);
     if (!mark)
         return;

@@ -60,6 +60,9 @@ public:
     // Form 8710-1 database that cannot be opened is told once in a run of
     // the program.
     void load();
+    // The list read anew from the source it was read from, the picker's text
+    // and the boxes left as they are: its file changed under it (a repair).
+    void reread();
     // Whether the list is being read.
     bool reading() const { return readings_.reading(); }
     // Whether a read, also one superseded, is still running on its thread.
@@ -71,8 +74,8 @@ public:
     // The source the list is read from or was last read from.
     Source source() const { return source_; }
     // The Form 8710-1 database and its record sets, AppText standing on the
-    // chosen application. AppText is opened with the list; the other three
-    // when they are first asked for, since only a choice reads them.
+    // chosen application. They are opened when first asked for or at the
+    // first choice from a list read whole, since only a choice reads them.
     ApplicationTables& applications();
 
     // The blanks put between a name and the second column: the width of
@@ -94,9 +97,11 @@ signals:
 
 private:
     void choose(int line);
+    void startReading();
     std::optional<ListSource> sourceToRead() const;
     void install(ReadList read);
-    void markRows(const std::vector<qint64>& keys, int rows);
+    void forgetTheListsRows();
+    void markRows();
     void openApplications(const QString& file);
     void openApplicationTable(std::unique_ptr<Recordset>& set, const char* table);
     void tellApplicationsUnreadable(const QString& file, const DbError& error);
@@ -112,6 +117,10 @@ private:
     LinePadding padding_;
     ApplicationTables applications_;
     QString readFrom_; // the file the list is read from
+    // The list's rows as read, until their bookmarks are made (markRows).
+    std::vector<qint64> listKeys_; // by item number
+    int listRows_ = 0;
+    bool markedRows_ = true;
     Source source_ = Source::None;
     bool toldApplicationsUnreadable_ = false;
     bool openedTheOtherApplicationTables_ = false;

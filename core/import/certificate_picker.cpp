@@ -94,9 +94,11 @@ void CertificatePicker::addLine(const QString& text, qint32 itemNumber)
     keepingTheEdit([this, &text, itemNumber] { lines_->addLine({text, itemNumber}); });
 }
 
-void CertificatePicker::showReading()
+std::vector<PickerLine> CertificatePicker::showReading()
 {
-    keepingTheEdit([this] { lines_->showReading(); });
+    std::vector<PickerLine> held;
+    keepingTheEdit([this, &held] { held = lines_->showReading(); });
+    return held;
 }
 
 bool CertificatePicker::isReading() const

@@ -39,8 +39,9 @@ public:
     void setLines(std::vector<PickerLine> lines);
     void setSortedLines(std::vector<PickerLine> lines);
     void addLine(const QString& text, qint32 itemNumber);
-    // An empty list that shows it is being read, until lines are set.
-    void showReading();
+    // An empty list that shows it is being read, until lines are set; the
+    // lines it held are returned, to be freed off the window's thread.
+    [[nodiscard]] std::vector<PickerLine> showReading();
     bool isReading() const;
     int lineCount() const; // none while reading
     QString lineText(int line) const;

@@ -1,5 +1,7 @@
 #include "core/import/list_readings.h"
 
+#include "core/platform/freed_memory.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -24,7 +26,8 @@ ListReadings::~ListReadings()
     readers_.clear(); // each thread is joined
 }
 
-void ListReadings::start(const ListSource& source, const QString& fontDescription, Take take)
+void ListReadings::start(const ListSource& source, const QString& fontDescription, Take take,
+                         std::vector<PickerLine> linesToFree)
 {
     drop();
     forgetFinishedReaders();
@@ -32,7 +35,9 @@ void ListReadings::start(const ListSource& source, const QString& fontDescriptio
     inForce_ = number;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([mailbox = mailbox_, source, fontDescription, open = open_, number,
-                         take = std::move(take), done](std::stop_token stop) {
+                         take = std::move(take), done,
+                         linesToFree = std::move(linesToFree)](std::stop_token stop) mutable {
+        linesToFree = {};
         auto read = std::make_shared<ReadList>(readList(source, fontDescription, open, stop));
         {
             // Under the lock the receiver cannot go before the call is queued;
@@ -47,6 +52,9 @@ void ListReadings::start(const ListSource& source, const QString& fontDescriptio
                     },
                     Qt::QueuedConnection);
         }
+        // What the read made and freed again: its connection's pages, the
+        // folded texts it sorted by.
+        giveBackFreedMemory();
         done->store(true);
     });
     readers_.push_back({std::move(done), std::move(thread)});

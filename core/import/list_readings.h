@@ -32,7 +32,9 @@ public:
     // How the sources are opened (by default openListSource).
     void openWith(SourceOpener open) { open_ = std::move(open); }
 
-    void start(const ListSource& source, const QString& fontDescription, Take take);
+    // `linesToFree` (a list no longer shown) are freed on the reading thread.
+    void start(const ListSource& source, const QString& fontDescription, Take take,
+               std::vector<PickerLine> linesToFree = {});
     // The read in force, if any, is dropped.
     void drop();
     // Whether a read is in force whose result has not been handed over.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace formdesk {
 
@@ -128,12 +129,13 @@ void PickerLines::setSortedLines(std::vector<PickerLine> lines)
     endResetModel();
 }
 
-void PickerLines::showReading()
+std::vector<PickerLine> PickerLines::showReading()
 {
     beginResetModel();
-    lines_.clear();
+    std::vector<PickerLine> held = std::exchange(lines_, {});
     reading_ = true;
     endResetModel();
+    return held;
 }
 
 void PickerLines::addLine(PickerLine line)

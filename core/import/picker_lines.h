@@ -34,8 +34,9 @@ public:
     // Adds one line at its alphabetical place.
     void addLine(PickerLine line);
     void clear() { setSortedLines({}); }
-    // Empties the list and shows that it is being read, until lines are set.
-    void showReading();
+    // Empties the list and shows that it is being read, until lines are set;
+    // returns the lines it held, so that they can be freed elsewhere.
+    [[nodiscard]] std::vector<PickerLine> showReading();
     bool isReading() const { return reading_; }
 
     // The number of lines, none while reading.
