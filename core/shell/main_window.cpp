@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <utility>
 
 namespace formdesk {
 
@@ -68,6 +69,7 @@ void MainWindow::buildParts()
         form_, *sheet_, *picker_, *workflow_, *layout_,
         Form8710Link{[this] { return config_->linkOn(); }, [this] { return config_->path8710(); }},
         seams_.messages, font(), this);
+    workflow_->whenDamageFound([this](const DbError& damage) { repairFoundDamage(damage); });
     navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
     buildDetailsPanel();
     buildRecordCommands();
@@ -183,10 +185,7 @@ void MainWindow::load()
     AccessFilesOffer oldFiles(form_, seams_.programFolder, seams_.messages);
     oldFiles.offerIn(seams_.programFolder.path());
     LoadSteps steps(*config_, seams_.messages);
-    steps.askBeforeReplacing([this](const QString& file) {
-        return seams_.messages.ask(replaceQuestion(file), form_.caption, Buttons::RepairNowNotNow,
-                                   Icon::Warning) == Answer::Yes;
-    });
+    askBeforeReplacing(steps);
     steps.openSetupRow();
     steps.run([this] { config_->requireDataFolder(); });
     if (!steps.quitChosen()) {
@@ -210,6 +209,36 @@ void MainWindow::load()
     tellProblems(steps.problems());
     tellRepairs(steps.repairs());
     warnOfUnsharedLocks(*config_, seams_.messages);
+}
+
+void MainWindow::askBeforeReplacing(LoadSteps& steps)
+{
+    steps.askBeforeReplacing([this](const QString& file) {
+        return seams_.messages.ask(replaceQuestion(file), form_.caption, Buttons::RepairNowNotNow,
+                                   Icon::Warning) == Answer::Yes;
+    });
+}
+
+// Damage that the check of the forms database found behind the window is
+// repaired as start-up repairs what it meets, before anything writes to the
+// file, and told the same way; the list is read anew from the repaired file.
+void MainWindow::repairFoundDamage(const DbError& damage)
+{
+    LoadSteps steps(*config_, seams_.messages);
+    askBeforeReplacing(steps);
+    bool found = true;
+    bool reopened = false;
+    steps.run([&] {
+        if (std::exchange(found, false))
+            throw damage;
+        workflow_->reopenRepaired();
+        reopened = true;
+    });
+    if (!reopened)
+        workflow_->closeForms();
+    list_->reread();
+    tellProblems(steps.problems());
+    tellRepairs(steps.repairs());
 }
 
 void MainWindow::tellRepairs(const QStringList& repairs)

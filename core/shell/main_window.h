@@ -12,6 +12,8 @@ class CertificateList;
 class DetailsPanel;
 class RecordCommands;
 class CertificateNumberPanel;
+class DbError;
+class LoadSteps;
 class CertificatePicker;
 class ConfigStore;
 class EntryRules;
@@ -81,6 +83,8 @@ private:
     void layOutSheet();
     void tellProblems(const QStringList& problems);
     void tellRepairs(const QStringList& repairs);
+    void askBeforeReplacing(LoadSteps& steps);
+    void repairFoundDamage(const DbError& damage);
     bool confirmExit();
     bool setupDialogHoldsUnload() const;
 

@@ -181,6 +181,7 @@ bool RecordCommands::certificateNumberMissing()
 // and the user is told.
 bool RecordCommands::storeRecord(const LogRow& row)
 {
+    parts_.workflow.beforeWriting();
     Recordset* forms = parts_.workflow.records();
     if (!forms) {
         tell(QStringLiteral("The form was not saved: the forms database %1 is not open, as the "
@@ -339,6 +340,7 @@ void RecordCommands::deleteForm()
     if (messages_.ask(form_.deleteQuestion, QStringLiteral("Delete Record"), Buttons::YesNo,
                       Icon::Warning) != Answer::Yes)
         return;
+    parts_.workflow.beforeWriting();
     Recordset* forms = parts_.workflow.records();
     if (parts_.workflow.newFormFlag() == 1 || !forms || forms->bof() || forms->eof())
         return;

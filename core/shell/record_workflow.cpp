@@ -29,8 +29,11 @@ RecordWorkflow::~RecordWorkflow() = default;
 
 void RecordWorkflow::load(LoadSteps& steps)
 {
+    // Opened without reading every page: the check at the end reads them
+    // behind the window.
     steps.run([this] {
-        formsDatabase_ = Database::openDataFile(config_.inDataFolder(form_.formsDatabase));
+        formsDatabase_ = Database::openDataFile(config_.inDataFolder(form_.formsDatabase),
+                                                Database::Check::WhereRead);
     });
     steps.run([this] {
         if (formsDatabase_)
@@ -45,6 +48,46 @@ void RecordWorkflow::load(LoadSteps& steps)
         });
     }
     newFormFlag_ = 1;
+    // After the steps, which repair what they meet: the check reads the
+    // file as they left it.
+    if (formsDatabase_)
+        wholeFileCheck_.start(formsDatabase_->path(), [this](std::optional<DbError> damage) {
+            if (damage && repair_)
+                repair_(*damage);
+        });
+}
+
+void RecordWorkflow::checkWholeFileWith(WholeFileCheck::Checker check)
+{
+    wholeFileCheck_.checkWith(std::move(check));
+}
+
+void RecordWorkflow::reopenRepaired()
+{
+    const QString path =
+        formsDatabase_ ? formsDatabase_->path() : config_.inDataFolder(form_.formsDatabase);
+    const std::optional<Bookmark> shown = shownRow_;
+    forms_.reset();
+    shownRow_.reset();
+    formsDatabase_.reset();
+    formsDatabase_ = Database::openDataFile(path);
+    forms_ = formsDatabase_->openTable(kFormsTable);
+    if (!shown || newFormFlag_ == 1)
+        return;
+    try {
+        forms_->setBookmark(forms_->bookmarkFor(shown->key));
+        shownRow_ = forms_->bookmark();
+    } catch (const DbError&) {
+        // its row was lost to the damage: a save adds the form again
+        newFormFlag_ = 1;
+    }
+}
+
+void RecordWorkflow::closeForms()
+{
+    forms_.reset();
+    shownRow_.reset();
+    formsDatabase_.reset();
 }
 
 // The office configuration of the certificate program's database, and the

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/db/forms_table.h"
+#include "core/db/whole_file_check.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,25 @@ public:
     // configuration (and, for a form that shares it, the data folder's set-up
     // table); ends in the new-form state.
     void load(LoadSteps& steps);
+
+    // The forms database is checked whole behind the window once it is open.
+    // Damage found is handed to `repair` on the window's thread, before
+    // anything writes to the file: beforeWriting() waits for the check.
+    void whenDamageFound(std::function<void(const DbError&)> repair)
+    {
+        repair_ = std::move(repair);
+    }
+    void checkWholeFileWith(WholeFileCheck::Checker check);
+    bool checkingWholeFile() const { return wholeFileCheck_.pending(); }
+    void beforeWriting() { wholeFileCheck_.finish(); }
+    // After a repair: the forms database opened anew and checked whole, and
+    // its record set over the table, standing on the form shown if its row
+    // is still there (else the boxes hold a new form). Throws as opening it
+    // at start-up does.
+    void reopenRepaired();
+    // The forms database could not be repaired: nothing is read from it or
+    // written to it any more.
+    void closeForms();
 
     // The forms database; nullptr when it could not be opened.
     const Database* formsDatabase() const { return formsDatabase_.get(); }
@@ -91,6 +112,9 @@ private:
     qint16 editedFlag_ = 0;
     // The row of the stored form the boxes show, while they show one.
     std::optional<Bookmark> shownRow_;
+    std::function<void(const DbError&)> repair_;
+    // Last, so that it goes first: the check has ended before the rest goes.
+    WholeFileCheck wholeFileCheck_{*this};
 };
 
 } // namespace formdesk

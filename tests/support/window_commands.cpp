@@ -1,6 +1,7 @@
 #include "support/window_commands.h"
 
 #include "core/import/certificate_list.h"
+#include "core/shell/record_workflow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,14 @@ void waitForTheList(const QObject& window)
     const CertificateList& list = partOf<CertificateList>(window, "CertificateList");
     if (!QTest::qWaitFor([&list] { return !list.reading(); }, 30'000))
         throw std::runtime_error("the certificate list was not read within half a minute");
+    QApplication::processEvents();
+}
+
+void waitForTheWholeFileCheck(const QObject& window)
+{
+    const RecordWorkflow& workflow = partOf<RecordWorkflow>(window, "RecordWorkflow");
+    if (!QTest::qWaitFor([&workflow] { return !workflow.checkingWholeFile(); }, 30'000))
+        throw std::runtime_error("the forms file was not checked within half a minute");
     QApplication::processEvents();
 }
 

@@ -27,6 +27,10 @@ void runCommand(const QObject& window, const char* name);
 // read is in the picker (it is read on a thread of its own). Throws when it
 // does not come within half a minute.
 void waitForTheList(const QObject& window);
+// Handles events until the check of the forms file behind the window has
+// ended and what it found is dealt with. Throws when it does not end within
+// half a minute.
+void waitForTheWholeFileCheck(const QObject& window);
 
 // Clicks the button of that object name with the mouse and handles the
 // events it left.

@@ -1,6 +1,7 @@
 #include "support/window_fixture.h"
 
 #include "core/import/certificate_list.h"
+#include "core/shell/record_workflow.h"
 #include "support/window_commands.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ MainWindow& WindowFixture::create()
         form, Seams{messages, clock, ProgramFolder(folder.path()), files, &printers});
     if (listSources)
         partOf<CertificateList>(*window, "CertificateList").openSourcesWith(listSources);
+    if (wholeFileChecks)
+        partOf<RecordWorkflow>(*window, "RecordWorkflow").checkWholeFileWith(wholeFileChecks);
     return *window;
 }
 
@@ -27,6 +30,13 @@ MainWindow& WindowFixture::start()
 }
 
 MainWindow& WindowFixture::startWhileTheListIsRead()
+{
+    startWhileTheFileIsChecked();
+    waitForTheWholeFileCheck(*window);
+    return *window;
+}
+
+MainWindow& WindowFixture::startWhileTheFileIsChecked()
 {
     create();
     window->load();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/whole_file_check.h"
 #include "core/import/list_reader.h"
 #include "core/shell/main_window.h"
 #include "support/fixed_clock.h"
@@ -24,12 +25,18 @@ struct WindowFixture {
     // Constructs, loads and shows the window at 900 x 700 pixels, and waits
     // until the certificate list is read.
     MainWindow& start();
-    // The same, but leaves the list as it is, maybe still being read.
+    // The same, but leaves the list as it is, maybe still being read; the
+    // check of the forms file behind the window has ended.
     MainWindow& startWhileTheListIsRead();
+    // The same, but leaves that check as it is too.
+    MainWindow& startWhileTheFileIsChecked();
 
     // When set, the certificate list's sources are opened through it (on the
     // reading thread), so that a test can hold a read up.
     SourceOpener listSources;
+    // When set, the forms file is checked whole through it (on the checking
+    // thread), so that a test can hold the check up.
+    WholeFileCheck::Checker wholeFileChecks;
 
     const FormDefinition& form;
     TemporaryProgramFolder folder;

@@ -1,0 +1,169 @@
+// The forms file is read whole behind the window: the window is usable at
+// once, and damage the check finds is repaired before anything writes to the
+// file.
+#include "core/db/whole_file_check.h"
+#include "core/shell/record_workflow.h"
+#include "forms/forms.h"
+#include "support/saveable_form.h"
+#include "support/sqlite_fixture.h"
+#include "support/window_commands.h"
+#include "support/window_fixture.h"
+#include "support/window_parts.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace formdesk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+RecordWorkflow& workflowOf(const QObject& w)
+{
+    return partOf<RecordWorkflow>(w, "RecordWorkflow");
+}
+
+// Holds the checks of the forms file until the test lets them go on, or
+// until the check is stopped.
+class HeldCheck {
+public:
+    WholeFileCheck::Checker checker()
+    {
+        return [this](const QString& path, std::stop_token stop) {
+            while (!released_ && !stop.stop_requested())
+                std::this_thread::sleep_for(1ms);
+            std::optional<DbError> damage = damageInWholeFile(path, stop);
+            ended_ = true;
+            return damage;
+        };
+    }
+    // Lets the check go on from another thread, a little later: the window's
+    // thread is then waiting for it.
+    std::jthread releaseSoon()
+    {
+        return std::jthread([this] {
+            std::this_thread::sleep_for(20ms);
+            released_ = true;
+        });
+    }
+    bool ended() const { return ended_; }
+
+private:
+    std::atomic<bool> released_{false};
+    std::atomic<bool> ended_{false};
+};
+
+// Stored forms too long for their leaf pages, and the first one's overflow
+// damaged: only reading every page finds it, not the start-up's reads.
+QByteArray damageAStoredFormsOverflow(WindowFixture& f)
+{
+    const QString forms = f.folder.file(f.form.formsDatabase);
+    f.folder.exec(f.form.formsDatabase,
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                  "INSERT INTO Certificates (AppName, AppAddress) "
+                  "SELECT 'Applicant ' || i, printf('%.6000c', 'x') FROM n");
+    EXPECT_GT(damageOverflowOfRow(forms, "Certificates", 1), 0);
+    return readBytes(forms);
+}
+
+QString integrityOf(const QString& path)
+{
+    return OtherConnection(path).column("PRAGMA integrity_check").join('\n');
+}
+
+TEST(WholeFileCheck, FindsDamageInAnyPageOfAnOwnFileOnly)
+{
+    QTemporaryDir dir;
+    const QString intact = dir.filePath("Intact.MDB");
+    createDatabase(intact, "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('x');");
+    const QString damaged = dir.filePath("Damaged.MDB");
+    createDatabase(damaged, "CREATE TABLE t (a TEXT, b TEXT);"
+                            "INSERT INTO t VALUES ('x', printf('%.6000c', 'y'));");
+    ASSERT_GT(damageOverflowOfRow(damaged, "t", 1), 0);
+
+    EXPECT_EQ(damageInWholeFile(intact), std::nullopt);
+    const std::optional<DbError> found = damageInWholeFile(damaged);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->number(), dberr::Damaged);
+    EXPECT_EQ(found->path(), damaged);
+    // What opening the file tells is not the check's to tell.
+    EXPECT_EQ(damageInWholeFile(dir.filePath("Missing.MDB")), std::nullopt);
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_EQ(damageInWholeFile(damaged, stopped.get_token()), std::nullopt);
+}
+
+TEST(WholeFileCheck, DamageFoundBehindTheWindowIsRepairedBeforeTheFirstWrite)
+{
+    WindowFixture f(form8060_4());
+    const QString forms = f.folder.file(f.form.formsDatabase);
+    const QByteArray damaged = damageAStoredFormsOverflow(f);
+    HeldCheck held;
+    f.wholeFileChecks = held.checker();
+    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& w = f.startWhileTheFileIsChecked();
+    waitForTheList(w);
+    ASSERT_TRUE(workflowOf(w).checkingWholeFile());
+    EXPECT_TRUE(f.messages.asked().empty());
+
+    fillSaveableForm(f.form, sheetOf(w), {.name = "Saved, While Checked"});
+    {
+        const std::jthread release = held.releaseSoon();
+        saveForm(w);
+    }
+
+    // The save waited for the check, and the repair came before it: the
+    // damaged bytes are kept as they were, and the form is in the repaired
+    // file.
+    EXPECT_TRUE(held.ended());
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    const QString told = f.messages.asked().front().text;
+    EXPECT_TRUE(told.startsWith(forms + " was damaged and has been repaired"))
+        << told.toStdString();
+    const QStringList copies =
+        QDir(f.folder.path()).entryList({f.form.formsDatabase + ".damaged-*"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readBytes(f.folder.file(copies.front())), damaged);
+    EXPECT_EQ(integrityOf(forms), "ok");
+    EXPECT_EQ(OtherConnection(forms).column("SELECT count(*) FROM Certificates WHERE AppName = "
+                                            "'Saved, While Checked'"),
+              QStringList{"1"});
+    EXPECT_FALSE(workflowOf(w).checkingWholeFile());
+}
+
+TEST(WholeFileCheck, DamageFoundWhileTheUserReadsIsRepairedAndTheFormsReadAnew)
+{
+    WindowFixture f(form8060_4());
+    const QString forms = f.folder.file(f.form.formsDatabase);
+    damageAStoredFormsOverflow(f);
+    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    MainWindow& w = f.start();
+
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    EXPECT_TRUE(f.messages.asked().front().text.startsWith(forms + " was damaged"));
+    EXPECT_EQ(integrityOf(forms), "ok");
+    ASSERT_NE(workflowOf(w).forms(), nullptr);
+    EXPECT_EQ(workflowOf(w).forms()->recordCount(),
+              OtherConnection(forms).column("SELECT count(*) FROM Certificates").front().toInt());
+}
+
+TEST(WholeFileCheck, TheProgramEndsWhileTheCheckIsHeld)
+{
+    WindowFixture f(form8060_4());
+    HeldCheck held;
+    f.wholeFileChecks = held.checker();
+    MainWindow& w = f.startWhileTheFileIsChecked();
+    ASSERT_TRUE(workflowOf(w).checkingWholeFile());
+    w.endProgram(MainWindow::Positions::Discard);
+    f.window.reset(); // stops the check and waits for it
+    EXPECT_TRUE(held.ended());
+    EXPECT_TRUE(f.messages.asked().empty());
+}
+
+} // namespace
+} // namespace formdesk::test
