@@ -44,6 +44,9 @@ void requireReadableSchema(const SqliteConnection& connection)
     count.next();
 }
 
+// Rows from which on a scan of a table's keys gives its cached pages back.
+constexpr std::size_t kLargeScan = 10'000;
+
 // A date followed by a time of day, as a GLOB pattern.
 constexpr const char* kDayAndTime =
     "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][ T][0-9][0-9]:[0-9][0-9]*";
@@ -146,6 +149,11 @@ std::vector<qint64> SqliteDatabase::rowKeys(const SqliteTable& table,
     std::vector<qint64> keys;
     while (select.next())
         keys.push_back(select.integer(0));
+    // A scan of a large table filled the page cache with pages that the
+    // reads by key that follow seldom need again.
+    select.reset();
+    if (keys.size() >= kLargeScan)
+        sqlite3_db_release_memory(connection_->handle());
     // Taken before the read and the same after it: nothing changed meanwhile.
     if (stamp && changeStamp() == stamp)
         knownKeys_[name] = KnownKeys{*stamp, keys};

@@ -7,12 +7,28 @@
 #include <QMetaObject>
 #include <sqlite3.h>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace formdesk {
 
 namespace {
 
 // SQLite asks every so many steps whether to go on.
 constexpr int kStepsBetweenAsking = 10'000;
+// A nice value: below the rest of the program, for this thread alone.
+constexpr int kLowerPriority = 10;
+
+// Nothing waits for the check but a write, which is rare at first: the
+// window's thread and the list's reading go first.
+void yieldToTheWindow()
+{
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLowerPriority);
+#endif
+}
 
 int stopAsked(void* stop)
 {
@@ -71,6 +87,7 @@ void WholeFileCheck::start(const QString& path, Found found)
     state_->handedOver = false;
     state_->found = std::move(found);
     thread_ = std::jthread([state = state_, check = check_, path](std::stop_token stop) {
+        yieldToTheWindow();
         std::optional<DbError> damage = check(path, stop);
         giveBackFreedMemory(); // the pages its connection read
         const std::lock_guard lock(state->mutex);

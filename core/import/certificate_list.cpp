@@ -4,6 +4,7 @@
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_picker.h"
 #include "core/import/picker_lines.h"
+#include "core/platform/freed_memory.h"
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
 #include "core/sheet/sheet.h"
@@ -113,6 +114,9 @@ void CertificateList::install(ReadList read)
     listRows_ = read.rows;
     markedRows_ = false;
     picker_.setSortedLines(std::move(read.lines));
+    // What start-up freed on this thread (the pages of the scans that opened
+    // the record sets) is given back once the list is in.
+    giveBackFreedMemory();
     emit listRead();
 }
 

@@ -905,6 +905,29 @@ TEST_P(DatabaseRecordset, BookmarkFromReadAllMovesTheSetToItsRow)
     EXPECT_EQ(errorOf([&] { other->setBookmark(rows[1].mark); }), dberr::InvalidBookmark);
 }
 
+// A list read on a connection of its own hands over its rows' keys, and the
+// window makes its own set's bookmarks from them: a row's key is the same in
+// every set over its table, on any connection (on the server, the table's
+// identity key).
+TEST_P(DatabaseRecordset, KeyReadOnAnotherConnectionMakesThisSetsBookmarkOfItsRow)
+{
+    const auto rs = open(QStringLiteral("People"));
+    const auto elsewhere = Database::open(path);
+    const std::vector<RowValues> rows =
+        elsewhere->openTable(QStringLiteral("People"))->readAll({"Name"});
+    ASSERT_EQ(rows.size(), 5u);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        rs->setBookmark(rs->bookmarkFor(row->mark.key));
+        EXPECT_EQ(rs->value(QStringLiteral("Name")), row->values[0]);
+        EXPECT_EQ(rs->bookmark(), rs->bookmarkFor(row->mark.key));
+    }
+    const auto selected = open(QStringLiteral("People"), {{"Name", Op::Equal, "Smith"}});
+    const QVariant shown = selected->value(QStringLiteral("Name"));
+    EXPECT_NE(errorOf([&] { selected->setBookmark(selected->bookmarkFor(rows[1].mark.key)); }), 0)
+        << "a row not in the set";
+    EXPECT_EQ(selected->value(QStringLiteral("Name")), shown);
+}
+
 TEST_P(DatabaseRecordset, ReadsAreLive)
 {
     const auto rs = open(QStringLiteral("People"));
