@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A start of a real program on a program folder holding an old office's five
 # Access data files: the splash window, then the offer for each file (answered
-# Yes), the report, the message about the Form 8710-1 folder the old set-up
-# names, and the main window, maximized. Each old file is then kept beside its
+# Yes), the report, the main window, maximized, and over it the message about
+# the Form 8710-1 database in the folder the old set-up names, which the list
+# read behind the window could not open. Each old file is then kept beside its
 # new one byte for byte, and the new one is no Access file.
 # Usage: old_office_start.sh <program binary> <Access samples folder> <caption> [shots folder]
 set -euo pipefail
@@ -46,7 +47,20 @@ xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
     sleep 0.1
   done
   [ -n "$main" ] || { echo "no main window"; kill $pid; exit 1; }
-  sleep 1
+  # The list is read behind the usable window: a Form 8710-1 database it
+  # cannot open is told when its reading ends, over the main window.
+  for i in $(seq 1 50); do
+    for win in $(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$win")"
+      [ "$WIDTH" -ge 1500 ] || [ "$win" = "$last" ] && continue
+      last=$win
+      answered=$((answered + 1))
+      shot "$(printf "%02d" $answered)-message"
+      xdotool windowfocus --sync "$win" key Return
+      sleep 0.3
+    done
+    sleep 0.1
+  done
   shot main-window
   kill $pid
   # Five offers, the report and the missing Form 8710-1 folder.
