@@ -135,10 +135,10 @@ std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const
 std::vector<qint64> SqliteDatabase::rowKeys(const SqliteTable& table,
                                             const Criteria& criteria) const
 {
-    const std::optional<ChangeStamp> stamp = criteria.empty() ? changeStamp() : std::nullopt;
+    const ChangeStamp stamp = criteria.empty() ? changeStamp() : ChangeStamp{};
     const QString name = table.quotedName();
     if (const auto known = knownKeys_.find(name);
-        stamp && known != knownKeys_.end() && known->second.stamp == *stamp)
+        stamp.known() && known != knownKeys_.end() && known->second.stamp == stamp)
         return known->second.keys;
     const SqliteFilter filter = filterFor(table, criteria);
     SqliteStatement select(
@@ -155,25 +155,25 @@ std::vector<qint64> SqliteDatabase::rowKeys(const SqliteTable& table,
     if (keys.size() >= kLargeScan)
         sqlite3_db_release_memory(connection_->handle());
     // Taken before the read and the same after it: nothing changed meanwhile.
-    if (stamp && changeStamp() == stamp)
-        knownKeys_[name] = KnownKeys{*stamp, keys};
+    if (stamp.known() && changeStamp() == stamp)
+        knownKeys_[name] = KnownKeys{stamp, keys};
     return keys;
 }
 
-// None inside a transaction (its own uncommitted rows come and go), for an
-// attached file, or when the file cannot be asked.
-std::optional<SqliteDatabase::ChangeStamp> SqliteDatabase::changeStamp() const
+// None known inside a transaction (its own uncommitted rows come and go),
+// for an attached file, or when the file cannot be asked.
+SqliteDatabase::ChangeStamp SqliteDatabase::changeStamp() const
 {
     if (!schema_.isEmpty() || connection_->inTransaction())
-        return std::nullopt;
+        return {};
     try {
         SqliteStatement version(*connection_, QStringLiteral("PRAGMA data_version"));
         if (!version.next())
-            return std::nullopt;
+            return {};
         return ChangeStamp{version.integer(0), sqlite3_total_changes64(connection_->handle()),
                            connection_->generation()};
     } catch (const DbError&) {
-        return std::nullopt; // the keys are read, and what keeps them from it told there
+        return {}; // the keys are read, and what keeps them from it told there
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace formdesk {
@@ -45,12 +44,13 @@ private:
     // taken: a commit by another connection, a row changed by this one, or
     // the file reopened under its name.
     struct ChangeStamp {
-        qint64 dataVersion = -1;
+        qint64 dataVersion = -1; // none known
         qint64 changes = -1;
         quint64 generation = 0;
+        bool known() const { return dataVersion >= 0; }
         bool operator==(const ChangeStamp&) const = default;
     };
-    std::optional<ChangeStamp> changeStamp() const;
+    ChangeStamp changeStamp() const;
 
     std::shared_ptr<SqliteConnection> connection_;
     QString schema_;
