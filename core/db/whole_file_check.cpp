@@ -18,6 +18,8 @@ namespace {
 
 // SQLite asks every so many steps whether to go on.
 constexpr int kStepsBetweenAsking = 10'000;
+// The check's page cache, in KiB.
+constexpr int kCacheKibibytes = 256;
 // A nice value: below the rest of the program, for this thread alone.
 constexpr int kLowerPriority = 10;
 
@@ -45,6 +47,8 @@ std::optional<DbError> damageInWholeFile(const QString& path, std::stop_token st
         const auto connection = SqliteConnection::open(resolveCaseInsensitive(path),
                                                        SqliteConnection::Access::ReadOnly);
         sqlite3_progress_handler(connection->handle(), kStepsBetweenAsking, stopAsked, &stop);
+        // Each page is read once: a cache would only hold the file in memory.
+        connection->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKibibytes));
         // Reads every page once, as opening a file whole does.
         SqliteStatement check(*connection, QStringLiteral("PRAGMA quick_check(1)"));
         const bool intact = check.next() && check.text(0) == QLatin1String("ok");

@@ -39,6 +39,10 @@ void ListReadings::start(const ListSource& source, const QString& fontDescriptio
                          linesToFree = std::move(linesToFree)](std::stop_token stop) mutable {
         linesToFree = {};
         auto read = std::make_shared<ReadList>(readList(source, fontDescription, open, stop));
+        // What the read made and freed again (its connection's pages, the
+        // folded texts it sorted by), before the list is in: the program is
+        // no larger with the list than what the list holds.
+        giveBackFreedMemory();
         {
             // Under the lock the receiver cannot go before the call is queued;
             // a queued call to a receiver that goes later is dropped with it.
@@ -52,9 +56,6 @@ void ListReadings::start(const ListSource& source, const QString& fontDescriptio
                     },
                     Qt::QueuedConnection);
         }
-        // What the read made and freed again: its connection's pages, the
-        // folded texts it sorted by.
-        giveBackFreedMemory();
         done->store(true);
     });
     readers_.push_back({std::move(done), std::move(thread)});
