@@ -32,8 +32,17 @@ QString PgRecordset::key() const
     return quoteIdentifier(table_.keyColumn());
 }
 
+// Inside a transaction the row found is read whole: the read of it that
+// comes next then costs no second round trip. Outside one reads stay live.
 bool PgRecordset::isStored(qint64 key) const
 {
+    if (connection_->inTransaction()) {
+        std::optional<std::vector<QVariant>> row = readStoredRow(key);
+        if (!row)
+            return false;
+        checked_ = CheckedRow{key, connection_->commandCount(), std::move(*row)};
+        return true;
+    }
     return connection_
                ->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1")
                          .arg(table_.quotedName(), this->key()),
@@ -55,6 +64,14 @@ std::unordered_set<qint64> PgRecordset::matchingKeys(const Criteria& criteria) c
 }
 
 std::optional<std::vector<QVariant>> PgRecordset::storedRow(qint64 key) const
+{
+    std::optional<CheckedRow> checked = std::exchange(checked_, std::nullopt);
+    if (checked && checked->key == key && checked->command == connection_->commandCount())
+        return std::move(checked->values);
+    return readStoredRow(key);
+}
+
+std::optional<std::vector<QVariant>> PgRecordset::readStoredRow(qint64 key) const
 {
     const PgResult row =
         connection_->run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1")

@@ -32,10 +32,21 @@ private:
 
     qint64 insertPending(const PendingRow& pending);
     qint64 updatePending(const PendingRow& pending);
+    std::optional<std::vector<QVariant>> readStoredRow(qint64 key) const;
     QString key() const;
 
     std::shared_ptr<PgConnection> connection_;
     PgTable table_;
+    // A row read whole to learn that it is stored, inside a transaction,
+    // kept for the read of it that follows (a bookmark set, then the row
+    // edited): while the connection has run nothing since, it is what a read
+    // would give.
+    struct CheckedRow {
+        qint64 key = 0;
+        quint64 command = 0;
+        std::vector<QVariant> values;
+    };
+    mutable std::optional<CheckedRow> checked_;
 };
 
 } // namespace formdesk
