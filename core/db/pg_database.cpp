@@ -57,15 +57,7 @@ std::unique_ptr<Recordset> PgDatabase::openTable(const QString& table, const Cri
     if (!found)
         throw DbError::noSuchTable(table, path_);
     const PgFilter filter = serverFilterFor(*found, criteria);
-    const QString key = quoteIdentifier(found->keyColumn());
-    const PgResult rows = connection_->run(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1")
-                                               .arg(key, found->quotedName(), filter.whereClause),
-                                           filter.values);
-    std::vector<qint64> keys;
-    keys.reserve(static_cast<std::size_t>(rows.rows()));
-    for (int row = 0; row < rows.rows(); ++row)
-        keys.push_back(rows.integer(row, 0));
-    return std::make_unique<PgRecordset>(connection_, std::move(*found), std::move(keys));
+    return PgRecordset::open(connection_, std::move(*found), filter);
 }
 
 void PgDatabase::beginTransaction()
