@@ -316,7 +316,8 @@ void PgConnection::commit(const QString& savepoint) const
         dropUndo();
         return;
     } catch (const DbError&) {
-        if (PQstatus(connection_) != CONNECTION_BAD) {
+        // Refused, or never sent: the server kept nothing of it.
+        if (PQstatus(connection_) != CONNECTION_BAD || !begunOnServer_) {
             endOutermost();
             throw;
         }

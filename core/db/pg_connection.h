@@ -73,7 +73,8 @@ public:
     quint64 commandCount() const { return commands_; }
 
     // Transactions nest: the outermost is a server transaction (READ
-    // COMMITTED), the inner ones savepoints named `savepoint`.
+    // COMMITTED), the inner ones savepoints named `savepoint`. Beginning a
+    // level and ending an inner one are queued as runLater queues.
     void begin(const QString& savepoint) const;
     // Ends the innermost level. The outermost commit writes a token into
     // "formdesk"."commits" just before COMMIT; when the connection breaks
