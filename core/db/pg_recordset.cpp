@@ -224,37 +224,21 @@ qint64 PgRecordset::store(const PendingRow& pending)
 
 qint64 PgRecordset::insertPending(const PendingRow& pending)
 {
-    QStringList names;
-    QStringList parameters;
-    std::vector<QVariant> values;
-    for (std::size_t i = 0; i < pending.values.size(); ++i) {
-        if (!pending.changed[i])
-            continue;
-        names << quoteIdentifier(table_.columns()[i].name);
-        values.push_back(pending.values[i]);
-        parameters << QStringLiteral("$") + QString::number(values.size());
-    }
-    const QString sql = values.empty()
+    const ChangedColumns changed = changedColumns(pending, QLatin1Char('$'));
+    const QString sql = changed.values.empty()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
                                   .arg(table_.quotedName(), key())
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                  .arg(table_.quotedName(), names.join(QLatin1String(", ")),
-                                       parameters.join(QLatin1String(", ")), key());
-    return connection_->run(sql, values).integer(0, 0);
+                                  .arg(table_.quotedName(), changed.names.join(QLatin1String(", ")),
+                                       changed.parameters.join(QLatin1String(", ")), key());
+    return connection_->run(sql, changed.values).integer(0, 0);
 }
 
 qint64 PgRecordset::updatePending(const PendingRow& pending)
 {
-    QStringList assignments;
-    std::vector<QVariant> values;
-    for (std::size_t i = 0; i < pending.values.size(); ++i) {
-        if (!pending.changed[i])
-            continue;
-        values.push_back(pending.values[i]);
-        assignments << QStringLiteral("%1 = $%2")
-                           .arg(quoteIdentifier(table_.columns()[i].name),
-                                QString::number(values.size()));
-    }
+    ChangedColumns changed = changedColumns(pending, QLatin1Char('$'));
+    std::vector<QVariant>& values = changed.values;
+    const QStringList assignments = changed.assignments();
     const qint64 key = pending.key;
     if (values.empty()) {
         if (!isStored(key))
@@ -262,12 +246,12 @@ qint64 PgRecordset::updatePending(const PendingRow& pending)
         return key;
     }
     values.push_back(qlonglong(key));
-    const PgResult changed =
+    const PgResult updated =
         connection_->run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4")
                              .arg(table_.quotedName(), assignments.join(QLatin1String(", ")),
                                   this->key(), QString::number(values.size())),
                          values);
-    if (changed.changedRows() == 0)
+    if (updated.changedRows() == 0)
         rowGone(key);
     return key;
 }
