@@ -38,8 +38,9 @@ class AttachedFile : public ::testing::TestWithParam<test::Engine> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == test::Engine::Server && !test::testServerAvailable())
-            GTEST_SKIP() << qPrintable(test::testServerMissingReason());
+        if (GetParam() == test::Engine::Server) {
+            FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+        }
         files_ = std::make_unique<test::EngineDatabases>(GetParam());
         forms_ = files_->add(kForms, QStringLiteral("CREATE TABLE Certificates (AppName TEXT);"
                                                     "INSERT INTO Certificates VALUES ('Ann');"));

@@ -48,8 +48,7 @@ class ServerEngine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!test::testServerAvailable())
-            GTEST_SKIP() << qPrintable(test::testServerMissingReason());
+        FORMDESK_SKIP_WITHOUT_TEST_SERVER();
         files = std::make_unique<test::EngineDatabases>(test::Engine::Server);
         path = files->add(QStringLiteral("8060Sum.MDB"), kLogSql);
     }
