@@ -1,5 +1,7 @@
 #include "core/db/keyed_recordset.h"
 
+#include "core/db/sql_identifier.h"
+
 namespace formdesk {
 
 KeyedRecordset::KeyedRecordset(const TransactionUndo& connection, std::vector<qint64> keys)
@@ -130,6 +132,28 @@ bool KeyedRecordset::findFirst(const Criteria& criteria)
     discardPending();
     keyset_.moveTo(*found);
     return true;
+}
+
+KeyedRecordset::ChangedColumns KeyedRecordset::changedColumns(const PendingRow& pending,
+                                                              QChar marker) const
+{
+    ChangedColumns changed;
+    for (std::size_t i = 0; i < pending.values.size(); ++i) {
+        if (!pending.changed[i])
+            continue;
+        changed.names << quoteIdentifier(table().columns()[i].name);
+        changed.values.push_back(pending.values[i]);
+        changed.parameters << marker + QString::number(changed.values.size());
+    }
+    return changed;
+}
+
+QStringList KeyedRecordset::ChangedColumns::assignments() const
+{
+    QStringList assignments;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        assignments << names[i] + QStringLiteral(" = ") + parameters[i];
+    return assignments;
 }
 
 QVariant KeyedRecordset::value(const QString& column) const

@@ -59,6 +59,18 @@ protected:
 
     KeyedRecordset(const TransactionUndo& connection, std::vector<qint64> keys);
 
+    // The columns a store writes: those the pending row changed, quoted, with
+    // their values and each one's parameter (`marker` and its number, "$3" or
+    // "?3", counted from 1).
+    struct ChangedColumns {
+        QStringList names;
+        QStringList parameters;
+        std::vector<QVariant> values;
+        // "name = parameter" for each, as an UPDATE sets them.
+        QStringList assignments() const;
+    };
+    ChangedColumns changedColumns(const PendingRow& pending, QChar marker) const;
+
     // The table's name and columns.
     virtual const TableShape& table() const = 0;
 

@@ -161,7 +161,8 @@ void PgConnection::reconnectIfBroken() const
 {
     if (PQstatus(connection_) == CONNECTION_OK)
         return;
-    if (inTransaction())
+    // A transaction still all queued lost nothing: it goes to the new connection.
+    if (inTransaction() && begunOnServer_)
         throw connectionLost(QStringLiteral("the work in progress was not stored"));
     PQreset(connection_);
     if (PQstatus(connection_) != CONNECTION_OK)
@@ -179,101 +180,171 @@ DbError PgConnection::connectionLost(const QString& what) const
 
 DbError PgConnection::errorFor(pg_result* result) const
 {
-    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    if (message.isEmpty())
+        message = messageOf(connection_);
     if (PQstatus(connection_) == CONNECTION_BAD)
-        return connectionLost(message.isEmpty() ? messageOf(connection_) : message);
+        return connectionLost(message);
     const QByteArray state(PQresultErrorField(result, PG_DIAG_SQLSTATE));
     return DbError(errorNumberForState(state),
                    QStringLiteral("%1 (office server %2)").arg(message, serverName()), uri_);
 }
 
-// Outside a transaction a command that found the connection closed (the
-// server restarted or ended the session while the desk was idle; libpq
-// learns it only on sending) connects again and runs once more. That is safe
-// because nothing is written outside a transaction but what may run twice:
-// BEGIN itself, and the bookkeeping that changes nothing the second time.
-PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& values) const
+PgConnection::Command::Command(const QString& text, const std::vector<QVariant>& values, bool opens)
+    : sql(text.toUtf8()), opensLevel(opens)
 {
-    reconnectIfBroken();
-    const bool mayRunAgain = !inTransaction();
-    std::vector<QByteArray> texts;
-    std::vector<const char*> pointers;
     texts.reserve(values.size());
-    pointers.reserve(values.size());
+    nulls.reserve(values.size());
     for (const QVariant& value : values) {
         bool isNull = false;
         texts.push_back(serverTextOf(value, &isNull));
-        pointers.push_back(isNull ? nullptr : texts.back().constData());
+        nulls.push_back(isNull);
     }
-    const QByteArray command = sql.toUtf8();
-    const auto send = [&] {
-        return PgResult(PQexecParams(connection_, command.constData(),
-                                     static_cast<int>(values.size()), nullptr, pointers.data(),
-                                     nullptr, nullptr, 0));
-    };
-    const auto failed = [](const PgResult& result) {
-        const ExecStatusType status = PQresultStatus(result.result_);
-        return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
-    };
-    PgResult result = send();
-    if (!failed(result))
-        return result;
-    if (!mayRunAgain || PQstatus(connection_) != CONNECTION_BAD)
-        throw errorFor(result.result_);
+}
+
+bool PgConnection::Command::send(pg_conn* connection) const
+{
+    std::vector<const char*> pointers;
+    pointers.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        pointers.push_back(nulls[i] ? nullptr : texts[i].constData());
+    return PQsendQueryParams(connection, sql.constData(), static_cast<int>(texts.size()), nullptr,
+                             pointers.data(), nullptr, nullptr, 0) == 1;
+}
+
+// A command that finds the connection closed (the server restarted or ended
+// the session while the desk was idle; libpq learns it only on sending)
+// connects again and is sent once more when nothing of its transaction had
+// reached the server before: then nothing is lost and nothing runs twice,
+// since outside a transaction nothing is written but what may run twice
+// (the bookkeeping that changes nothing the second time).
+PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& values) const
+{
     reconnectIfBroken();
-    PgResult again = send();
-    if (failed(again))
-        throw errorFor(again.result_);
-    return again;
+    const bool firstToReachTheServer = !inTransaction() || !begunOnServer_;
+    const std::vector<Command> queuedBefore =
+        firstToReachTheServer ? queued_ : std::vector<Command>{};
+    const Command command(sql, values);
+    try {
+        return exchange(command);
+    } catch (const DbError& error) {
+        if (!firstToReachTheServer || error.number() != dberr::ConnectionLost ||
+            PQstatus(connection_) != CONNECTION_BAD)
+            throw;
+    }
+    queued_ = queuedBefore;
+    begunOnServer_ = false;
+    reconnectIfBroken();
+    return exchange(command);
+}
+
+void PgConnection::runLater(const QString& sql, const std::vector<QVariant>& values) const
+{
+    if (inTransaction())
+        queue(Command(sql, values));
+    else
+        run(sql, values);
+}
+
+void PgConnection::queue(Command command) const
+{
+    ++commands_;
+    queued_.push_back(std::move(command));
+}
+
+// Every command goes through libpq's pipeline: the queued ones and `last`
+// are sent together and end with one sync, so that they cost one round trip.
+// After a failed command the server skips the rest up to the sync; every
+// result is read up to it before the pipeline is left, so that the
+// connection is never left half way through one.
+PgResult PgConnection::exchange(Command last) const
+{
+    ++commands_;
+    std::vector<Command> commands = std::exchange(queued_, {});
+    commands.push_back(std::move(last));
+    if (inTransaction())
+        begunOnServer_ = true;
+
+    std::size_t sent = 0;
+    if (PQenterPipelineMode(connection_) == 1) {
+        while (sent < commands.size() && commands[sent].send(connection_))
+            ++sent;
+        if (PQpipelineSync(connection_) != 1)
+            sent = 0; // nothing comes back without the sync
+    }
+    pg_result* failure = nullptr;
+    pg_result* lastResult = nullptr;
+    for (std::size_t i = 0; i < sent; ++i) {
+        while (pg_result* result = PQgetResult(connection_)) {
+            const ExecStatusType status = PQresultStatus(result);
+            const bool fine = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+            if (!fine && status != PGRES_PIPELINE_ABORTED && !failure) {
+                failure = result;
+            } else if (fine && i + 1 == commands.size() && !lastResult) {
+                lastResult = result;
+            } else {
+                PQclear(result);
+            }
+        }
+    }
+    if (sent > 0)
+        PQclear(PQgetResult(connection_)); // the sync's
+    if (PQexitPipelineMode(connection_) != 1) {
+        // results still owed (not seen so far): read and dropped
+        while (pg_result* rest = PQgetResult(connection_))
+            PQclear(rest);
+        PQexitPipelineMode(connection_);
+    }
+
+    PgResult kept(lastResult);
+    if (failure || !lastResult) {
+        // Told after every result is read: a connection that broke off shows
+        // as broken by then.
+        const DbError error = errorFor(failure);
+        PQclear(failure);
+        throw error;
+    }
+    return kept;
 }
 
 void PgConnection::begin(const QString& savepoint) const
 {
+    // Nothing waits for these: they go with the first command of the level.
     if (depth_ == 0)
-        run(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
+        queue(Command(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), {}));
     else
-        run(QStringLiteral("SAVEPOINT %1").arg(quoteIdentifier(savepoint)));
+        queue(Command(QStringLiteral("SAVEPOINT %1").arg(quoteIdentifier(savepoint)), {}, true));
     ++depth_;
 }
 
 void PgConnection::commit(const QString& savepoint) const
 {
     if (depth_ > 1) {
-        try {
-            run(QStringLiteral("RELEASE %1").arg(quoteIdentifier(savepoint)));
-        } catch (const DbError&) {
-            rollback(savepoint);
-            throw;
-        }
+        // A RELEASE fails only where a command before it did: that one's
+        // error is thrown by the run that sends them.
+        queue(Command(QStringLiteral("RELEASE %1").arg(quoteIdentifier(savepoint)), {}));
         --depth_;
         return;
     }
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    queue(Command(QStringLiteral("INSERT INTO %1.commits (token) VALUES ($1)")
+                      .arg(quoteIdentifier(QLatin1String(kBookkeepingSchema))),
+                  {token}));
     try {
-        run(QStringLiteral("INSERT INTO %1.commits (token) VALUES ($1)")
-                .arg(quoteIdentifier(QLatin1String(kBookkeepingSchema))),
-            {token});
-    } catch (const DbError&) {
-        endOutermost();
-        throw;
-    }
-    PGresult* result = PQexec(connection_, "COMMIT");
-    const bool committed = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const bool broken = PQstatus(connection_) == CONNECTION_BAD;
-    const DbError failure = committed ? DbError(dberr::General, {}) : errorFor(result);
-    PQclear(result);
-    if (committed) {
-        depth_ = 0;
+        run(QStringLiteral("COMMIT"));
+        forgetTransaction();
         dropUndo();
         return;
-    }
-    if (!broken) {
-        endOutermost();
-        throw failure;
+    } catch (const DbError&) {
+        // Refused, or never sent: the server kept nothing of it.
+        if (PQstatus(connection_) != CONNECTION_BAD || !begunOnServer_) {
+            endOutermost();
+            throw;
+        }
     }
     // The server may have committed before the connection broke: the token
     // tells.
-    depth_ = 0;
+    forgetTransaction();
     bool stored = false;
     try {
         stored = tokenStored(token);
@@ -306,18 +377,34 @@ void PgConnection::rollback(const QString& savepoint) const noexcept
         return;
     }
     --depth_;
-    if (PQstatus(connection_) != CONNECTION_OK)
+    if (!queued_.empty() && queued_.back().opensLevel) {
+        // The level never reached the server.
+        queued_.pop_back();
         return;
-    const QByteArray quoted = quoteIdentifier(savepoint).toUtf8();
-    PQclear(PQexec(connection_, ("ROLLBACK TO " + quoted + "; RELEASE " + quoted).constData()));
+    }
+    // Sent with the next command; on a failed transaction they are what
+    // makes it usable again, before anything else runs.
+    const QString quoted = quoteIdentifier(savepoint);
+    queue(Command(QStringLiteral("ROLLBACK TO %1").arg(quoted), {}));
+    queue(Command(QStringLiteral("RELEASE %1").arg(quoted), {}));
 }
 
 void PgConnection::endOutermost() const noexcept
 {
-    depth_ = 0;
-    if (PQstatus(connection_) == CONNECTION_OK)
+    // What is still queued belongs to this transaction: it is dropped with it.
+    const bool begun = begunOnServer_;
+    forgetTransaction();
+    if (begun && PQstatus(connection_) == CONNECTION_OK)
         PQclear(PQexec(connection_, "ROLLBACK"));
     runUndo();
+}
+
+void PgConnection::forgetTransaction() const noexcept
+{
+    depth_ = 0;
+    queued_.clear();
+    begunOnServer_ = false;
+    ++commands_;
 }
 
 } // namespace formdesk

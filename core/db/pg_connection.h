@@ -57,13 +57,24 @@ public:
     const QString& uri() const { return uri_; }
 
     // Runs one command with bound values (stored form as toStoredValue gives
-    // it: null, qlonglong, double, QString). A connection found broken
-    // outside a transaction is made again once before the command runs; a
-    // command the broken connection failed throws ConnectionLost.
+    // it: null, qlonglong, double, QString), together with the commands
+    // queued before it. A connection found broken outside a transaction (or
+    // before anything of it reached the server) is made again once before the
+    // command runs; a command the broken connection failed throws
+    // ConnectionLost. The first queued command that fails throws its error
+    // here, and the commands after it are not run.
     PgResult run(const QString& sql, const std::vector<QVariant>& values = {}) const;
+    // Inside a transaction, queues a command whose result nothing waits for:
+    // it goes to the server with the next run (or the commit), in the same
+    // round trip. Outside one it runs at once.
+    void runLater(const QString& sql, const std::vector<QVariant>& values = {}) const;
+    // Counts the commands run or queued on this connection: a row read while
+    // it is unchanged is still the row the connection's transaction sees.
+    quint64 commandCount() const { return commands_; }
 
     // Transactions nest: the outermost is a server transaction (READ
-    // COMMITTED), the inner ones savepoints named `savepoint`.
+    // COMMITTED), the inner ones savepoints named `savepoint`. Beginning a
+    // level and ending an inner one are queued as runLater queues.
     void begin(const QString& savepoint) const;
     // Ends the innermost level. The outermost commit writes a token into
     // "formdesk"."commits" just before COMMIT; when the connection breaks
@@ -80,18 +91,41 @@ public:
     QString serverName() const;
 
 private:
+    // A command with its values in libpq's text form.
+    struct Command {
+        Command(const QString& text, const std::vector<QVariant>& values, bool opens = false);
+        bool send(pg_conn* connection) const;
+
+        QByteArray sql;
+        std::vector<QByteArray> texts;
+        std::vector<bool> nulls;
+        // A SAVEPOINT: while it is the last queued, a rollback of its level
+        // just drops it.
+        bool opensLevel;
+    };
+
     PgConnection(pg_conn* connection, QString uri);
     void prepareSession() const;
     // Connects again when the connection broke, outside a transaction.
     void reconnectIfBroken() const;
+    // Sends the queued commands and `last` in one pipeline and one round
+    // trip; the result of `last`, or the first error.
+    PgResult exchange(Command last) const;
+    void queue(Command command) const;
     bool tokenStored(const QString& token) const;
     DbError errorFor(pg_result* result) const;
     DbError connectionLost(const QString& what) const;
     void endOutermost() const noexcept;
+    // The transaction is over: nothing queued, nothing begun on the server.
+    void forgetTransaction() const noexcept;
 
     pg_conn* connection_;
     QString uri_;
     mutable int depth_ = 0;
+    mutable std::vector<Command> queued_;
+    // Whether the open transaction's BEGIN went to the server.
+    mutable bool begunOnServer_ = false;
+    mutable quint64 commands_ = 0;
 };
 
 // A transaction that rolls back unless committed; a savepoint inside an

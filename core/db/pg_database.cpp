@@ -13,8 +13,10 @@ const QString kUnitSavepoint = QStringLiteral("unit");
 
 } // namespace
 
-PgDatabase::PgDatabase(std::shared_ptr<PgConnection> connection, QString path, QString schema)
-    : connection_(std::move(connection)), path_(std::move(path)), schema_(std::move(schema))
+PgDatabase::PgDatabase(std::shared_ptr<PgConnection> connection, std::shared_ptr<PgCatalog> catalog,
+                       QString path, QString schema)
+    : connection_(std::move(connection)), catalog_(std::move(catalog)), path_(std::move(path)),
+      schema_(std::move(schema))
 {
 }
 
@@ -24,28 +26,24 @@ std::unique_ptr<PgDatabase> PgDatabase::open(const QString& path)
     if (!file)
         throw DbError(dberr::CannotOpen, QStringLiteral("'%1' names no office server.").arg(path),
                       path);
-    auto connection = PgConnection::connect(file->uri);
-    const QString schema = serverSchemaFor(file->fileName);
-    requireSchema(*connection, path, schema);
-    return std::unique_ptr<PgDatabase>(new PgDatabase(std::move(connection), path, schema));
+    std::unique_ptr<PgDatabase> database(new PgDatabase(PgConnection::connect(file->uri),
+                                                        std::make_shared<PgCatalog>(), path,
+                                                        serverSchemaFor(file->fileName)));
+    database->requireSchema();
+    return database;
 }
 
-void PgDatabase::requireSchema(const PgConnection& connection, const QString& path,
-                               const QString& schema)
+void PgDatabase::requireSchema() const
 {
-    const bool present =
-        connection
-            .run(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname::text = $1"), {schema})
-            .rows() > 0;
-    if (present)
+    if (catalog_->hasSchema(*connection_, schema_))
         return;
-    const std::optional<ServerFile> file = serverFileOf(path);
+    const std::optional<ServerFile> file = serverFileOf(path_);
     throw DbError(dberr::FileNotFound,
                   QStringLiteral("The tables of %1 are missing on the office server %2: let the "
                                  "office's administrator set the server up (formdesk-office "
                                  "init).")
-                      .arg(file ? file->fileName : path, connection.serverName()),
-                  path);
+                      .arg(file ? file->fileName : path_, connection_->serverName()),
+                  path_);
 }
 
 QStringList PgDatabase::tableNames() const
@@ -55,19 +53,11 @@ QStringList PgDatabase::tableNames() const
 
 std::unique_ptr<Recordset> PgDatabase::openTable(const QString& table, const Criteria& criteria)
 {
-    std::optional<PgTable> found = PgTable::find(*connection_, schema_, table, path_);
+    std::optional<PgTable> found = catalog_->table(*connection_, schema_, table, path_);
     if (!found)
         throw DbError::noSuchTable(table, path_);
     const PgFilter filter = serverFilterFor(*found, criteria);
-    const QString key = quoteIdentifier(found->keyColumn());
-    const PgResult rows = connection_->run(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1")
-                                               .arg(key, found->quotedName(), filter.whereClause),
-                                           filter.values);
-    std::vector<qint64> keys;
-    keys.reserve(static_cast<std::size_t>(rows.rows()));
-    for (int row = 0; row < rows.rows(); ++row)
-        keys.push_back(rows.integer(row, 0));
-    return std::make_unique<PgRecordset>(connection_, std::move(*found), std::move(keys));
+    return PgRecordset::open(connection_, std::move(*found), filter);
 }
 
 void PgDatabase::beginTransaction()
@@ -96,8 +86,9 @@ void PgDatabase::rollbackTransaction() noexcept
 
 void PgDatabase::holdKeyUntilCommit(const QString& key)
 {
-    connection_->run(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(lower($1), 0))"),
-                     {key});
+    // Nothing waits for the lock's answer: it goes with the lookup that follows.
+    connection_->runLater(
+        QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(lower($1), 0))"), {key});
 }
 
 std::unique_ptr<Database> PgDatabase::attach(const QString& path, const QString&)
@@ -109,15 +100,16 @@ std::unique_ptr<Database> PgDatabase::attach(const QString& path, const QString&
                                      "are kept together only with files on the same server.")
                           .arg(path, connection_->serverName()),
                       path);
-    const QString schema = serverSchemaFor(file->fileName);
-    requireSchema(*connection_, path, schema);
-    return std::unique_ptr<Database>(new PgDatabase(connection_, path, schema));
+    std::unique_ptr<PgDatabase> attached(
+        new PgDatabase(connection_, catalog_, path, serverSchemaFor(file->fileName)));
+    attached->requireSchema();
+    return attached;
 }
 
 void PgDatabase::keepIndex(const QString& table, const QStringList& columns) noexcept
 {
     try {
-        const std::optional<PgTable> found = PgTable::find(*connection_, schema_, table, path_);
+        const std::optional<PgTable> found = catalog_->table(*connection_, schema_, table, path_);
         if (!found || columns.isEmpty() || connection_->inTransaction())
             return;
         QStringList stored;

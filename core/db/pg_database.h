@@ -8,6 +8,7 @@
 
 namespace formdesk {
 
+class PgCatalog;
 class PgConnection;
 
 // One data file on the office server: the schema that holds its tables
@@ -34,11 +35,14 @@ public:
     void keepIndex(const QString& table, const QStringList& columns) noexcept override;
 
 private:
-    PgDatabase(std::shared_ptr<PgConnection> connection, QString path, QString schema);
-    static void requireSchema(const PgConnection& connection, const QString& path,
-                              const QString& schema);
+    PgDatabase(std::shared_ptr<PgConnection> connection, std::shared_ptr<PgCatalog> catalog,
+               QString path, QString schema);
+    // Throws FileNotFound when the schema of `path` is not on the server.
+    void requireSchema() const;
 
     std::shared_ptr<PgConnection> connection_;
+    // Shared with the files attached on the same connection.
+    std::shared_ptr<PgCatalog> catalog_;
     QString path_;
     QString schema_;
     // One entry per open transaction of this database: whether it is a

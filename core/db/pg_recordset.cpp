@@ -27,13 +27,85 @@ PgRecordset::PgRecordset(std::shared_ptr<PgConnection> connection, PgTable table
 {
 }
 
+std::unique_ptr<PgRecordset> PgRecordset::open(std::shared_ptr<PgConnection> connection,
+                                               PgTable table, const PgFilter& filter)
+{
+    const QString key = quoteIdentifier(table.keyColumn());
+    const QString from = table.quotedName() + filter.whereClause;
+    std::vector<qint64> keys;
+    if (connection->inTransaction()) {
+        const PgResult rows = connection->run(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 "
+                                                             "LIMIT %4")
+                                                  .arg(key, table.columnList(), from)
+                                                  .arg(kReadByKeyRows + 1),
+                                              filter.values);
+        if (rows.rows() <= kReadByKeyRows) {
+            Rows read;
+            for (int row = 0; row < rows.rows(); ++row)
+                keys.push_back(rows.integer(row, 0));
+            std::unique_ptr<PgRecordset> made(
+                new PgRecordset(connection, std::move(table), std::move(keys)));
+            for (int row = 0; row < rows.rows(); ++row)
+                read.emplace(rows.integer(row, 0), made->rowOf(rows, row, 1));
+            made->keepRead(std::move(read));
+            return made;
+        }
+    }
+    const PgResult rows = connection->run(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, from), filter.values);
+    keys.reserve(static_cast<std::size_t>(rows.rows()));
+    for (int row = 0; row < rows.rows(); ++row)
+        keys.push_back(rows.integer(row, 0));
+    return std::unique_ptr<PgRecordset>(
+        new PgRecordset(std::move(connection), std::move(table), std::move(keys)));
+}
+
 QString PgRecordset::key() const
 {
     return quoteIdentifier(table_.keyColumn());
 }
 
+void PgRecordset::keepRead(Rows rows) const
+{
+    read_ = std::move(rows);
+    readAt_ = connection_->commandCount();
+}
+
+// Outside a transaction reads stay live: nothing read before is used.
+const PgRecordset::Rows* PgRecordset::stillRead() const
+{
+    if (!connection_->inTransaction() || readAt_ != connection_->commandCount()) {
+        read_.clear();
+        return nullptr;
+    }
+    return &read_;
+}
+
+bool PgRecordset::allLiveRowsIn(const Rows& rows) const
+{
+    for (int place = 0; place < keyset_.size(); ++place) {
+        const qint64 key = keyset_.keyAt(place);
+        if (!keyset_.isDeleted(key) && rows.count(key) == 0)
+            return false;
+    }
+    return true;
+}
+
+// Inside a transaction the row is read whole: the read of it that comes
+// next then costs no second round trip.
 bool PgRecordset::isStored(qint64 key) const
 {
+    if (const Rows* read = stillRead(); read && read->count(key) != 0)
+        return true;
+    if (connection_->inTransaction()) {
+        std::optional<std::vector<QVariant>> row = readStoredRow(key);
+        if (!row)
+            return false;
+        Rows rows;
+        rows.emplace(key, std::move(*row));
+        keepRead(std::move(rows));
+        return true;
+    }
     return connection_
                ->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1")
                          .arg(table_.quotedName(), this->key()),
@@ -56,51 +128,89 @@ std::unordered_set<qint64> PgRecordset::matchingKeys(const Criteria& criteria) c
 
 std::optional<std::vector<QVariant>> PgRecordset::storedRow(qint64 key) const
 {
+    if (const Rows* read = stillRead()) {
+        const auto found = read->find(key);
+        if (found != read->end())
+            return found->second;
+    }
+    return readStoredRow(key);
+}
+
+std::optional<std::vector<QVariant>> PgRecordset::readStoredRow(qint64 key) const
+{
     const PgResult row =
         connection_->run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1")
                              .arg(table_.columnList(), table_.quotedName(), this->key()),
                          {qlonglong(key)});
     if (row.rows() == 0)
         return std::nullopt;
+    return rowOf(row, 0, 0);
+}
+
+std::vector<QVariant> PgRecordset::rowOf(const PgResult& result, int row, int first) const
+{
     std::vector<QVariant> values;
     values.reserve(table_.columns().size());
     for (std::size_t i = 0; i < table_.columns().size(); ++i)
-        values.push_back(storedFromServer(row, 0, static_cast<int>(i), table_.columns()[i].kind));
+        values.push_back(
+            storedFromServer(result, row, first + static_cast<int>(i), table_.columns()[i].kind));
     return values;
 }
 
-// One query in key order: for a small set only its rows, by key.
+// One query in key order: for a small set only its rows, by key. Rows the
+// set read in this transaction with nothing run since serve as they are.
 void PgRecordset::forEachRow(const QStringList& columns,
                              const std::function<void(RowValues&)>& take) const
 {
+    const std::vector<int> indexes = requireIndexes(columns);
+    const Rows* read = stillRead();
+    if (read && !allLiveRowsIn(*read))
+        read = nullptr;
+    std::optional<PgResult> rows;
+    if (!read)
+        rows.emplace(readColumns(indexes));
+    int row = -1;
+    Rows::const_iterator at;
+    Rows::const_iterator next = read ? read->begin() : at;
+    scanInKeyOrder(
+        [&]() -> std::optional<qint64> {
+            if (read) {
+                if (next == read->end())
+                    return std::nullopt;
+                at = next++;
+                return at->first;
+            }
+            if (++row >= rows->rows())
+                return std::nullopt;
+            return rows->integer(row, 0);
+        },
+        [&](RowValues& values) {
+            values.values.clear();
+            values.values.reserve(indexes.size());
+            for (std::size_t i = 0; i < indexes.size(); ++i) {
+                const auto index = static_cast<std::size_t>(indexes[i]);
+                const ColumnKind kind = table_.columns()[index].kind;
+                values.values.push_back(fromStoredValue(
+                    read ? at->second[index]
+                         : storedFromServer(*rows, row, static_cast<int>(i) + 1, kind),
+                    kind));
+            }
+        },
+        take);
+}
+
+PgResult PgRecordset::readColumns(const std::vector<int>& indexes) const
+{
     QStringList selected{key()};
-    std::vector<ColumnKind> kinds;
-    for (const int index : requireIndexes(columns)) {
-        selected << quoteIdentifier(table_.columns()[index].name);
-        kinds.push_back(table_.columns()[index].kind);
-    }
+    for (const int index : indexes)
+        selected << quoteIdentifier(table_.columns()[static_cast<std::size_t>(index)].name);
     const bool byKeys = keyset_.size() <= kReadByKeyRows;
-    const PgResult rows = connection_->run(
+    return connection_->run(
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
             .arg(selected.join(QLatin1String(", ")), table_.quotedName(),
                  byKeys ? QStringLiteral(" WHERE %1 = ANY($1::bigint[])").arg(key()) : QString(),
                  key()),
         byKeys ? std::vector<QVariant>{keyArray(keyset_)} : std::vector<QVariant>{});
-    int row = -1;
-    scanInKeyOrder(
-        [&]() -> std::optional<qint64> {
-            if (++row >= rows.rows())
-                return std::nullopt;
-            return rows.integer(row, 0);
-        },
-        [&](RowValues& values) {
-            values.values.clear();
-            values.values.reserve(kinds.size());
-            for (std::size_t i = 0; i < kinds.size(); ++i)
-                values.values.push_back(fromStoredValue(
-                    storedFromServer(rows, row, static_cast<int>(i) + 1, kinds[i]), kinds[i]));
-        },
-        take);
 }
 
 qint64 PgRecordset::store(const PendingRow& pending)
@@ -114,37 +224,21 @@ qint64 PgRecordset::store(const PendingRow& pending)
 
 qint64 PgRecordset::insertPending(const PendingRow& pending)
 {
-    QStringList names;
-    QStringList parameters;
-    std::vector<QVariant> values;
-    for (std::size_t i = 0; i < pending.values.size(); ++i) {
-        if (!pending.changed[i])
-            continue;
-        names << quoteIdentifier(table_.columns()[i].name);
-        values.push_back(pending.values[i]);
-        parameters << QStringLiteral("$") + QString::number(values.size());
-    }
-    const QString sql = values.empty()
+    const ChangedColumns changed = changedColumns(pending, QLatin1Char('$'));
+    const QString sql = changed.values.empty()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
                                   .arg(table_.quotedName(), key())
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                  .arg(table_.quotedName(), names.join(QLatin1String(", ")),
-                                       parameters.join(QLatin1String(", ")), key());
-    return connection_->run(sql, values).integer(0, 0);
+                                  .arg(table_.quotedName(), changed.names.join(QLatin1String(", ")),
+                                       changed.parameters.join(QLatin1String(", ")), key());
+    return connection_->run(sql, changed.values).integer(0, 0);
 }
 
 qint64 PgRecordset::updatePending(const PendingRow& pending)
 {
-    QStringList assignments;
-    std::vector<QVariant> values;
-    for (std::size_t i = 0; i < pending.values.size(); ++i) {
-        if (!pending.changed[i])
-            continue;
-        values.push_back(pending.values[i]);
-        assignments << QStringLiteral("%1 = $%2")
-                           .arg(quoteIdentifier(table_.columns()[i].name),
-                                QString::number(values.size()));
-    }
+    ChangedColumns changed = changedColumns(pending, QLatin1Char('$'));
+    std::vector<QVariant>& values = changed.values;
+    const QStringList assignments = changed.assignments();
     const qint64 key = pending.key;
     if (values.empty()) {
         if (!isStored(key))
@@ -152,12 +246,12 @@ qint64 PgRecordset::updatePending(const PendingRow& pending)
         return key;
     }
     values.push_back(qlonglong(key));
-    const PgResult changed =
+    const PgResult updated =
         connection_->run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4")
                              .arg(table_.quotedName(), assignments.join(QLatin1String(", ")),
                                   this->key(), QString::number(values.size())),
                          values);
-    if (changed.changedRows() == 0)
+    if (updated.changedRows() == 0)
         rowGone(key);
     return key;
 }

@@ -66,6 +66,32 @@ QStringList PgTable::namesIn(const PgConnection& connection, const QString& sche
     return names;
 }
 
+bool PgCatalog::hasSchema(const PgConnection& connection, const QString& schema)
+{
+    if (schemas_.count(schema) != 0)
+        return true;
+    const bool present =
+        connection
+            .run(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname::text = $1"), {schema})
+            .rows() > 0;
+    if (present)
+        schemas_.insert(schema);
+    return present;
+}
+
+std::optional<PgTable> PgCatalog::table(const PgConnection& connection, const QString& schema,
+                                        const QString& name, const QString& path)
+{
+    const std::pair<QString, QString> key{path, name};
+    const auto known = tables_.find(key);
+    if (known != tables_.end())
+        return known->second;
+    std::optional<PgTable> found = PgTable::find(connection, schema, name, path);
+    if (found)
+        tables_.emplace(key, *found);
+    return found;
+}
+
 QString PgTable::quotedName() const
 {
     return quoteIdentifier(schema_) + QLatin1Char('.') + quoteIdentifier(name_);

@@ -4,7 +4,9 @@
 #include "core/db/sqlite_values.h"
 #include "core/db/table_shape.h"
 
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace formdesk {
@@ -34,6 +36,25 @@ public:
 private:
     QString schema_;
     QString key_;
+};
+
+// What a connection has learnt of the server's catalog: the schemas found and
+// the shape of each table found. The desks make no DDL, so neither changes
+// under them, and asking again would cost a round trip each time a table
+// opens. An absence is not remembered: the office tool may make the schema
+// or table later.
+class PgCatalog {
+public:
+    bool hasSchema(const PgConnection& connection, const QString& schema);
+    // As PgTable::find, `name` spelt as asked (an exact spelling wins over
+    // one that differs only in case).
+    std::optional<PgTable> table(const PgConnection& connection, const QString& schema,
+                                 const QString& name, const QString& path);
+
+private:
+    std::set<QString> schemas_;
+    // By path and the name as asked.
+    std::map<std::pair<QString, QString>, PgTable> tables_;
 };
 
 // What a column of the server type `typeName` (format_type) holds.

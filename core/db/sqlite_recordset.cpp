@@ -138,40 +138,25 @@ qint64 SqliteRecordset::store(const PendingRow& pending)
 
 qint64 SqliteRecordset::insertPending(const PendingRow& pending)
 {
-    QStringList names;
-    QStringList parameters;
-    std::vector<QVariant> values;
-    for (std::size_t i = 0; i < pending.values.size(); ++i) {
-        if (!pending.changed[i])
-            continue;
-        names << quoteIdentifier(table_.columns()[i].name);
-        values.push_back(pending.values[i]);
-        parameters << QStringLiteral("?") + QString::number(values.size());
-    }
+    const ChangedColumns changed = changedColumns(pending, QLatin1Char('?'));
     const QString sql =
-        values.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_.quotedName())
-                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(table_.quotedName(), names.join(QLatin1String(", ")),
-                                  parameters.join(QLatin1String(", ")));
+        changed.values.empty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_.quotedName())
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table_.quotedName(), changed.names.join(QLatin1String(", ")),
+                       changed.parameters.join(QLatin1String(", ")));
     SqliteStatement insert(*connection_, sql);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        insert.bind(static_cast<int>(i) + 1, values[i]);
+    for (std::size_t i = 0; i < changed.values.size(); ++i)
+        insert.bind(static_cast<int>(i) + 1, changed.values[i]);
     insert.run();
     return connection_->lastInsertedRowid();
 }
 
 qint64 SqliteRecordset::updatePending(const PendingRow& pending)
 {
-    QStringList assignments;
-    std::vector<QVariant> values;
-    for (std::size_t i = 0; i < pending.values.size(); ++i) {
-        if (!pending.changed[i])
-            continue;
-        values.push_back(pending.values[i]);
-        assignments << QStringLiteral("%1 = ?%2")
-                           .arg(quoteIdentifier(table_.columns()[i].name),
-                                QString::number(values.size()));
-    }
+    ChangedColumns changed = changedColumns(pending, QLatin1Char('?'));
+    std::vector<QVariant>& values = changed.values;
+    const QStringList assignments = changed.assignments();
     const qint64 key = pending.key;
     if (values.empty()) {
         if (!isStored(key))

@@ -38,8 +38,9 @@ class AttachedFile : public ::testing::TestWithParam<test::Engine> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == test::Engine::Server && !test::testServerAvailable())
-            GTEST_SKIP() << qPrintable(test::testServerMissingReason());
+        if (GetParam() == test::Engine::Server) {
+            FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+        }
         files_ = std::make_unique<test::EngineDatabases>(GetParam());
         forms_ = files_->add(kForms, QStringLiteral("CREATE TABLE Certificates (AppName TEXT);"
                                                     "INSERT INTO Certificates VALUES ('Ann');"));
@@ -51,10 +52,14 @@ protected:
     const QString& forms() const { return forms_; }
     const QString& log() const { return log_; }
 
+    QStringList column(const QString& fileName, const QString& sql)
+    {
+        return files_->otherDesk(fileName)->column(sql);
+    }
+
     int rowsOf(const QString& fileName, const QString& table)
     {
-        return files_->otherDesk(fileName)
-            ->column(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table))
+        return column(fileName, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table))
             .front()
             .toInt();
     }
@@ -143,6 +148,39 @@ TEST_P(AttachedFile, ATransactionOfTheAttachedFileIsPartOfItsHosts)
         inner.commit();
     }
     EXPECT_EQ(rowsOf(kLog, QStringLiteral("Activity")), 0);
+}
+
+// Inside one transaction: a store the table refuses, a nested transaction
+// rolled back (with a store, and with none) change nothing, and what was
+// stored around them commits.
+TEST_P(AttachedFile, WhatARefusedStoreOrANestedRollbackLeavesCommits)
+{
+    const auto formsFile = Database::openDataFile(forms());
+    const auto logFile = formsFile->attach(log(), QStringLiteral("activity"));
+    const auto activity = logFile->openTable(QStringLiteral("Activity"));
+    const auto add = [&activity](const char* name) {
+        activity->addNew();
+        activity->setValue(QStringLiteral("AppName"), QString::fromLatin1(name));
+        activity->update();
+    };
+    {
+        Transaction unit(*formsFile);
+        add("Kept 1");
+        {
+            Transaction inner(*logFile);
+            add("Dropped");
+        }
+        {
+            Transaction inner(*logFile);
+        }
+        EXPECT_EQ(errorOf([&] { add("Refused"); }), dberr::ValidationRule);
+        activity->cancelUpdate();
+        add("Kept 2");
+        unit.commit();
+    }
+    EXPECT_EQ(column(kLog, QStringLiteral("SELECT \"AppName\" FROM \"Activity\" ORDER BY 1")),
+              (QStringList{"Kept 1", "Kept 2"}));
+    EXPECT_EQ(activity->recordCount(), 2);
 }
 
 // What only files have: folders, damage, journal modes.

@@ -66,8 +66,9 @@ class DatabaseRecordset : public ::testing::TestWithParam<test::Engine> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == test::Engine::Server && !test::testServerAvailable())
-            GTEST_SKIP() << qPrintable(test::testServerMissingReason());
+        if (GetParam() == test::Engine::Server) {
+            FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+        }
         files = std::make_unique<test::EngineDatabases>(GetParam());
         path = files->add(QStringLiteral("People.MDB"), kSchema);
         db = Database::open(path);

@@ -60,8 +60,7 @@ class ServerSchemaOnServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!test::testServerAvailable())
-            GTEST_SKIP() << qPrintable(test::testServerMissingReason());
+        FORMDESK_SKIP_WITHOUT_TEST_SERVER();
         server = std::make_unique<test::TestServerDatabase>();
         connection = PgConnection::connect(server->uri());
     }
