@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <libpq-fe.h>
 
 #include <cstdio>
@@ -174,7 +175,9 @@ private:
             "lower($1) AND \"ExamDate\" = $2::date AND lower(\"AppName\") = lower($3)",
             {sheet.box(17).text().toUtf8(), examDate, sheet.box(1).text().toUtf8()}));
         bare_.exec("SET synchronous_commit = on");
+        auto& saveButton = partOf<QWidget>(*window_, "Command3D1_3");
         PairedTurns store;
+        std::vector<double> repaints;
         for (int turn = 0; turn < kSaveTurns; ++turn) {
             sheet.box(14).setText(QStringLiteral("TURN %1").arg(turn));
             test::runCommand(*window_, "Save");
@@ -188,13 +191,20 @@ private:
                            {QByteArray("N") + QByteArray::number(turn), logRow});
                 bare_.exec("COMMIT");
             });
-            store.add(timed([&] { test::clickButton(*window_, "Command3D1_3"); }), floorMs);
+            // The click stores the form as it returns; the repaint of the window
+            // that follows is timed apart, as after Next, since the floor paints
+            // nothing.
+            store.add(timed([&] { QTest::mouseClick(&saveButton, Qt::LeftButton); }), floorMs);
+            repaints.push_back(timed(processEvents));
         }
         table_.add(rowOf(store,
                          QStringLiteral("save of a stored form on the server (its row and its "
                                         "log row) / one durable libpq transaction of the same "
                                         "writes"),
                          3, QStringLiteral("at most 3 times")));
+        table_.add({QStringLiteral("repaint of the window after the save"),
+                    spreadText(spreadOf(repaints), ms), QString(), QString(), QString(),
+                    QString()});
         table_.note(QStringLiteral("The form's row %1 and its log row %2 were written; the "
                                    "server commits with synchronous_commit on.")
                         .arg(QString::fromUtf8(formRow), QString::fromUtf8(logRow)));
