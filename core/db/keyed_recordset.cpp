@@ -148,6 +148,16 @@ KeyedRecordset::ChangedColumns KeyedRecordset::changedColumns(const PendingRow& 
     return changed;
 }
 
+qint64 KeyedRecordset::storeEdit(const PendingRow& pending, QChar marker)
+{
+    const ChangedColumns changed = changedColumns(pending, marker);
+    const bool stored =
+        changed.values.empty() ? isStored(pending.key) : updateRow(pending.key, changed) != 0;
+    if (!stored)
+        rowGone(pending.key);
+    return pending.key;
+}
+
 QStringList KeyedRecordset::ChangedColumns::assignments() const
 {
     QStringList assignments;

@@ -70,6 +70,12 @@ protected:
         QStringList assignments() const;
     };
     ChangedColumns changedColumns(const PendingRow& pending, QChar marker) const;
+    // Stores a pending edit: its changed columns (parameters marked with
+    // `marker`), or, when it changed none, only a check that its row is
+    // there. RecordDeleted when the row is gone.
+    qint64 storeEdit(const PendingRow& pending, QChar marker);
+    // Sets the changed columns of the row of `key`; the rows it changed.
+    virtual int updateRow(qint64 key, const ChangedColumns& changed) = 0;
 
     // The table's name and columns.
     virtual const TableShape& table() const = 0;

@@ -216,8 +216,8 @@ PgResult PgRecordset::readColumns(const std::vector<int>& indexes) const
 qint64 PgRecordset::store(const PendingRow& pending)
 {
     PgTransaction transaction(*connection_, kStoreSavepoint);
-    const qint64 key =
-        pending.kind == PendingRow::Kind::Add ? insertPending(pending) : updatePending(pending);
+    const qint64 key = pending.kind == PendingRow::Kind::Add ? insertPending(pending)
+                                                             : storeEdit(pending, QLatin1Char('$'));
     transaction.commit();
     return key;
 }
@@ -234,26 +234,16 @@ qint64 PgRecordset::insertPending(const PendingRow& pending)
     return connection_->run(sql, changed.values).integer(0, 0);
 }
 
-qint64 PgRecordset::updatePending(const PendingRow& pending)
+int PgRecordset::updateRow(qint64 key, const ChangedColumns& changed)
 {
-    ChangedColumns changed = changedColumns(pending, QLatin1Char('$'));
-    std::vector<QVariant>& values = changed.values;
-    const QStringList assignments = changed.assignments();
-    const qint64 key = pending.key;
-    if (values.empty()) {
-        if (!isStored(key))
-            rowGone(key);
-        return key;
-    }
+    std::vector<QVariant> values = changed.values;
     values.push_back(qlonglong(key));
-    const PgResult updated =
-        connection_->run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4")
-                             .arg(table_.quotedName(), assignments.join(QLatin1String(", ")),
-                                  this->key(), QString::number(values.size())),
-                         values);
-    if (updated.changedRows() == 0)
-        rowGone(key);
-    return key;
+    return connection_
+        ->run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4")
+                  .arg(table_.quotedName(), changed.assignments().join(QLatin1String(", ")),
+                       this->key(), QString::number(values.size())),
+              values)
+        .changedRows();
 }
 
 bool PgRecordset::remove(qint64 key)

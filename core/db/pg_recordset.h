@@ -39,7 +39,7 @@ private:
     bool remove(qint64 key) override;
 
     qint64 insertPending(const PendingRow& pending);
-    qint64 updatePending(const PendingRow& pending);
+    int updateRow(qint64 key, const ChangedColumns& changed) override;
     std::optional<std::vector<QVariant>> readStoredRow(qint64 key) const;
     // The key and the columns of `indexes` of the set's rows, in key order.
     PgResult readColumns(const std::vector<int>& indexes) const;

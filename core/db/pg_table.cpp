@@ -5,20 +5,6 @@
 
 namespace formdesk {
 
-namespace {
-
-const char* operatorText(Condition::Op op)
-{
-    switch (op) {
-    case Condition::Op::AtLeast: return ">=";
-    case Condition::Op::AtMost: return "<=";
-    case Condition::Op::Equal: break;
-    }
-    return "=";
-}
-
-} // namespace
-
 std::optional<PgTable> PgTable::find(const PgConnection& connection, const QString& schema,
                                      const QString& name, const QString& path)
 {

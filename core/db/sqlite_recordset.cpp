@@ -130,8 +130,8 @@ void SqliteRecordset::readByScan(const QStringList& selected, const std::vector<
 qint64 SqliteRecordset::store(const PendingRow& pending)
 {
     SqliteSavepoint transaction(*connection_);
-    const qint64 key =
-        pending.kind == PendingRow::Kind::Add ? insertPending(pending) : updatePending(pending);
+    const qint64 key = pending.kind == PendingRow::Kind::Add ? insertPending(pending)
+                                                             : storeEdit(pending, QLatin1Char('?'));
     transaction.commit();
     return key;
 }
@@ -152,28 +152,17 @@ qint64 SqliteRecordset::insertPending(const PendingRow& pending)
     return connection_->lastInsertedRowid();
 }
 
-qint64 SqliteRecordset::updatePending(const PendingRow& pending)
+int SqliteRecordset::updateRow(qint64 key, const ChangedColumns& changed)
 {
-    ChangedColumns changed = changedColumns(pending, QLatin1Char('?'));
-    std::vector<QVariant>& values = changed.values;
-    const QStringList assignments = changed.assignments();
-    const qint64 key = pending.key;
-    if (values.empty()) {
-        if (!isStored(key))
-            rowGone(key);
-        return key;
-    }
-    values.push_back(key);
-    SqliteStatement change(*connection_,
-                           QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                               .arg(table_.quotedName(), assignments.join(QLatin1String(", ")),
-                                    QString::number(values.size())));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        change.bind(static_cast<int>(i) + 1, values[i]);
+    SqliteStatement change(*connection_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                             .arg(table_.quotedName(),
+                                                  changed.assignments().join(QLatin1String(", ")),
+                                                  QString::number(changed.values.size() + 1)));
+    for (std::size_t i = 0; i < changed.values.size(); ++i)
+        change.bind(static_cast<int>(i) + 1, changed.values[i]);
+    change.bind(static_cast<int>(changed.values.size()) + 1, key);
     change.run();
-    if (connection_->changedRows() == 0)
-        rowGone(key);
-    return key;
+    return connection_->changedRows();
 }
 
 bool SqliteRecordset::remove(qint64 key)

@@ -37,7 +37,7 @@ private:
     void readByScan(const QStringList& selected, const std::vector<ColumnKind>& kinds,
                     const std::function<void(RowValues&)>& take) const;
     qint64 insertPending(const PendingRow& pending);
-    qint64 updatePending(const PendingRow& pending);
+    int updateRow(qint64 key, const ChangedColumns& changed) override;
 
     std::shared_ptr<SqliteConnection> connection_;
     SqliteTable table_;

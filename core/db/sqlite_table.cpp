@@ -6,16 +6,6 @@ namespace formdesk {
 
 namespace {
 
-const char* operatorText(Condition::Op op)
-{
-    switch (op) {
-    case Condition::Op::AtLeast: return ">=";
-    case Condition::Op::AtMost: return "<=";
-    case Condition::Op::Equal: break;
-    }
-    return "=";
-}
-
 // Texts compare without regard to case. A date is compared as stored, as
 // "YYYY-MM-DD" text, which has no case: so an index on a date column (in
 // SQLite's own order) finds the rows.

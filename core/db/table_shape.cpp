@@ -37,4 +37,14 @@ int TableShape::requireIndex(const QString& column) const
     return index;
 }
 
+const char* operatorText(Condition::Op op)
+{
+    switch (op) {
+    case Condition::Op::AtLeast: return ">=";
+    case Condition::Op::AtMost: return "<=";
+    case Condition::Op::Equal: break;
+    }
+    return "=";
+}
+
 } // namespace formdesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/database.h"
 #include "core/db/sqlite_values.h"
 
 #include <QString>
@@ -35,5 +36,8 @@ protected:
     QString name_;
     std::vector<TableColumn> columns_;
 };
+
+// The SQL operator of a criteria's comparison: "=", ">=" or "<=".
+const char* operatorText(Condition::Op op);
 
 } // namespace formdesk
