@@ -165,6 +165,7 @@ void PgConnection::reconnectIfBroken() const
     if (inTransaction() && begunOnServer_)
         throw connectionLost(QStringLiteral("the work in progress was not stored"));
     PQreset(connection_);
+    statements_.clear(); // a new session has none
     if (PQstatus(connection_) != CONNECTION_OK)
         throw connectionLost(messageOf(connection_));
     prepareSession();
@@ -202,14 +203,33 @@ PgConnection::Command::Command(const QString& text, const std::vector<QVariant>&
     }
 }
 
-bool PgConnection::Command::send(pg_conn* connection) const
+bool PgConnection::Command::send(pg_conn* connection, const QByteArray& name) const
 {
     std::vector<const char*> pointers;
     pointers.reserve(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
         pointers.push_back(nulls[i] ? nullptr : texts[i].constData());
-    return PQsendQueryParams(connection, sql.constData(), static_cast<int>(texts.size()), nullptr,
-                             pointers.data(), nullptr, nullptr, 0) == 1;
+    const int count = static_cast<int>(texts.size());
+    if (!name.isEmpty())
+        return PQsendQueryPrepared(connection, name.constData(), count, pointers.data(), nullptr,
+                                   nullptr, 0) == 1;
+    return PQsendQueryParams(connection, sql.constData(), count, nullptr, pointers.data(), nullptr,
+                             nullptr, 0) == 1;
+}
+
+QByteArray PgConnection::statementFor(const Command& command, bool* prepares) const
+{
+    *prepares = false;
+    if (command.texts.empty())
+        return {};
+    if (const auto found = statements_.find(command.sql); found != statements_.end())
+        return found->second;
+    if (statements_.size() >= kMostStatements)
+        return {};
+    *prepares = true;
+    const QByteArray name = "formdesk_" + QByteArray::number(++statementsMade_);
+    statements_.emplace(command.sql, name);
+    return name;
 }
 
 // A command that finds the connection closed (the server restarted or ended
@@ -265,29 +285,63 @@ PgResult PgConnection::exchange(Command last) const
     if (inTransaction())
         begunOnServer_ = true;
 
-    std::size_t sent = 0;
+    // What went into the pipeline, in order: each command, after the making
+    // of its statement where the session had none.
+    struct Sent {
+        std::size_t command;
+        bool prepares;
+        bool made = false;
+    };
+    std::vector<Sent> sent;
     if (PQenterPipelineMode(connection_) == 1) {
-        while (sent < commands.size() && commands[sent].send(connection_))
-            ++sent;
-        if (PQpipelineSync(connection_) != 1)
-            sent = 0; // nothing comes back without the sync
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const Command& command = commands[i];
+            bool prepares = false;
+            const QByteArray name = statementFor(command, &prepares);
+            if (prepares) {
+                if (PQsendPrepare(connection_, name.constData(), command.sql.constData(),
+                                  static_cast<int>(command.texts.size()), nullptr) != 1) {
+                    statements_.erase(command.sql);
+                    break;
+                }
+                sent.push_back({i, true});
+            }
+            if (!command.send(connection_, name))
+                break;
+            sent.push_back({i, false});
+        }
+        if (PQpipelineSync(connection_) != 1) {
+            // nothing comes back without the sync, and nothing was made
+            for (const Sent& step : sent)
+                if (step.prepares)
+                    statements_.erase(commands[step.command].sql);
+            sent.clear();
+        }
     }
     pg_result* failure = nullptr;
     pg_result* lastResult = nullptr;
-    for (std::size_t i = 0; i < sent; ++i) {
+    for (Sent& step : sent) {
         while (pg_result* result = PQgetResult(connection_)) {
             const ExecStatusType status = PQresultStatus(result);
             const bool fine = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+            step.made = step.made || (fine && step.prepares);
             if (!fine && status != PGRES_PIPELINE_ABORTED && !failure) {
                 failure = result;
-            } else if (fine && i + 1 == commands.size() && !lastResult) {
+            } else if (fine && !step.prepares && step.command + 1 == commands.size() &&
+                       !lastResult) {
                 lastResult = result;
             } else {
                 PQclear(result);
             }
         }
     }
-    if (sent > 0)
+    // A statement whose making failed, was skipped after an earlier failure
+    // or never went out does not exist on the server: it is made again when
+    // its command comes next.
+    for (const Sent& step : sent)
+        if (step.prepares && !step.made)
+            statements_.erase(commands[step.command].sql);
+    if (!sent.empty())
         PQclear(PQgetResult(connection_)); // the sync's
     if (PQexitPipelineMode(connection_) != 1) {
         // results still owed (not seen so far): read and dropped

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -94,7 +95,8 @@ private:
     // A command with its values in libpq's text form.
     struct Command {
         Command(const QString& text, const std::vector<QVariant>& values, bool opens = false);
-        bool send(pg_conn* connection) const;
+        // Sends the command as the statement `name`, or unnamed when empty.
+        bool send(pg_conn* connection, const QByteArray& name) const;
 
         QByteArray sql;
         std::vector<QByteArray> texts;
@@ -112,6 +114,11 @@ private:
     // trip; the result of `last`, or the first error.
     PgResult exchange(Command last) const;
     void queue(Command command) const;
+    // The prepared statement that runs `command`, made in `pipeline` when
+    // the session has none yet (`*prepares` then set); empty when it runs
+    // unnamed: commands without values, which are parsed in no time, and
+    // any beyond the session's statements.
+    QByteArray statementFor(const Command& command, bool* prepares) const;
     bool tokenStored(const QString& token) const;
     DbError errorFor(pg_result* result) const;
     DbError connectionLost(const QString& what) const;
@@ -126,6 +133,11 @@ private:
     // Whether the open transaction's BEGIN went to the server.
     mutable bool begunOnServer_ = false;
     mutable quint64 commands_ = 0;
+    // The session's prepared statements by their text: the server parses and
+    // plans a command the desk repeats (a row read, a store) only once.
+    mutable std::unordered_map<QByteArray, QByteArray> statements_;
+    mutable quint64 statementsMade_ = 0;
+    static constexpr std::size_t kMostStatements = 256;
 };
 
 // A transaction that rolls back unless committed; a savepoint inside an
