@@ -41,7 +41,7 @@ using test::partOf;
 
 constexpr int kListTurns = 9;
 constexpr int kMoves = 1000;
-constexpr int kSaveTurns = 25;
+constexpr int kSaveTurns = 100;
 
 // A libpq connection of its own: the floors' work, with nothing of ours.
 class BareServer {
@@ -55,12 +55,13 @@ public:
     BareServer(const BareServer&) = delete;
     BareServer& operator=(const BareServer&) = delete;
 
-    // Runs a command with text values; the rows as PQexecParams gives them.
+    // Runs a command with text values (a null QByteArray for Null); the rows
+    // as PQexecParams gives them.
     PGresult* run(const char* sql, const std::vector<QByteArray>& values = {})
     {
         std::vector<const char*> texts;
         for (const QByteArray& value : values)
-            texts.push_back(value.constData());
+            texts.push_back(value.isNull() ? nullptr : value.constData());
         PGresult* result = PQexecParams(connection_, sql, static_cast<int>(texts.size()), nullptr,
                                         texts.data(), nullptr, nullptr, 0);
         const ExecStatusType status = PQresultStatus(result);
@@ -79,6 +80,41 @@ public:
             PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 0)).toLongLong() : -1;
         PQclear(result);
         return value;
+    }
+
+    // A stored row's columns but its key, by name, as text.
+    std::vector<std::pair<QByteArray, QByteArray>> storedRow(const char* table,
+                                                             const QByteArray& key)
+    {
+        PGresult* result =
+            run(QByteArray("SELECT * FROM ") + table + " WHERE \"RowKey\" = $1", {key});
+        std::vector<std::pair<QByteArray, QByteArray>> columns;
+        for (int column = 0; PQntuples(result) > 0 && column < PQnfields(result); ++column)
+            if (QByteArray(PQfname(result, column)) != "RowKey")
+                columns.emplace_back(PQfname(result, column),
+                                     PQgetisnull(result, 0, column)
+                                         ? QByteArray()
+                                         : QByteArray(PQgetvalue(result, 0, column),
+                                                      PQgetlength(result, 0, column)));
+        PQclear(result);
+        return columns;
+    }
+
+    // Writes every column of `row` into the stored row of `key`, as a save
+    // writes every column of its form.
+    void writeRow(const char* table, const std::vector<std::pair<QByteArray, QByteArray>>& row,
+                  const QByteArray& key)
+    {
+        QByteArray sql = QByteArray("UPDATE ") + table + " SET ";
+        std::vector<QByteArray> values;
+        for (const auto& [name, value] : row) {
+            values.push_back(value);
+            sql += (values.size() > 1 ? ", \"" : "\"") + name + "\" = $" +
+                   QByteArray::number(values.size());
+        }
+        values.push_back(key);
+        sql += " WHERE \"RowKey\" = $" + QByteArray::number(values.size());
+        exec(sql.constData(), values);
     }
 
     // The rows the certificate list reads, each column made a QString, as
@@ -158,7 +194,7 @@ private:
     // The stored form shown, changed in one box each turn, saved with the
     // panel's Save button (its row and its log row in one server
     // transaction), against one bare durable transaction doing the same two
-    // writes.
+    // writes: every column of the form's row and of its log row.
     void saves()
     {
         std::fprintf(stderr, "saves\n");
@@ -174,6 +210,8 @@ private:
             "SELECT max(\"RowKey\") FROM \"8060sum\".\"Activity\" WHERE lower(\"Examiner\") = "
             "lower($1) AND \"ExamDate\" = $2::date AND lower(\"AppName\") = lower($3)",
             {sheet.box(17).text().toUtf8(), examDate, sheet.box(1).text().toUtf8()}));
+        auto storedForm = bare_.storedRow("varnick.\"Certificates\"", formRow);
+        const auto storedLogRow = bare_.storedRow("\"8060sum\".\"Activity\"", logRow);
         bare_.exec("SET synchronous_commit = on");
         auto& saveButton = partOf<QWidget>(*window_, "Command3D1_3");
         PairedTurns store;
@@ -182,13 +220,12 @@ private:
             sheet.box(14).setText(QStringLiteral("TURN %1").arg(turn));
             test::runCommand(*window_, "Save");
             const double floorMs = timed([&] {
+                for (auto& [name, value] : storedForm)
+                    if (name == "AppLimits")
+                        value = "FLOOR " + QByteArray::number(turn);
                 bare_.exec("BEGIN");
-                bare_.exec("UPDATE varnick.\"Certificates\" SET \"AppLimits\" = $1 WHERE "
-                           "\"RowKey\" = $2",
-                           {QByteArray("FLOOR ") + QByteArray::number(turn), formRow});
-                bare_.exec("UPDATE \"8060sum\".\"Activity\" SET \"AirNumber\" = $1 WHERE "
-                           "\"RowKey\" = $2",
-                           {QByteArray("N") + QByteArray::number(turn), logRow});
+                bare_.writeRow("varnick.\"Certificates\"", storedForm, formRow);
+                bare_.writeRow("\"8060sum\".\"Activity\"", storedLogRow, logRow);
                 bare_.exec("COMMIT");
             });
             // The click stores the form as it returns; the repaint of the window

@@ -5,12 +5,12 @@
 namespace formdesk {
 
 Keyset::Keyset(std::vector<qint64> keys)
-    : keys_(std::move(keys)), deleted_(keys_.size(), false),
-      ascending_(std::is_sorted(keys_.begin(), keys_.end())), live_(size())
+    : keys_(std::make_shared<std::vector<qint64>>(std::move(keys))), deleted_(keys_->size(), false),
+      ascending_(std::is_sorted(keys_->begin(), keys_->end())), live_(size())
 {
     if (!ascending_)
         buildIndex();
-    position_ = keys_.empty() ? -1 : 0;
+    position_ = keys_->empty() ? -1 : 0;
 }
 
 // Later places overwrite earlier ones: a key that came twice names its
@@ -18,9 +18,9 @@ Keyset::Keyset(std::vector<qint64> keys)
 void Keyset::buildIndex()
 {
     index_.clear();
-    index_.reserve(keys_.size());
+    index_.reserve(keys_->size());
     for (int i = 0; i < size(); ++i)
-        index_[keys_[i]] = i;
+        index_[(*keys_)[i]] = i;
 }
 
 int Keyset::placeOf(qint64 key) const
@@ -29,10 +29,10 @@ int Keyset::placeOf(qint64 key) const
         const auto found = index_.find(key);
         return found == index_.end() ? -1 : found->second;
     }
-    const auto after = std::upper_bound(keys_.begin(), keys_.end(), key);
-    if (after == keys_.begin() || *(after - 1) != key)
+    const auto after = std::upper_bound(keys_->begin(), keys_->end(), key);
+    if (after == keys_->begin() || *(after - 1) != key)
         return -1;
-    return static_cast<int>(after - keys_.begin()) - 1;
+    return static_cast<int>(after - keys_->begin()) - 1;
 }
 
 // An empty set (nothing current, no row left) is both before its first row
@@ -59,16 +59,16 @@ bool Keyset::currentDeleted() const
 
 qint64 Keyset::currentKey() const
 {
-    return keys_[position_];
+    return (*keys_)[position_];
 }
 
 bool Keyset::isLiveAt(int index, const RowExists& exists)
 {
     if (deleted_[index])
         return false;
-    if (exists(keys_[index]))
+    if (exists((*keys_)[index]))
         return true;
-    markDeleted(keys_[index]);
+    markDeleted((*keys_)[index]);
     return false;
 }
 
@@ -153,8 +153,8 @@ std::optional<int> Keyset::livePlaceOf(qint64 key) const
 std::optional<qint64> Keyset::firstLive(const std::function<bool(qint64)>& matches) const
 {
     for (int i = 0; i < size(); ++i)
-        if (!deleted_[i] && matches(keys_[i]))
-            return keys_[i];
+        if (!deleted_[i] && matches((*keys_)[i]))
+            return (*keys_)[i];
     return std::nullopt;
 }
 
@@ -164,13 +164,15 @@ void Keyset::append(qint64 key)
     // stays as a deleted row and the key now names the new one.
     markDeleted(key);
     const bool wasAfterLast = position_ >= afterLast();
-    if (ascending_ && !keys_.empty() && key < keys_.back()) {
+    if (ascending_ && !keys_->empty() && key < keys_->back()) {
         ascending_ = false;
         buildIndex();
     }
     if (!ascending_)
         index_[key] = size();
-    keys_.push_back(key);
+    if (keys_.use_count() > 1)
+        keys_ = std::make_shared<std::vector<qint64>>(*keys_);
+    keys_->push_back(key);
     deleted_.push_back(false);
     ++live_;
     if (wasAfterLast)
@@ -189,15 +191,15 @@ void Keyset::markDeleted(qint64 key)
 void Keyset::forgetGone(const RowExists& exists)
 {
     for (int i = 0; i < size(); ++i)
-        if (!deleted_[i] && !exists(keys_[i]))
-            markDeleted(keys_[i]);
+        if (!deleted_[i] && !exists((*keys_)[i]))
+            markDeleted((*keys_)[i]);
 }
 
 void Keyset::forgetUnseen(const std::vector<bool>& seen)
 {
     for (int i = 0; i < size(); ++i)
         if (!deleted_[i] && !seen[i])
-            markDeleted(keys_[i]);
+            markDeleted((*keys_)[i]);
 }
 
 } // namespace formdesk

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -41,8 +42,8 @@ public:
     bool contains(qint64 key) const;
     bool isDeleted(qint64 key) const;
     // Every row, deleted ones too: the places in set order are 0 to size() - 1.
-    int size() const { return static_cast<int>(keys_.size()); }
-    qint64 keyAt(int place) const { return keys_[static_cast<std::size_t>(place)]; }
+    int size() const { return static_cast<int>(keys_->size()); }
+    qint64 keyAt(int place) const { return (*keys_)[static_cast<std::size_t>(place)]; }
     // Whether the places follow the keys' order, as they do unless a row was
     // added with a key below one already in the set.
     bool placesFollowKeys() const { return ascending_; }
@@ -75,7 +76,9 @@ private:
     int placeOf(qint64 key) const;
     void buildIndex();
 
-    std::vector<qint64> keys_;
+    // Copies of a set (one is kept to undo a transaction) share its keys
+    // until one of them grows.
+    std::shared_ptr<std::vector<qint64>> keys_;
     std::vector<bool> deleted_;
     // Places are found by a binary search while the keys ascend, as a table's
     // keys do; only a set whose keys left their order needs the index.
