@@ -2,6 +2,7 @@
 // a connection that breaks off, a server that is not there.
 #include "core/db/database.h"
 #include "core/db/office_server.h"
+#include "core/db/pg_connection.h"
 #include "support/engine_fixture.h"
 #include "support/sqlite_fixture.h"
 #include "support/test_server.h"
@@ -345,6 +346,29 @@ TEST_F(ServerEngine, KeptIndexIsMadeOnceAndCriteriaFindAsOnAFile)
             names << row.values[0].toString();
         EXPECT_EQ(names, c.names);
     }
+}
+
+// A repeated command runs as a statement the session made once. One the
+// server refused is not taken as made, nor is one of a session that ended.
+TEST_F(ServerEngine, ACommandRunsAgainAfterItWasRefusedAndAfterItsSessionEnded)
+{
+    const auto connection = PgConnection::connect(serverFileOf(path)->uri);
+    const QString count = QStringLiteral("SELECT count(*) FROM \"8060sum\".\"Later\" WHERE "
+                                         "\"Name\" = $1");
+    const std::vector<QVariant> ann{QStringLiteral("Ann")};
+    EXPECT_EQ(errorOf([&] { connection->run(count, ann); }), dberr::NoSuchTable);
+    {
+        PgTransaction unit(*connection, QStringLiteral("unit"));
+        connection->runLater(QStringLiteral("SELECT $1::int / 0"), {1});
+        EXPECT_EQ(errorOf([&] { connection->run(count, ann); }), dberr::General)
+            << "the statement was skipped after the failure before it";
+    }
+    serverColumn(QStringLiteral("CREATE TABLE \"8060sum\".\"Later\" (\"Name\" text); INSERT INTO "
+                                "\"8060sum\".\"Later\" VALUES ('Ann'); SELECT 1"));
+    for (int turn = 0; turn < 3; ++turn)
+        EXPECT_EQ(connection->run(count, ann).integer(0, 0), 1) << "turn " << turn;
+    breakConnections();
+    EXPECT_EQ(connection->run(count, ann).integer(0, 0), 1);
 }
 
 } // namespace
