@@ -66,6 +66,15 @@ void Database::keepDatesAsDays(const QString&, const QStringList&) noexcept {}
 
 void Database::holdKeyUntilCommit(const QString&) {}
 
+void Database::readRows(const QString& table, const QStringList& columns,
+                        const std::function<void(RowValues&)>& take)
+{
+    openTable(table)->forEachRow(columns, [&take](RowValues& row) {
+        row.mark.set = 0;
+        take(row);
+    });
+}
+
 std::unique_ptr<Database> Database::open(const QString& path, Check check)
 {
     if (serverFileOf(path))

@@ -164,6 +164,12 @@ public:
     // unknown table, NoSuchField for an unknown column in the criteria.
     virtual std::unique_ptr<Recordset> openTable(const QString& table,
                                                  const Criteria& criteria = {}) = 0;
+    // Every row of `table` in key order, with its key (in `mark`, which
+    // belongs to no record set) and the values of `columns` as forEachRow
+    // gives them: for a reader that only lists the rows, without the keyset
+    // a record set reads first. Throws as openTable and forEachRow do.
+    virtual void readRows(const QString& table, const QStringList& columns,
+                          const std::function<void(RowValues&)>& take);
 
     // Groups the stores of every record set of this file (and of the files
     // attached to it), from begin to commit, into one transaction: all are

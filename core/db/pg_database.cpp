@@ -60,6 +60,35 @@ std::unique_ptr<Recordset> PgDatabase::openTable(const QString& table, const Cri
     return PgRecordset::open(connection_, std::move(*found), filter);
 }
 
+// One query, the rows with their keys in key order.
+void PgDatabase::readRows(const QString& table, const QStringList& columns,
+                          const std::function<void(RowValues&)>& take)
+{
+    const std::optional<PgTable> found = catalog_->table(*connection_, schema_, table, path_);
+    if (!found)
+        throw DbError::noSuchTable(table, path_);
+    QStringList selected{quoteIdentifier(found->keyColumn())};
+    std::vector<ColumnKind> kinds;
+    for (const QString& column : columns) {
+        const TableColumn& known =
+            found->columns()[static_cast<std::size_t>(found->requireIndex(column))];
+        selected << quoteIdentifier(known.name);
+        kinds.push_back(known.kind);
+    }
+    const PgResult rows = connection_->run(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(selected.join(QLatin1String(", ")), found->quotedName(), selected.first()));
+    RowValues row;
+    for (int at = 0; at < rows.rows(); ++at) {
+        row.mark = Bookmark{rows.integer(at, 0), 0};
+        row.values.clear();
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            row.values.push_back(fromStoredValue(
+                storedFromServer(rows, at, static_cast<int>(i) + 1, kinds[i]), kinds[i]));
+        take(row);
+    }
+}
+
 void PgDatabase::beginTransaction()
 {
     const bool nested = connection_->inTransaction();

@@ -23,6 +23,8 @@ public:
     QStringList tableNames() const override;
     std::unique_ptr<Recordset> openTable(const QString& table,
                                          const Criteria& criteria = {}) override;
+    void readRows(const QString& table, const QStringList& columns,
+                  const std::function<void(RowValues&)>& take) override;
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;

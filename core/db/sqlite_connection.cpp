@@ -154,7 +154,9 @@ sqlite3* SqliteConnection::openHandle(const QString& path, int flags, Wait* wait
     // An absolute name: SQLite would read a relative "file:..." as a URI.
     const QByteArray fileName = QFileInfo(path).absoluteFilePath().toUtf8();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(fileName.constData(), &db, flags, nullptr);
+    // A connection is used by one thread at a time (a reader behind the
+    // window has its own): SQLite's locking of each call is not needed.
+    const int rc = sqlite3_open_v2(fileName.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // SQLite hands out a handle even when opening fails; it carries the
         // message.

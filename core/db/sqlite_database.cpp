@@ -1,9 +1,11 @@
 #include "core/db/sqlite_database.h"
 
 #include "core/db/database_files.h"
+#include "core/db/sql_identifier.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/sqlite_recordset.h"
 #include "core/db/sqlite_table.h"
+#include "core/db/sqlite_values.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -130,6 +132,32 @@ std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const
         throw DbError::noSuchTable(table, path());
     std::vector<qint64> keys = rowKeys(*found, criteria);
     return std::make_unique<SqliteRecordset>(connection_, std::move(*found), std::move(keys));
+}
+
+void SqliteDatabase::readRows(const QString& table, const QStringList& columns,
+                              const std::function<void(RowValues&)>& take)
+{
+    const std::optional<SqliteTable> found =
+        SqliteTable::find(*connection_, table, schema_, attachedPath_);
+    if (!found)
+        throw DbError::noSuchTable(table, path());
+    QStringList selected;
+    std::vector<ColumnKind> kinds;
+    for (const QString& column : columns) {
+        const TableColumn& known =
+            found->columns()[static_cast<std::size_t>(found->requireIndex(column))];
+        selected << quoteIdentifier(known.name);
+        kinds.push_back(known.kind);
+    }
+    SqliteStatement select(*connection_,
+                           QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                               .arg(selected.join(QLatin1String(", ")), found->quotedName()));
+    RowValues row;
+    while (select.next()) {
+        row.mark = Bookmark{select.integer(0), 0};
+        takeColumnValues(select, 1, kinds, row.values);
+        take(row);
+    }
 }
 
 std::vector<qint64> SqliteDatabase::rowKeys(const SqliteTable& table,

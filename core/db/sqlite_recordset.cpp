@@ -4,20 +4,6 @@
 
 namespace formdesk {
 
-namespace {
-
-// The values of the row `select` stands on, from its column `first`.
-void takeValues(const SqliteStatement& select, int first, const std::vector<ColumnKind>& kinds,
-                RowValues& row)
-{
-    row.values.clear();
-    row.values.reserve(kinds.size());
-    for (std::size_t i = 0; i < kinds.size(); ++i)
-        row.values.push_back(fromStoredValue(select.column(static_cast<int>(i) + first), kinds[i]));
-}
-
-} // namespace
-
 SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
                                  std::vector<qint64> keys)
     : KeyedRecordset(*connection, std::move(keys)), connection_(std::move(connection)),
@@ -104,7 +90,7 @@ void SqliteRecordset::readByKeys(const QStringList& selected, const std::vector<
         if (!select.next())
             continue;
         row.mark = bookmarkOf(key);
-        takeValues(select, 0, kinds, row);
+        takeColumnValues(select, 0, kinds, row.values);
         seen[static_cast<std::size_t>(place)] = true;
         take(row);
     }
@@ -124,7 +110,7 @@ void SqliteRecordset::readByScan(const QStringList& selected, const std::vector<
                 return std::nullopt;
             return select.integer(0);
         },
-        [&](RowValues& row) { takeValues(select, 1, kinds, row); }, take);
+        [&](RowValues& row) { takeColumnValues(select, 1, kinds, row.values); }, take);
 }
 
 qint64 SqliteRecordset::store(const PendingRow& pending)

@@ -1,5 +1,7 @@
 #include "core/db/sqlite_values.h"
 
+#include "core/db/sqlite_connection.h"
+
 #include "core/db/db_error.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
@@ -127,6 +129,15 @@ QVariant fromStoredValue(const QVariant& stored, ColumnKind kind)
     case ColumnKind::Real: return realFromStored(stored);
     default: return stored;
     }
+}
+
+void takeColumnValues(const SqliteStatement& select, int first,
+                      const std::vector<ColumnKind>& kinds, std::vector<QVariant>& values)
+{
+    values.clear();
+    values.reserve(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        values.push_back(fromStoredValue(select.column(static_cast<int>(i) + first), kinds[i]));
 }
 
 } // namespace formdesk

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace formdesk {
 
@@ -26,5 +27,12 @@ QVariant toStoredValue(const QVariant& value, ColumnKind kind);
 // dates as QDate, booleans as bool, Null as a null QVariant. A value that does
 // not fit the kind (text in a DATE column that is not a date) comes as stored.
 QVariant fromStoredValue(const QVariant& stored, ColumnKind kind);
+
+class SqliteStatement;
+
+// The values of the row `select` stands on, from its column `first`, one a
+// kind, as fromStoredValue gives them.
+void takeColumnValues(const SqliteStatement& select, int first,
+                      const std::vector<ColumnKind>& kinds, std::vector<QVariant>& values);
 
 } // namespace formdesk

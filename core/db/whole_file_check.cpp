@@ -3,14 +3,10 @@
 #include "core/db/office_server.h"
 #include "core/db/sqlite_connection.h"
 #include "core/platform/freed_memory.h"
+#include "core/platform/thread_priority.h"
 
 #include <QMetaObject>
 #include <sqlite3.h>
-
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 namespace formdesk {
 
@@ -20,18 +16,6 @@ namespace {
 constexpr int kStepsBetweenAsking = 10'000;
 // The check's page cache, in KiB.
 constexpr int kCacheKibibytes = 256;
-// A nice value: below the rest of the program, for this thread alone.
-constexpr int kLowerPriority = 10;
-
-// Nothing waits for the check but a write, which is rare at first: the
-// window's thread and the list's reading go first.
-void yieldToTheWindow()
-{
-#ifdef __linux__
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLowerPriority);
-#endif
-}
-
 int stopAsked(void* stop)
 {
     return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
@@ -91,7 +75,7 @@ void WholeFileCheck::start(const QString& path, Found found)
     state_->handedOver = false;
     state_->found = std::move(found);
     thread_ = std::jthread([state = state_, check = check_, path](std::stop_token stop) {
-        yieldToTheWindow();
+        standBackFromTheWindow(BackgroundWork::CheckingAFile);
         std::optional<DbError> damage = check(path, stop);
         giveBackFreedMemory(); // the pages its connection read
         const std::lock_guard lock(state->mutex);

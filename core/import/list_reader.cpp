@@ -27,7 +27,7 @@ QFont fontFrom(const QString& description)
 }
 
 // One line per row whose first column has a value, made as its row is read.
-void listRows(const Recordset& set, const ListSource& source, const LinePadding& padding,
+void listRows(Database& database, const ListSource& source, const LinePadding& padding,
               const std::stop_token& stop, ReadList& read)
 {
     struct Listed {
@@ -35,7 +35,7 @@ void listRows(const Recordset& set, const ListSource& source, const LinePadding&
         qint64 key;
     };
     std::vector<Listed> listed;
-    set.forEachRow(source.columns, [&](RowValues& row) {
+    database.readRows(source.table, source.columns, [&](RowValues& row) {
         if (stop.stop_requested())
             throw Stopped{};
         ++read.rows;
@@ -77,9 +77,8 @@ ReadList readList(const ListSource& source, const QString& fontDescription,
         if (stop.stop_requested())
             return {};
         read.errorFile = database->path();
-        const std::unique_ptr<Recordset> set = database->openTable(source.table);
         const LinePadding padding(fontFrom(fontDescription));
-        listRows(*set, source, padding, stop, read);
+        listRows(*database, source, padding, stop, read);
         sortWithoutRegardToCase(read.lines);
     } catch (const DbError& error) {
         read = ReadList{{}, {}, 0, error, read.errorFile};

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <utility>
 
 namespace formdesk {
@@ -39,7 +41,7 @@ public:
         : from_(static_cast<size_t>(reinterpret_cast<const char*>(buffer) - start)),
           bytes_(2 * static_cast<size_t>(text.size())), at_(at)
     {
-        const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
+        const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
         const char16_t* const end = c + text.size();
         for (size_t n = 0; n < kPacked && c != end; ++n, ++c) {
             const char16_t f = folded(*c);
@@ -76,26 +78,26 @@ private:
     size_t at_;
 };
 
+// The order of the sort: by the first characters, then by the whole texts.
+bool sortsBefore(const SortKey& a, const SortKey& b, const char* start)
+{
+    if (!a.sameFirstCharacters(b))
+        return a.firstCharactersBefore(b);
+    return a.before(b, start);
+}
+
 // Each text is folded once: comparing without regard to case without folding
 // both texts again at every comparison or allocating a string a line. The
 // lines are sorted by their first characters, then each run of lines that
 // begin alike by their whole texts; a run's texts are then read together,
 // which keeps the many names that begin alike quick to sort.
-} // namespace
-
-void sortWithoutRegardToCase(std::vector<PickerLine>& lines)
+std::vector<SortKey> sortedKeys(const std::vector<PickerLine>& lines, size_t from, size_t to,
+                                char16_t* buffer, const char* start)
 {
-    size_t total = 0;
-    for (const PickerLine& line : lines)
-        total += static_cast<size_t>(line.text.size());
-    std::vector<char16_t> foldedTexts(total);
-    char16_t* next = foldedTexts.data();
-    const char* start = reinterpret_cast<const char*>(foldedTexts.data());
     std::vector<SortKey> keys;
-    keys.reserve(lines.size());
-    for (size_t at = 0; at < lines.size(); ++at)
-        keys.emplace_back(lines[at].text, next, start, at);
-
+    keys.reserve(to - from);
+    for (size_t at = from; at < to; ++at)
+        keys.emplace_back(lines[at].text, buffer, start, at);
     std::sort(keys.begin(), keys.end(),
               [](const SortKey& a, const SortKey& b) { return a.firstCharactersBefore(b); });
     for (auto run = keys.begin(); run != keys.end();) {
@@ -106,6 +108,45 @@ void sortWithoutRegardToCase(std::vector<PickerLine>& lines)
             std::sort(run, end,
                       [start](const SortKey& a, const SortKey& b) { return a.before(b, start); });
         run = end;
+    }
+    return keys;
+}
+
+// A list this long is sorted in two halves at once, on two threads, and
+// the halves merged: an office's list of applications is ready sooner.
+constexpr size_t kSortInTwoFrom = 16'384;
+
+} // namespace
+
+void sortWithoutRegardToCase(std::vector<PickerLine>& lines)
+{
+    const size_t half = lines.size() >= kSortInTwoFrom ? lines.size() / 2 : lines.size();
+    size_t total = 0;
+    size_t inFirstHalf = 0;
+    for (size_t at = 0; at < lines.size(); ++at) {
+        total += static_cast<size_t>(lines[at].text.size());
+        if (at + 1 == half)
+            inFirstHalf = total;
+    }
+    std::vector<char16_t> foldedTexts(total);
+    const char* start = reinterpret_cast<const char*>(foldedTexts.data());
+    std::vector<SortKey> secondHalf;
+    std::thread other;
+    if (half < lines.size())
+        other = std::thread([&] {
+            secondHalf =
+                sortedKeys(lines, half, lines.size(), foldedTexts.data() + inFirstHalf, start);
+        });
+    std::vector<SortKey> keys = sortedKeys(lines, 0, half, foldedTexts.data(), start);
+    if (other.joinable()) {
+        other.join();
+        std::vector<SortKey> merged;
+        merged.reserve(lines.size());
+        std::merge(keys.begin(), keys.end(), secondHalf.begin(), secondHalf.end(),
+                   std::back_inserter(merged), [start](const SortKey& a, const SortKey& b) {
+                       return sortsBefore(a, b, start);
+                   });
+        keys = std::move(merged);
     }
 
     std::vector<PickerLine> sorted;

@@ -8,7 +8,8 @@ namespace formdesk {
 namespace {
 
 // A whole list sorted at once must give the order of comparing each pair of
-// texts without regard to case, equal texts in the order they came.
+// texts without regard to case, equal texts in the order they came: a short
+// list, and an office's long one, which is sorted in two halves at once.
 TEST(PickerLines, AWholeListSortsAsComparingWithoutRegardToCase)
 {
     const QStringList texts = {
@@ -29,20 +30,34 @@ TEST(PickerLines, AWholeListSortsAsComparingWithoutRegardToCase)
         "Smith, James\u00A0Rob",
         "Smith, James\U0001F6E9 Rob", // beyond the basic plane
     };
-    std::vector<PickerLine> lines;
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        lines.push_back({texts[i], static_cast<qint32>(i)});
-    std::vector<PickerLine> expected = lines;
-    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
-    });
+    for (const int copies : {1, 1200}) {
+        SCOPED_TRACE(copies);
+        std::vector<PickerLine> lines;
+        for (int copy = 0; copy < copies; ++copy)
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                // Copies after the first vary their ends, in an order unlike theirs.
+                const QString text =
+                    copy == 0 ? texts[i] : texts[i] + QString::number((copy * 7919) % copies);
+                lines.push_back({text, static_cast<qint32>(lines.size())});
+            }
+        std::vector<PickerLine> expected = lines;
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+        });
 
-    PickerLines model;
-    model.setLines(lines);
-    ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
-    for (int row = 0; row < model.rowCount(); ++row) {
-        EXPECT_EQ(model.line(row).text, expected[static_cast<size_t>(row)].text) << row;
-        EXPECT_EQ(model.line(row).itemNumber, expected[static_cast<size_t>(row)].itemNumber) << row;
+        PickerLines model;
+        model.setLines(lines);
+        ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
+        int wrong = 0;
+        for (int row = 0; row < model.rowCount() && wrong < 5; ++row) {
+            const PickerLine& want = expected[static_cast<size_t>(row)];
+            if (model.line(row).text != want.text ||
+                model.line(row).itemNumber != want.itemNumber) {
+                ++wrong;
+                ADD_FAILURE() << "row " << row << ": " << model.line(row).text.toStdString()
+                              << " instead of " << want.text.toStdString();
+            }
+        }
     }
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace formdesk {
+
+// What a thread of its own does behind the window: the window's thread
+// goes first, the list the user waits for next, and the check of a whole
+// file, which only a write waits for, last.
+enum class BackgroundWork { ReadingAList, CheckingAFile };
+
+// Lowers this thread's priority below the window's thread (on Linux the
+// thread's own nice value), so that the window stays quick while the
+// thread works.
+void standBackFromTheWindow(BackgroundWork work);
+
+} // namespace formdesk
