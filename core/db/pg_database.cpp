@@ -67,17 +67,11 @@ void PgDatabase::readRows(const QString& table, const QStringList& columns,
     const std::optional<PgTable> found = catalog_->table(*connection_, schema_, table, path_);
     if (!found)
         throw DbError::noSuchTable(table, path_);
-    QStringList selected{quoteIdentifier(found->keyColumn())};
-    std::vector<ColumnKind> kinds;
-    for (const QString& column : columns) {
-        const TableColumn& known =
-            found->columns()[static_cast<std::size_t>(found->requireIndex(column))];
-        selected << quoteIdentifier(known.name);
-        kinds.push_back(known.kind);
-    }
-    const PgResult rows = connection_->run(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-            .arg(selected.join(QLatin1String(", ")), found->quotedName(), selected.first()));
+    const QString key = quoteIdentifier(found->keyColumn());
+    const auto [selected, kinds] = found->select(columns);
+    const PgResult rows =
+        connection_->run(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+                             .arg(key, selected.join(QLatin1String(", ")), found->quotedName()));
     RowValues row;
     for (int at = 0; at < rows.rows(); ++at) {
         row.mark = Bookmark{rows.integer(at, 0), 0};

@@ -141,14 +141,7 @@ void SqliteDatabase::readRows(const QString& table, const QStringList& columns,
         SqliteTable::find(*connection_, table, schema_, attachedPath_);
     if (!found)
         throw DbError::noSuchTable(table, path());
-    QStringList selected;
-    std::vector<ColumnKind> kinds;
-    for (const QString& column : columns) {
-        const TableColumn& known =
-            found->columns()[static_cast<std::size_t>(found->requireIndex(column))];
-        selected << quoteIdentifier(known.name);
-        kinds.push_back(known.kind);
-    }
+    const auto [selected, kinds] = found->select(columns);
     SqliteStatement select(*connection_,
                            QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                                .arg(selected.join(QLatin1String(", ")), found->quotedName()));

@@ -60,12 +60,7 @@ std::optional<std::vector<QVariant>> SqliteRecordset::storedRow(qint64 key) cons
 void SqliteRecordset::forEachRow(const QStringList& columns,
                                  const std::function<void(RowValues&)>& take) const
 {
-    QStringList selected;
-    std::vector<ColumnKind> kinds;
-    for (const int index : requireIndexes(columns)) {
-        selected << quoteIdentifier(table_.columns()[index].name);
-        kinds.push_back(table_.columns()[index].kind);
-    }
+    const auto [selected, kinds] = table_.select(columns);
     if (keyset_.size() <= kReadByKeyRows)
         readByKeys(selected, kinds, take);
     else

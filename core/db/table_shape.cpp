@@ -21,6 +21,17 @@ QString TableShape::columnList() const
     return quoted.join(QLatin1String(", "));
 }
 
+TableShape::Selected TableShape::select(const QStringList& columns) const
+{
+    Selected selected;
+    for (const QString& column : columns) {
+        const TableColumn& known = columns_[static_cast<std::size_t>(requireIndex(column))];
+        selected.quoted << quoteIdentifier(known.name);
+        selected.kinds.push_back(known.kind);
+    }
+    return selected;
+}
+
 int TableShape::indexOf(const QString& column) const
 {
     for (std::size_t i = 0; i < columns_.size(); ++i)

@@ -30,6 +30,14 @@ public:
     // file and the table: the user learns which file is not the expected one.
     int requireIndex(const QString& column) const;
 
+    // Columns to read, quoted for a query, and what each holds.
+    struct Selected {
+        QStringList quoted;
+        std::vector<ColumnKind> kinds;
+    };
+    // The columns named, in their order; throws as requireIndex.
+    Selected select(const QStringList& columns) const;
+
 protected:
     // The file the table is in, for messages.
     QString path_;

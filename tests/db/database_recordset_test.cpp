@@ -707,6 +707,29 @@ TEST_P(DatabaseRecordset, FieldsReadTogetherAreThoseReadOneByOne)
     EXPECT_EQ(errorOf([&] { rs->currentValues({"Name"}); }), dberr::NoCurrentRecord);
 }
 
+// A list's reader takes the rows with their keys without a record set: the
+// same rows, keys and values as a set's forEachRow, and the same errors.
+TEST_P(DatabaseRecordset, RowsReadWithTheirKeysAreThoseOfTheSet)
+{
+    const QStringList columns{"Name", "Joined", "Age", "Member"};
+    otherDesk()->execute("DELETE FROM \"People\" WHERE \"Name\" = 'Jones'");
+    std::vector<std::pair<qint64, std::vector<QVariant>>> fromTheSet;
+    open(QStringLiteral("People"))->forEachRow(columns, [&](RowValues& row) {
+        fromTheSet.emplace_back(row.mark.key, row.values);
+    });
+    std::vector<std::pair<qint64, std::vector<QVariant>>> read;
+    db->readRows(QStringLiteral("people"), columns,
+                 [&](RowValues& row) { read.emplace_back(row.mark.key, row.values); });
+    EXPECT_EQ(read, fromTheSet);
+    EXPECT_EQ(read.size(), 4U);
+
+    const auto nothing = [](RowValues&) {};
+    EXPECT_EQ(errorOf([&] { db->readRows(QStringLiteral("Nope"), columns, nothing); }),
+              dberr::NoSuchTable);
+    EXPECT_EQ(errorOf([&] { db->readRows(QStringLiteral("People"), {"Nope"}, nothing); }),
+              dberr::NoSuchField);
+}
+
 // What moving through the set and reading each row gives, as readAll gives
 // it. Leaves the set after its last row.
 std::vector<RowValues> walk(Recordset& rs, const QStringList& columns)
