@@ -67,7 +67,7 @@ using namespace formdesk;
 using namespace formdesk::bench;
 using test::partOf;
 
-constexpr int kStartTurns = 11;
+constexpr int kStartTurns = 21;
 constexpr int kMoves = 1000;
 constexpr int kSaveTurns = 25;
 constexpr int kPrintTurns = 7;

@@ -66,6 +66,16 @@ void Database::keepDatesAsDays(const QString&, const QStringList&) noexcept {}
 
 void Database::holdKeyUntilCommit(const QString&) {}
 
+std::unique_ptr<Recordset> Database::openTableKeysBehind(const QString& table)
+{
+    return openTable(table);
+}
+
+QStringList Database::columnNames(const QString& table)
+{
+    return openTable(table)->columns();
+}
+
 void Database::readRows(const QString& table, const QStringList& columns,
                         const std::function<void(RowValues&)>& take)
 {

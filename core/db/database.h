@@ -170,6 +170,13 @@ public:
     // a record set reads first. Throws as openTable and forEachRow do.
     virtual void readRows(const QString& table, const QStringList& columns,
                           const std::function<void(RowValues&)>& take);
+    // A record set over the whole table, as openTable gives it, whose rows'
+    // keys are read behind it, on a connection and a thread of their own,
+    // from now on: the set is there at once and waits for its keys only when
+    // it is first used. Where an engine cannot, they are read at once.
+    virtual std::unique_ptr<Recordset> openTableKeysBehind(const QString& table);
+    // The table's column names in table order, without a set over its rows.
+    virtual QStringList columnNames(const QString& table);
 
     // Groups the stores of every record set of this file (and of the files
     // attached to it), from begin to commit, into one transaction: all are

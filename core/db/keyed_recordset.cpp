@@ -9,6 +9,36 @@ KeyedRecordset::KeyedRecordset(const TransactionUndo& connection, std::vector<qi
 {
 }
 
+KeyedRecordset::KeyedRecordset(const TransactionUndo& connection,
+                               std::future<std::vector<qint64>> coming, KeysReader readHere)
+    : keyset_(std::vector<qint64>{}), keysComing_(std::move(coming)),
+      readKeysHere_(std::move(readHere)), connection_(connection)
+{
+}
+
+Keyset& KeyedRecordset::keyset() const
+{
+    if (readKeysHere_)
+        settleKeys();
+    return keyset_;
+}
+
+void KeyedRecordset::settleKeys() const
+{
+    std::optional<std::vector<qint64>> keys;
+    if (keysComing_.valid()) {
+        try {
+            keys = keysComing_.get();
+        } catch (...) {
+            // read here instead, where what went wrong is told
+        }
+    }
+    if (!keys)
+        keys = readKeysHere_();
+    keyset_ = Keyset(std::move(*keys));
+    readKeysHere_ = nullptr;
+}
+
 KeyedRecordset::~KeyedRecordset()
 {
     connection_.forgetUndo(this);
@@ -22,7 +52,7 @@ void KeyedRecordset::keepUndoForTransaction()
     if (!connection_.inTransaction() || connection_.remembersUndo(this))
         return;
     connection_.rememberUndo(this,
-                             [this, keyset = keyset_, pending = pending_, last = lastModified_]() {
+                             [this, keyset = keyset(), pending = pending_, last = lastModified_]() {
                                  keyset_ = keyset;
                                  pending_ = pending;
                                  lastModified_ = last;
@@ -36,7 +66,7 @@ Keyset::RowExists KeyedRecordset::rowExists() const
 
 void KeyedRecordset::rowGone(qint64 key) const
 {
-    keyset_.markDeleted(key);
+    keyset().markDeleted(key);
     throw DbError::recordDeleted();
 }
 
@@ -59,78 +89,78 @@ std::vector<QVariant> KeyedRecordset::readRow(qint64 key) const
 
 void KeyedRecordset::requireCurrentRow() const
 {
-    if (!keyset_.onRow())
+    if (!keyset().onRow())
         throw DbError::noCurrentRecord();
-    if (keyset_.currentDeleted())
+    if (keyset().currentDeleted())
         throw DbError::recordDeleted();
 }
 
 int KeyedRecordset::recordCount() const
 {
     const std::unordered_set<qint64> stored = matchingKeys({});
-    keyset_.forgetGone([&stored](qint64 key) { return stored.count(key) != 0; });
-    return keyset_.liveCount();
+    keyset().forgetGone([&stored](qint64 key) { return stored.count(key) != 0; });
+    return keyset().liveCount();
 }
 
 void KeyedRecordset::moveFirst()
 {
     discardPending();
-    if (!keyset_.moveFirst(rowExists()))
+    if (!keyset().moveFirst(rowExists()))
         throw DbError::noCurrentRecord();
 }
 
 void KeyedRecordset::moveLast()
 {
     discardPending();
-    if (!keyset_.moveLast(rowExists()))
+    if (!keyset().moveLast(rowExists()))
         throw DbError::noCurrentRecord();
 }
 
 void KeyedRecordset::moveNext()
 {
     discardPending();
-    if (keyset_.eof())
+    if (keyset().eof())
         throw DbError::noCurrentRecord();
-    keyset_.moveNext(rowExists());
+    keyset().moveNext(rowExists());
 }
 
 void KeyedRecordset::movePrevious()
 {
     discardPending();
-    if (keyset_.bof())
+    if (keyset().bof())
         throw DbError::noCurrentRecord();
-    keyset_.movePrevious(rowExists());
+    keyset().movePrevious(rowExists());
 }
 
 Bookmark KeyedRecordset::bookmark() const
 {
     requireCurrentRow();
-    return bookmarkOf(keyset_.currentKey());
+    return bookmarkOf(keyset().currentKey());
 }
 
 void KeyedRecordset::setBookmark(const Bookmark& mark)
 {
     // Another set's bookmark may name a key of this one: it is refused all the
     // same, whichever row it would land on.
-    if (!isOwn(mark) || !keyset_.contains(mark.key))
+    if (!isOwn(mark) || !keyset().contains(mark.key))
         throw DbError::invalidBookmark();
-    if (keyset_.isDeleted(mark.key))
+    if (keyset().isDeleted(mark.key))
         throw DbError::recordDeleted();
     if (!isStored(mark.key))
         rowGone(mark.key);
     discardPending();
-    keyset_.moveTo(mark.key);
+    keyset().moveTo(mark.key);
 }
 
 bool KeyedRecordset::findFirst(const Criteria& criteria)
 {
     const std::unordered_set<qint64> matching = matchingKeys(criteria);
     const std::optional<qint64> found =
-        keyset_.firstLive([&matching](qint64 key) { return matching.count(key) != 0; });
+        keyset().firstLive([&matching](qint64 key) { return matching.count(key) != 0; });
     if (!found)
         return false;
     discardPending();
-    keyset_.moveTo(*found);
+    keyset().moveTo(*found);
     return true;
 }
 
@@ -173,7 +203,7 @@ QVariant KeyedRecordset::value(const QString& column) const
     if (pending_)
         return fromStoredValue(pending_->values[index], kind);
     requireCurrentRow();
-    return fromStoredValue(readRow(keyset_.currentKey())[index], kind);
+    return fromStoredValue(readRow(keyset().currentKey())[index], kind);
 }
 
 std::vector<QVariant> KeyedRecordset::currentValues(const QStringList& columns) const
@@ -184,7 +214,7 @@ std::vector<QVariant> KeyedRecordset::currentValues(const QStringList& columns) 
         stored = pending_->values;
     } else {
         requireCurrentRow();
-        stored = readRow(keyset_.currentKey());
+        stored = readRow(keyset().currentKey());
     }
     std::vector<QVariant> values;
     values.reserve(indexes.size());
@@ -197,7 +227,7 @@ std::vector<QVariant> KeyedRecordset::currentValues(const QStringList& columns) 
 std::vector<RowValues> KeyedRecordset::readAll(const QStringList& columns) const
 {
     std::vector<RowValues> rows;
-    rows.reserve(static_cast<std::size_t>(keyset_.size()));
+    rows.reserve(static_cast<std::size_t>(keyset().size()));
     forEachRow(columns, [&rows](RowValues& row) { rows.push_back(std::move(row)); });
     return rows;
 }
@@ -206,13 +236,13 @@ void KeyedRecordset::scanInKeyOrder(const std::function<std::optional<qint64>()>
                                     const std::function<void(RowValues&)>& fill,
                                     const std::function<void(RowValues&)>& take) const
 {
-    const auto places = static_cast<std::size_t>(keyset_.size());
-    const bool inPlaceOrder = keyset_.placesFollowKeys();
+    const auto places = static_cast<std::size_t>(keyset().size());
+    const bool inPlaceOrder = keyset().placesFollowKeys();
     std::vector<RowValues> byPlace(inPlaceOrder ? 0 : places);
     std::vector<bool> seen(places, false);
     RowValues row;
     while (const std::optional<qint64> key = nextKey()) {
-        const std::optional<int> place = keyset_.livePlaceOf(*key);
+        const std::optional<int> place = keyset().livePlaceOf(*key);
         if (!place)
             continue;
         const auto at = static_cast<std::size_t>(*place);
@@ -223,7 +253,7 @@ void KeyedRecordset::scanInKeyOrder(const std::function<std::optional<qint64>()>
         if (inPlaceOrder)
             take(row);
     }
-    keyset_.forgetUnseen(seen);
+    keyset().forgetUnseen(seen);
     if (!inPlaceOrder)
         for (std::size_t i = 0; i < places; ++i)
             if (seen[i])
@@ -240,7 +270,7 @@ void KeyedRecordset::addNew()
 void KeyedRecordset::edit()
 {
     requireCurrentRow();
-    const qint64 key = keyset_.currentKey();
+    const qint64 key = keyset().currentKey();
     std::vector<QVariant> values = readRow(key);
     pending_ = PendingRow{PendingRow::Kind::Edit, key, std::move(values),
                           std::vector<bool>(table().columns().size(), false)};
@@ -265,7 +295,7 @@ void KeyedRecordset::update()
     const bool adding = pending_->kind == PendingRow::Kind::Add;
     const qint64 key = store(*pending_);
     if (adding)
-        keyset_.append(key);
+        keyset().append(key);
     lastModified_ = key;
     discardPending();
 }
@@ -282,9 +312,9 @@ void KeyedRecordset::deleteCurrent()
     requireCurrentRow();
     keepUndoForTransaction();
     discardPending();
-    const qint64 key = keyset_.currentKey();
+    const qint64 key = keyset().currentKey();
     const bool wasStored = remove(key);
-    keyset_.markDeleted(key);
+    keyset().markDeleted(key);
     if (!wasStored)
         throw DbError::recordDeleted();
 }

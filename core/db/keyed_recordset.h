@@ -6,6 +6,8 @@
 #include "core/db/table_shape.h"
 #include "core/db/transaction_undo.h"
 
+#include <functional>
+#include <future>
 #include <optional>
 #include <unordered_set>
 
@@ -20,8 +22,8 @@ class KeyedRecordset : public Recordset {
 public:
     ~KeyedRecordset() override;
 
-    bool bof() const override { return keyset_.bof(); }
-    bool eof() const override { return keyset_.eof(); }
+    bool bof() const override { return keyset().bof(); }
+    bool eof() const override { return keyset().eof(); }
     int recordCount() const override;
 
     void moveFirst() override;
@@ -58,6 +60,12 @@ protected:
     };
 
     KeyedRecordset(const TransactionUndo& connection, std::vector<qint64> keys);
+    // Keys read behind the set: the set waits for `coming` when it is first
+    // used; when that read failed, `readHere` reads them on the set's own
+    // connection, where an error is told.
+    using KeysReader = std::function<std::vector<qint64>()>;
+    KeyedRecordset(const TransactionUndo& connection, std::future<std::vector<qint64>> coming,
+                   KeysReader readHere);
 
     // The columns a store writes: those the pending row changed, quoted, with
     // their values and each one's parameter (`marker` and its number, "$3" or
@@ -106,10 +114,16 @@ protected:
                         const std::function<void(RowValues&)>& fill,
                         const std::function<void(RowValues&)>& take) const;
 
-    // Moves and counts learn of rows another program deleted.
-    mutable Keyset keyset_;
+    // The set's keys, once those read behind it are in. Moves and counts
+    // learn of rows another program deleted.
+    Keyset& keyset() const;
 
 private:
+    void settleKeys() const;
+
+    mutable Keyset keyset_;
+    mutable std::future<std::vector<qint64>> keysComing_;
+    mutable KeysReader readKeysHere_;
     Keyset::RowExists rowExists() const;
     std::vector<QVariant> readRow(qint64 key) const;
     // Throws NoCurrentRecord without a current row, RecordDeleted when it was deleted.

@@ -60,6 +60,14 @@ std::unique_ptr<Recordset> PgDatabase::openTable(const QString& table, const Cri
     return PgRecordset::open(connection_, std::move(*found), filter);
 }
 
+QStringList PgDatabase::columnNames(const QString& table)
+{
+    const std::optional<PgTable> found = catalog_->table(*connection_, schema_, table, path_);
+    if (!found)
+        throw DbError::noSuchTable(table, path_);
+    return found->columnNames();
+}
+
 // One query, the rows with their keys in key order.
 void PgDatabase::readRows(const QString& table, const QStringList& columns,
                           const std::function<void(RowValues&)>& take)

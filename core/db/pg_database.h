@@ -25,6 +25,7 @@ public:
                                          const Criteria& criteria = {}) override;
     void readRows(const QString& table, const QStringList& columns,
                   const std::function<void(RowValues&)>& take) override;
+    QStringList columnNames(const QString& table) override;
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;

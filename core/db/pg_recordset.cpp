@@ -83,9 +83,9 @@ const PgRecordset::Rows* PgRecordset::stillRead() const
 
 bool PgRecordset::allLiveRowsIn(const Rows& rows) const
 {
-    for (int place = 0; place < keyset_.size(); ++place) {
-        const qint64 key = keyset_.keyAt(place);
-        if (!keyset_.isDeleted(key) && rows.count(key) == 0)
+    for (int place = 0; place < keyset().size(); ++place) {
+        const qint64 key = keyset().keyAt(place);
+        if (!keyset().isDeleted(key) && rows.count(key) == 0)
             return false;
     }
     return true;
@@ -204,13 +204,13 @@ PgResult PgRecordset::readColumns(const std::vector<int>& indexes) const
     QStringList selected{key()};
     for (const int index : indexes)
         selected << quoteIdentifier(table_.columns()[static_cast<std::size_t>(index)].name);
-    const bool byKeys = keyset_.size() <= kReadByKeyRows;
+    const bool byKeys = keyset().size() <= kReadByKeyRows;
     return connection_->run(
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
             .arg(selected.join(QLatin1String(", ")), table_.quotedName(),
                  byKeys ? QStringLiteral(" WHERE %1 = ANY($1::bigint[])").arg(key()) : QString(),
                  key()),
-        byKeys ? std::vector<QVariant>{keyArray(keyset_)} : std::vector<QVariant>{});
+        byKeys ? std::vector<QVariant>{keyArray(keyset())} : std::vector<QVariant>{});
 }
 
 qint64 PgRecordset::store(const PendingRow& pending)

@@ -6,6 +6,7 @@
 #include "core/db/sqlite_recordset.h"
 #include "core/db/sqlite_table.h"
 #include "core/db/sqlite_values.h"
+#include "core/platform/thread_priority.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,16 @@
 namespace formdesk {
 
 namespace {
+
+// The keys a query of one column of keys gives, in its order.
+std::vector<qint64> keysRead(const SqliteConnection& connection, const QString& sql)
+{
+    SqliteStatement select(connection, sql);
+    std::vector<qint64> keys;
+    while (select.next())
+        keys.push_back(select.integer(0));
+    return keys;
+}
 
 void requireOwnFormat(const QString& path)
 {
@@ -134,17 +145,49 @@ std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const
     return std::make_unique<SqliteRecordset>(connection_, std::move(*found), std::move(keys));
 }
 
-void SqliteDatabase::readRows(const QString& table, const QStringList& columns,
-                              const std::function<void(RowValues&)>& take)
+SqliteTable SqliteDatabase::requireTable(const QString& table) const
 {
-    const std::optional<SqliteTable> found =
+    std::optional<SqliteTable> found =
         SqliteTable::find(*connection_, table, schema_, attachedPath_);
     if (!found)
         throw DbError::noSuchTable(table, path());
-    const auto [selected, kinds] = found->select(columns);
+    return std::move(*found);
+}
+
+QStringList SqliteDatabase::columnNames(const QString& table)
+{
+    return requireTable(table).columnNames();
+}
+
+// The keys are read on a connection of the reading thread's own, which sees
+// the file as this one does outside a transaction: as it is committed.
+// Inside one, or in an attached file, they are read here.
+std::unique_ptr<Recordset> SqliteDatabase::openTableKeysBehind(const QString& table)
+{
+    if (!schema_.isEmpty() || connection_->inTransaction())
+        return openTable(table);
+    SqliteTable found = requireTable(table);
+    const QString select =
+        QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(found.quotedName());
+    std::future<std::vector<qint64>> coming =
+        std::async(std::launch::async, [file = connection_->path(), select] {
+            standBackFromTheWindow(BackgroundWork::ReadingAList);
+            const auto reader = SqliteConnection::open(file, SqliteConnection::Access::ReadOnly);
+            return keysRead(*reader, select);
+        });
+    return std::make_unique<SqliteRecordset>(
+        connection_, std::move(found), std::move(coming),
+        [connection = connection_, select] { return keysRead(*connection, select); });
+}
+
+void SqliteDatabase::readRows(const QString& table, const QStringList& columns,
+                              const std::function<void(RowValues&)>& take)
+{
+    const SqliteTable found = requireTable(table);
+    const auto [selected, kinds] = found.select(columns);
     SqliteStatement select(*connection_,
                            QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                               .arg(selected.join(QLatin1String(", ")), found->quotedName()));
+                               .arg(selected.join(QLatin1String(", ")), found.quotedName()));
     RowValues row;
     while (select.next()) {
         row.mark = Bookmark{select.integer(0), 0};

@@ -27,6 +27,8 @@ public:
                                          const Criteria& criteria = {}) override;
     void readRows(const QString& table, const QStringList& columns,
                   const std::function<void(RowValues&)>& take) override;
+    std::unique_ptr<Recordset> openTableKeysBehind(const QString& table) override;
+    QStringList columnNames(const QString& table) override;
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;
@@ -42,6 +44,7 @@ private:
                    QString attachedPath = {});
     void requireRollbackJournal(const QString& schema, const QString& path) const;
     std::vector<qint64> rowKeys(const SqliteTable& table, const Criteria& criteria) const;
+    SqliteTable requireTable(const QString& table) const;
     // What tells whether the file's rows may have changed since it was
     // taken: a commit by another connection, a row changed by this one, or
     // the file reopened under its name.

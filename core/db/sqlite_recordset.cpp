@@ -11,6 +11,13 @@ SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, S
 {
 }
 
+SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
+                                 std::future<std::vector<qint64>> coming, KeysReader readHere)
+    : KeyedRecordset(*connection, std::move(coming), std::move(readHere)),
+      connection_(std::move(connection)), table_(std::move(table))
+{
+}
+
 // Statements go before the connection they were prepared on.
 SqliteRecordset::~SqliteRecordset() = default;
 
@@ -61,7 +68,7 @@ void SqliteRecordset::forEachRow(const QStringList& columns,
                                  const std::function<void(RowValues&)>& take) const
 {
     const auto [selected, kinds] = table_.select(columns);
-    if (keyset_.size() <= kReadByKeyRows)
+    if (keyset().size() <= kReadByKeyRows)
         readByKeys(selected, kinds, take);
     else
         readByScan(selected, kinds, take);
@@ -75,11 +82,11 @@ void SqliteRecordset::readByKeys(const QStringList& selected, const std::vector<
     SqliteStatement select(*connection_,
                            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
                                .arg(selected.join(QLatin1String(", ")), table_.quotedName()));
-    std::vector<bool> seen(static_cast<std::size_t>(keyset_.size()), false);
+    std::vector<bool> seen(static_cast<std::size_t>(keyset().size()), false);
     RowValues row;
-    for (int place = 0; place < keyset_.size(); ++place) {
-        const qint64 key = keyset_.keyAt(place);
-        if (keyset_.isDeleted(key))
+    for (int place = 0; place < keyset().size(); ++place) {
+        const qint64 key = keyset().keyAt(place);
+        if (keyset().isDeleted(key))
             continue;
         select.bind(1, key);
         if (!select.next())
@@ -89,7 +96,7 @@ void SqliteRecordset::readByKeys(const QStringList& selected, const std::vector<
         seen[static_cast<std::size_t>(place)] = true;
         take(row);
     }
-    keyset_.forgetUnseen(seen);
+    keyset().forgetUnseen(seen);
 }
 
 // One scan of the table in key order.

@@ -19,6 +19,9 @@ public:
 
     SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
                     std::vector<qint64> keys);
+    // A set whose keys are read behind it (see KeyedRecordset).
+    SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
+                    std::future<std::vector<qint64>> coming, KeysReader readHere);
     ~SqliteRecordset() override;
 
     void forEachRow(const QStringList& columns,

@@ -11,7 +11,7 @@ void standBackFromTheWindow(BackgroundWork work)
 {
 #ifdef __linux__
     // Nice values, for this thread alone.
-    const int niceness = work == BackgroundWork::ReadingAList ? 5 : 15;
+    const int niceness = work == BackgroundWork::ReadingAList ? 15 : 19;
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
 #else
     (void)work;

@@ -71,7 +71,7 @@ void RecordWorkflow::reopenRepaired()
     shownRow_.reset();
     formsDatabase_.reset();
     formsDatabase_ = Database::openDataFile(path);
-    forms_ = formsDatabase_->openTable(kFormsTable);
+    forms_ = formsDatabase_->openTableKeysBehind(kFormsTable);
     if (!shown || newFormFlag_ == 1)
         return;
     try {
@@ -104,8 +104,7 @@ void RecordWorkflow::openSharedOffice(LoadSteps& steps)
 // learn why before typing a form.
 void RecordWorkflow::checkFormsTable()
 {
-    const std::unique_ptr<Recordset> forms = formsDatabase_->openTable(kFormsTable);
-    const QStringList present = forms->columns();
+    const QStringList present = formsDatabase_->columnNames(kFormsTable);
     QStringList written;
     for (const EntryBoxDef& def : form_.boxes)
         if (!def.column.isEmpty())
@@ -133,8 +132,10 @@ Recordset* RecordWorkflow::reopen()
 {
     shownRow_.reset();
     forms_.reset();
+    // The window does not wait for the keys of an office's forms: the set
+    // waits for them when first used.
     if (formsDatabase_)
-        forms_ = formsDatabase_->openTable(kFormsTable);
+        forms_ = formsDatabase_->openTableKeysBehind(kFormsTable);
     return forms_.get();
 }
 

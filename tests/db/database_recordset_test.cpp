@@ -1,15 +1,19 @@
 #include "core/db/database.h"
 #include "core/db/pg_recordset.h"
+#include "core/db/sqlite_connection.h"
 #include "core/db/sqlite_recordset.h"
+#include "core/db/sqlite_table.h"
 #include "support/engine_fixture.h"
 #include "support/sqlite_fixture.h"
 #include "support/test_server.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -705,6 +709,71 @@ TEST_P(DatabaseRecordset, FieldsReadTogetherAreThoseReadOneByOne)
     rs->moveLast();
     rs->moveNext();
     EXPECT_EQ(errorOf([&] { rs->currentValues({"Name"}); }), dberr::NoCurrentRecord);
+}
+
+// The window's forms set opens at once, its keys read behind it: the same
+// set as openTable's, and a row added before the keys are in is in it once.
+TEST_P(DatabaseRecordset, ASetWhoseKeysAreReadBehindItIsTheSameSet)
+{
+    EXPECT_EQ(names(*db->openTableKeysBehind(QStringLiteral("people"))),
+              names(*open(QStringLiteral("People"))));
+    EXPECT_EQ(db->columnNames(QStringLiteral("people")), open(QStringLiteral("People"))->columns());
+    EXPECT_EQ(errorOf([&] { db->openTableKeysBehind(QStringLiteral("Nope")); }),
+              dberr::NoSuchTable);
+    EXPECT_EQ(errorOf([&] { db->columnNames(QStringLiteral("Nope")); }), dberr::NoSuchTable);
+
+    for (int turn = 0; turn < 20; ++turn) {
+        SCOPED_TRACE(turn);
+        const auto rs = db->openTableKeysBehind(QStringLiteral("People"));
+        rs->addNew();
+        rs->setValue(QStringLiteral("Name"), QStringLiteral("Added %1").arg(turn));
+        rs->update();
+        const QStringList walked = names(*rs);
+        EXPECT_EQ(walked.count(QStringLiteral("Added %1").arg(turn)), 1)
+            << walked.join(", ").toStdString();
+        EXPECT_EQ(rs->recordCount(), 6 + turn);
+        rs->setBookmark(rs->lastModified());
+        EXPECT_EQ(position(*rs), QStringLiteral("Added %1").arg(turn));
+    }
+}
+
+// A row the set adds while its keys are still read behind it is counted
+// once, however late the read (here after the row was stored).
+TEST_P(DatabaseRecordset, ARowAddedWhileTheKeysAreReadIsCountedOnce)
+{
+    if (onServer())
+        GTEST_SKIP() << "a server's sets read their keys as they open";
+    const auto connection = SqliteConnection::open(path, SqliteConnection::Access::ReadWrite);
+    const auto keysOf = [](const std::shared_ptr<SqliteConnection>& on) {
+        SqliteStatement select(*on, QStringLiteral("SELECT rowid FROM People ORDER BY rowid"));
+        std::vector<qint64> keys;
+        while (select.next())
+            keys.push_back(select.integer(0));
+        return keys;
+    };
+    std::future<std::vector<qint64>> late = std::async(std::launch::async, [this, keysOf] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return keysOf(SqliteConnection::open(path, SqliteConnection::Access::ReadOnly));
+    });
+    SqliteRecordset rs(connection,
+                       *SqliteTable::find(*connection, QStringLiteral("People"), {}, path),
+                       std::move(late), [&] { return keysOf(connection); });
+    rs.addNew();
+    rs.setValue(QStringLiteral("Name"), QStringLiteral("Added"));
+    rs.update();
+    EXPECT_EQ(names(rs).count(QStringLiteral("Added")), 1);
+    EXPECT_EQ(rs.recordCount(), 6);
+}
+
+// Keys that cannot be read behind the set (its file renamed meanwhile) are
+// read on the set's own connection.
+TEST_P(DatabaseRecordset, KeysNotReadBehindTheSetAreReadOnItsConnection)
+{
+    if (onServer())
+        GTEST_SKIP() << "a server's sets read their keys as they open";
+    const QStringList before = names(*open(QStringLiteral("People")));
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
+    EXPECT_EQ(names(*db->openTableKeysBehind(QStringLiteral("People"))), before);
 }
 
 // A list's reader takes the rows with their keys without a record set: the
