@@ -6,7 +6,6 @@
 #include "core/db/sqlite_recordset.h"
 #include "core/db/sqlite_table.h"
 #include "core/db/sqlite_values.h"
-#include "core/platform/thread_priority.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,7 +170,6 @@ std::unique_ptr<Recordset> SqliteDatabase::openTableKeysBehind(const QString& ta
         QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(found.quotedName());
     std::future<std::vector<qint64>> coming =
         std::async(std::launch::async, [file = connection_->path(), select] {
-            standBackFromTheWindow(BackgroundWork::ReadingAList);
             const auto reader = SqliteConnection::open(file, SqliteConnection::Access::ReadOnly);
             return keysRead(*reader, select);
         });
@@ -364,7 +362,9 @@ void SqliteDatabase::keepDatesAsDays(const QString& table, const QStringList& co
         for (const QString& column : columns) {
             const QString quoted =
                 quoteIdentifier(found->columns()[found->requireIndex(column)].name);
-            carrying << QStringLiteral("%1 GLOB '%2'").arg(quoted, QLatin1String(kDayAndTime));
+            // The length first: most values are bare days, and GLOB is slow.
+            carrying << QStringLiteral("(length(%1) > 10 AND %1 GLOB '%2')")
+                            .arg(quoted, QLatin1String(kDayAndTime));
             assignments << QStringLiteral("%1 = CASE WHEN %1 GLOB '%2' THEN substr(%1, 1, 10) "
                                           "ELSE %1 END")
                                .arg(quoted, QLatin1String(kDayAndTime));

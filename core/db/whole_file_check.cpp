@@ -4,6 +4,7 @@
 #include "core/db/sqlite_connection.h"
 #include "core/platform/freed_memory.h"
 #include "core/platform/thread_priority.h"
+#include "core/platform/window_shown.h"
 
 #include <QMetaObject>
 #include <sqlite3.h>
@@ -75,7 +76,8 @@ void WholeFileCheck::start(const QString& path, Found found)
     state_->handedOver = false;
     state_->found = std::move(found);
     thread_ = std::jthread([state = state_, check = check_, path](std::stop_token stop) {
-        standBackFromTheWindow(BackgroundWork::CheckingAFile);
+        windowShown::waitBeforeReading(stop);
+        standBackFromTheWindow();
         std::optional<DbError> damage = check(path, stop);
         giveBackFreedMemory(); // the pages its connection read
         const std::lock_guard lock(state->mutex);

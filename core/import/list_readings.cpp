@@ -1,7 +1,7 @@
 #include "core/import/list_readings.h"
 
 #include "core/platform/freed_memory.h"
-#include "core/platform/thread_priority.h"
+#include "core/platform/window_shown.h"
 
 #include <QMetaObject>
 
@@ -38,7 +38,7 @@ void ListReadings::start(const ListSource& source, const QString& fontDescriptio
     std::jthread thread([mailbox = mailbox_, source, fontDescription, open = open_, number,
                          take = std::move(take), done,
                          linesToFree = std::move(linesToFree)](std::stop_token stop) mutable {
-        standBackFromTheWindow(BackgroundWork::ReadingAList);
+        windowShown::waitBeforeReading(stop);
         linesToFree = {};
         auto read = std::make_shared<ReadList>(readList(source, fontDescription, open, stop));
         // What the read made and freed again (its connection's pages, the

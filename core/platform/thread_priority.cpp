@@ -7,14 +7,11 @@
 
 namespace formdesk {
 
-void standBackFromTheWindow(BackgroundWork work)
+void standBackFromTheWindow()
 {
 #ifdef __linux__
-    // Nice values, for this thread alone.
-    const int niceness = work == BackgroundWork::ReadingAList ? 15 : 19;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
-#else
-    (void)work;
+    constexpr int kNiceness = 10; // for this thread alone
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
 #endif
 }
 

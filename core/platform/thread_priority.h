@@ -2,15 +2,10 @@
 
 namespace formdesk {
 
-// What a thread of its own does behind the window: the window's thread
-// goes first, the lists the user waits for next (the picker's lines, the
-// keys of a record set), and the check of a whole file, which only a write
-// waits for, last.
-enum class BackgroundWork { ReadingAList, CheckingAFile };
-
-// Lowers this thread's priority below the window's thread (on Linux the
-// thread's own nice value), so that the window stays quick while the
-// thread works.
-void standBackFromTheWindow(BackgroundWork work);
+// Lowers this thread's priority a little below the window's thread (on
+// Linux the thread's own nice value), for work nothing waits for at once.
+// Not so far that another program's load starves it: a thread reading a
+// shared file holds its read lock while it runs.
+void standBackFromTheWindow();
 
 } // namespace formdesk

@@ -10,6 +10,7 @@
 #include "core/import/certificate_picker.h"
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
+#include "core/platform/window_shown.h"
 #include "core/printing/form_printer.h"
 #include "core/printing/system_printers.h"
 #include "core/setup/config_store.h"
@@ -180,6 +181,7 @@ void MainWindow::layOutSheet()
 
 void MainWindow::load()
 {
+    windowShown::holdBackgroundWork();
     // An old office's Access data files are offered for conversion before
     // they are opened: the program folder's first, as they name the data folder.
     AccessFilesOffer oldFiles(form_, seams_.programFolder, seams_.messages);
@@ -276,6 +278,8 @@ void MainWindow::maximize()
 
 bool MainWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::Paint)
+        windowShown::releaseBackgroundWork();
     if (event->type() == QEvent::WindowActivate && !(windowState() & Qt::WindowMaximized))
         maximize();
     return QMainWindow::event(event);
