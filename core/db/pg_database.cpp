@@ -53,33 +53,34 @@ QStringList PgDatabase::tableNames() const
 
 std::unique_ptr<Recordset> PgDatabase::openTable(const QString& table, const Criteria& criteria)
 {
+    PgTable found = requireTable(table);
+    const PgFilter filter = serverFilterFor(found, criteria);
+    return PgRecordset::open(connection_, std::move(found), filter);
+}
+
+PgTable PgDatabase::requireTable(const QString& table) const
+{
     std::optional<PgTable> found = catalog_->table(*connection_, schema_, table, path_);
     if (!found)
         throw DbError::noSuchTable(table, path_);
-    const PgFilter filter = serverFilterFor(*found, criteria);
-    return PgRecordset::open(connection_, std::move(*found), filter);
+    return std::move(*found);
 }
 
 QStringList PgDatabase::columnNames(const QString& table)
 {
-    const std::optional<PgTable> found = catalog_->table(*connection_, schema_, table, path_);
-    if (!found)
-        throw DbError::noSuchTable(table, path_);
-    return found->columnNames();
+    return requireTable(table).columnNames();
 }
 
 // One query, the rows with their keys in key order.
 void PgDatabase::readRows(const QString& table, const QStringList& columns,
                           const std::function<void(RowValues&)>& take)
 {
-    const std::optional<PgTable> found = catalog_->table(*connection_, schema_, table, path_);
-    if (!found)
-        throw DbError::noSuchTable(table, path_);
-    const QString key = quoteIdentifier(found->keyColumn());
-    const auto [selected, kinds] = found->select(columns);
+    const PgTable found = requireTable(table);
+    const QString key = quoteIdentifier(found.keyColumn());
+    const auto [selected, kinds] = found.select(columns);
     const PgResult rows =
         connection_->run(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                             .arg(key, selected.join(QLatin1String(", ")), found->quotedName()));
+                             .arg(key, selected.join(QLatin1String(", ")), found.quotedName()));
     RowValues row;
     for (int at = 0; at < rows.rows(); ++at) {
         row.mark = Bookmark{rows.integer(at, 0), 0};

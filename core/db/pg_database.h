@@ -10,6 +10,7 @@ namespace formdesk {
 
 class PgCatalog;
 class PgConnection;
+class PgTable;
 
 // One data file on the office server: the schema that holds its tables
 // (serverSchemaFor), on a connection that the files attached to it share.
@@ -42,6 +43,8 @@ private:
                QString path, QString schema);
     // Throws FileNotFound when the schema of `path` is not on the server.
     void requireSchema() const;
+    // The table of that name; throws NoSuchTable.
+    PgTable requireTable(const QString& table) const;
 
     std::shared_ptr<PgConnection> connection_;
     // Shared with the files attached on the same connection.

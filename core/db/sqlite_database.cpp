@@ -16,13 +16,18 @@ namespace formdesk {
 namespace {
 
 // The keys a query of one column of keys gives, in its order.
-std::vector<qint64> keysRead(const SqliteConnection& connection, const QString& sql)
+std::vector<qint64> keysFrom(SqliteStatement& select)
 {
-    SqliteStatement select(connection, sql);
     std::vector<qint64> keys;
     while (select.next())
         keys.push_back(select.integer(0));
     return keys;
+}
+
+std::vector<qint64> keysRead(const SqliteConnection& connection, const QString& sql)
+{
+    SqliteStatement select(connection, sql);
+    return keysFrom(select);
 }
 
 void requireOwnFormat(const QString& path)
@@ -136,12 +141,9 @@ QStringList SqliteDatabase::tableNames() const
 
 std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const Criteria& criteria)
 {
-    std::optional<SqliteTable> found =
-        SqliteTable::find(*connection_, table, schema_, attachedPath_);
-    if (!found)
-        throw DbError::noSuchTable(table, path());
-    std::vector<qint64> keys = rowKeys(*found, criteria);
-    return std::make_unique<SqliteRecordset>(connection_, std::move(*found), std::move(keys));
+    SqliteTable found = requireTable(table);
+    std::vector<qint64> keys = rowKeys(found, criteria);
+    return std::make_unique<SqliteRecordset>(connection_, std::move(found), std::move(keys));
 }
 
 SqliteTable SqliteDatabase::requireTable(const QString& table) const
@@ -208,9 +210,7 @@ std::vector<qint64> SqliteDatabase::rowKeys(const SqliteTable& table,
         QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid").arg(name, filter.whereClause));
     for (std::size_t i = 0; i < filter.values.size(); ++i)
         select.bind(static_cast<int>(i) + 1, filter.values[i]);
-    std::vector<qint64> keys;
-    while (select.next())
-        keys.push_back(select.integer(0));
+    std::vector<qint64> keys = keysFrom(select);
     // A scan of a large table filled the page cache with pages that the
     // reads by key that follow seldom need again.
     select.reset();

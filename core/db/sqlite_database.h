@@ -44,6 +44,7 @@ private:
                    QString attachedPath = {});
     void requireRollbackJournal(const QString& schema, const QString& path) const;
     std::vector<qint64> rowKeys(const SqliteTable& table, const Criteria& criteria) const;
+    // The table of that name; throws NoSuchTable.
     SqliteTable requireTable(const QString& table) const;
     // What tells whether the file's rows may have changed since it was
     // taken: a commit by another connection, a row changed by this one, or

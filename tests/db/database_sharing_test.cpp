@@ -22,6 +22,17 @@ using test::errorOf;
 // Short, so that a store the other program blocks fails quickly.
 constexpr int kTestBusyTimeoutMs = 100;
 
+// People.MDB in `dir`: Ann, aged 1, and Bob, aged `bobsAge`.
+QString peopleFile(const QTemporaryDir& dir, int bobsAge)
+{
+    const QString path = dir.filePath(QStringLiteral("People.MDB"));
+    test::createDatabase(path, QStringLiteral("CREATE TABLE \"People\" (\"Name\" TEXT, \"Age\" "
+                                              "INTEGER); INSERT INTO \"People\" VALUES ('Ann', 1), "
+                                              "('Bob', %1);")
+                                   .arg(bobsAge));
+    return path;
+}
+
 // A record set over the whole table on a connection of its own that waits
 // only kTestBusyTimeoutMs for the other program.
 struct ImpatientSet {
@@ -53,11 +64,7 @@ void storeAge(Recordset& rs, int age)
 TEST(DatabaseSharing, StoreThatCannotCommitLeavesNoTransactionBehind)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("People.MDB"));
-    test::createDatabase(path, QStringLiteral("CREATE TABLE \"People\" (\"Name\" TEXT, \"Age\" "
-                                              "INTEGER);"
-                                              "INSERT INTO \"People\" VALUES ('Ann', 1), ('Bob', "
-                                              "2);"));
+    const QString path = peopleFile(dir, 2);
     ImpatientSet mine(path, QStringLiteral("People"));
     test::OtherConnection other(path);
 
@@ -84,11 +91,7 @@ TEST(DatabaseSharing, StoreThatCannotCommitLeavesNoTransactionBehind)
 TEST(DatabaseSharing, AStoreThatHasWaitedAWhileTakesTheOthersBriefPause)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("People.MDB"));
-    test::createDatabase(path, QStringLiteral("CREATE TABLE \"People\" (\"Name\" TEXT, \"Age\" "
-                                              "INTEGER);"
-                                              "INSERT INTO \"People\" VALUES ('Ann', 1), ('Bob', "
-                                              "0);"));
+    const QString path = peopleFile(dir, 0);
     const auto db = Database::open(path);
     const auto rs = db->openTable(QStringLiteral("People"));
     test::OtherConnection other(path);
@@ -176,11 +179,7 @@ TEST(DatabaseSharing, ATableOpenedAgainHasTheRowsEveryChangeMeanwhileLeft)
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("People.MDB"));
-        test::createDatabase(path, QStringLiteral("CREATE TABLE \"People\" (\"Name\" TEXT, "
-                                                  "\"Age\" INTEGER);"
-                                                  "INSERT INTO \"People\" VALUES ('Ann', 1), "
-                                                  "('Bob', 2);"));
+        const QString path = peopleFile(dir, 2);
         const auto database = Database::open(path);
         const auto first = database->openTable(QStringLiteral("People"));
         EXPECT_EQ(namesIn(*first), (QStringList{"Ann", "Bob"}));

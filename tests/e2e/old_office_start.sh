@@ -32,35 +32,35 @@ xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   "$program" & pid=$!
   # Message boxes carry the caption too: the main window is told by its width.
   answered=0 main="" last=""
-  for i in $(seq 1 300); do
-    kill -0 $pid 2>/dev/null || { echo "the program ended"; exit 1; }
-    for win in $(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null); do
-      eval "$(xdotool getwindowgeometry --shell "$win")"
-      if [ "$WIDTH" -ge 1500 ]; then main=$win; break 2; fi
-      [ "$win" = "$last" ] && continue # answered, not yet gone
-      last=$win
-      answered=$((answered + 1))
-      shot "$(printf "%02d" $answered)-message"
-      xdotool windowfocus --sync "$win" key Return
-      sleep 0.3
+  # Answers with Return each message box of the caption shown in $1 rounds of
+  # a tenth of a second; with $2 = main, stops as the main window shows,
+  # naming it in $main (the program must not end before).
+  answer() {
+    for i in $(seq 1 "$1"); do
+      if [ "$2" = main ]; then
+        kill -0 $pid 2>/dev/null || { echo "the program ended"; exit 1; }
+      fi
+      for win in $(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$win")"
+        if [ "$WIDTH" -ge 1500 ]; then
+          [ "$2" = main ] && { main=$win; return; }
+          continue
+        fi
+        [ "$win" = "$last" ] && continue # answered, not yet gone
+        last=$win
+        answered=$((answered + 1))
+        shot "$(printf "%02d" $answered)-message"
+        xdotool windowfocus --sync "$win" key Return
+        sleep 0.3
+      done
+      sleep 0.1
     done
-    sleep 0.1
-  done
+  }
+  answer 300 main
   [ -n "$main" ] || { echo "no main window"; kill $pid; exit 1; }
   # The list is read behind the usable window: a Form 8710-1 database it
   # cannot open is told when its reading ends, over the main window.
-  for i in $(seq 1 50); do
-    for win in $(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null); do
-      eval "$(xdotool getwindowgeometry --shell "$win")"
-      [ "$WIDTH" -ge 1500 ] || [ "$win" = "$last" ] && continue
-      last=$win
-      answered=$((answered + 1))
-      shot "$(printf "%02d" $answered)-message"
-      xdotool windowfocus --sync "$win" key Return
-      sleep 0.3
-    done
-    sleep 0.1
-  done
+  answer 50 messages
   shot main-window
   kill $pid
   # Five offers, the report and the missing Form 8710-1 folder.
