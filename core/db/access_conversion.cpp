@@ -198,8 +198,7 @@ std::unique_ptr<LockFile> conversionLock(const QString& path)
 // Whether the file is one of this program's own (SQLite) files by now.
 bool isConverted(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+    return readFileStart(path, 16) == QByteArray("SQLite format 3", 16);
 }
 
 // The old file under a second name: a hard link to it or, where the folder

@@ -443,11 +443,10 @@ void readCatalog(const std::shared_ptr<AccessFile::Impl>& file)
 AccessHeader readAccessHeader(const QString& path)
 {
     AccessHeader header;
-    QFile file(path);
-    header.size = file.size();
-    if (!file.open(QIODevice::ReadOnly))
-        return header;
-    const QByteArray start = file.read(kVersionOffset + 1);
+    header.size = QFileInfo(path).size();
+    // The file may be one of this program's own SQLite files, open and
+    // locked by a connection of this process.
+    const QByteArray start = readFileStart(path, kVersionOffset + 1);
     const QByteArray engine = start.mid(kEngineNameOffset, kEngineNameLength);
     if (engine == kJetName)
         header.engine = AccessHeader::Engine::Jet;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <memory>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace formdesk {
@@ -22,6 +24,38 @@ QString keptCopyName(const QString& path, const QString& kind)
     for (int n = 2; QFileInfo::exists(kept); ++n)
         kept = stem + QLatin1Char('-') + QString::number(n);
     return kept;
+}
+
+QByteArray readFileStart(const QString& path, int length)
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || length <= 0)
+        return {};
+    // A name made as SQLite makes a database's: its file layer reads past it.
+    const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const std::unique_ptr<const char, decltype(&sqlite3_free_filename)> name(
+        sqlite3_create_filename(absolute.constData(), "", "", 0, nullptr), sqlite3_free_filename);
+    const std::unique_ptr<sqlite3_file, decltype(&sqlite3_free)> file(
+        static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile)), sqlite3_free);
+    if (!name || !file)
+        return {};
+    file->pMethods = nullptr;
+    int opened = 0;
+    const int rc = vfs->xOpen(vfs, name.get(), file.get(),
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &opened);
+    QByteArray bytes;
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK && file->pMethods->xFileSize(file.get(), &size) == SQLITE_OK) {
+        bytes.resize(static_cast<qsizetype>(std::min<sqlite3_int64>(size, length)));
+        if (!bytes.isEmpty() &&
+            file->pMethods->xRead(file.get(), bytes.data(), static_cast<int>(bytes.size()), 0) !=
+                SQLITE_OK)
+            bytes.clear();
+    }
+    // Closed whenever the layer set its methods, even after a failed open.
+    if (file->pMethods)
+        file->pMethods->xClose(file.get());
+    return bytes;
 }
 
 bool syncToDisk(const QString& path)

@@ -7,12 +7,16 @@
 #include "support/program_folder.h"
 #include "support/sqlite_fixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace formdesk {
 namespace {
@@ -230,6 +234,58 @@ TEST(DatabaseSharing, RowAddedByAnotherProgramNeverTakesTheKeyOfADeletedRow)
             test::OtherConnection(path).column(
                 QStringLiteral("SELECT \"%2\" FROM \"%1\" ORDER BY rowid").arg(table, column)),
             (QStringList{"first", "B"}));
+    }
+}
+
+// Whether a process other than this one finds the file's write lock taken:
+// a process never sees its own locks. The child only opens, asks and ends.
+bool writeLockHeldForOthers(const QString& path)
+{
+    // SQLite's reserved byte: held from a write's start to its commit.
+    constexpr off_t kReservedByte = 0x40000001;
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int descriptor = ::open(name.constData(), O_RDWR);
+        struct flock asked {};
+        asked.l_type = F_WRLCK;
+        asked.l_whence = SEEK_SET;
+        asked.l_start = kReservedByte;
+        asked.l_len = 1;
+        const bool held =
+            descriptor >= 0 && ::fcntl(descriptor, F_GETLK, &asked) == 0 && asked.l_type != F_UNLCK;
+        ::_exit(held ? 1 : 0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 1;
+}
+
+// While one connection of a program writes a file, another part of the same
+// program opens it (the list read behind the window, a log opened for a
+// report). Opening it must not let go of the writer's lock: another program
+// would then write the file at the same time.
+TEST(DatabaseSharing, OpeningAFileElsewhereInTheProgramKeepsAWritersLock)
+{
+    const QTemporaryDir dir;
+    const QString path = peopleFile(dir, 2);
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } openings[] = {
+        {"its kind read", [&] { EXPECT_FALSE(isAccessFile(path)); }},
+        {"opened as a data file", [&] { Database::openDataFile(path); }},
+        {"opened as another program's file", [&] { Database::openOtherProgramsFile(path); }},
+        {"opened whole", [&] { Database::open(path, Database::Check::WholeFile); }},
+    };
+    for (const auto& opening : openings) {
+        const auto writer = SqliteConnection::open(path, SqliteConnection::Access::ReadWrite);
+        writer->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        writer->execute(QStringLiteral("UPDATE People SET Age = Age + 1"));
+        ASSERT_TRUE(writeLockHeldForOthers(path));
+        opening.open();
+        EXPECT_TRUE(writeLockHeldForOthers(path)) << opening.what;
+        writer->execute(QStringLiteral("COMMIT"));
     }
 }
 

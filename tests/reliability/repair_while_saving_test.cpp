@@ -76,7 +76,7 @@ TEST(RepairWhileSaving, EverySaveTheOtherProgramAcknowledgedIsInTheRepairedFile)
     const QStringList repairedTold = repairing.messages();
     ASSERT_EQ(repairedTold.size(), 1) << repairedTold.join('\n').toStdString();
     EXPECT_TRUE(repairedTold[0].contains("was damaged and has been repaired"));
-    EXPECT_EQ(saving.messages(), QStringList());
+    EXPECT_EQ(saving.messages(), QStringList()) << saving.messages().join('\n').toStdString();
     EXPECT_EQ(repairing.acknowledged().size(), 5);
     const QStringList stored =
         columnOf(folder.file("Varnick.MDB"), "SELECT AppName FROM Certificates");

@@ -9,7 +9,9 @@ void FirstButtonAnswers::keep(const QString& text, const QString& title)
     texts_ << text;
     if (telling_ == Telling::OnStandardError) {
         ++told_;
-        std::fprintf(stderr, "message: %s | %s\n", qPrintable(title), qPrintable(text));
+        // One line for each message, so that a reader of the output finds it whole.
+        const QString line = QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+        std::fprintf(stderr, "message: %s | %s\n", qPrintable(title), qPrintable(line));
         std::fflush(stderr);
     }
 }

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,6 +46,17 @@ test::SaveableForm namedForm(const FormDefinition& form, const QString& name)
                                                                : QStringLiteral(" reasons")),
             // The date of the test, which the log row takes.
             .examDate = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"))};
+}
+
+// Whether the messages told since `askedBefore` leave the save whole. The
+// check of a damaged file may finish at the first save, which repairs the
+// file, tells so, and then stores the form: that message tells no failure.
+bool savedCleanly(const test::FirstButtonAnswers& messages, int askedBefore)
+{
+    const QStringList& texts = messages.texts();
+    return std::all_of(texts.begin() + askedBefore, texts.end(), [](const QString& text) {
+        return text.contains(QStringLiteral("was damaged and has been repaired"));
+    });
 }
 
 int saveForms(const FormDefinition& form, const QString& folder, const QString& tag, int count)
@@ -68,7 +80,7 @@ int saveForms(const FormDefinition& form, const QString& folder, const QString& 
         test::fillSaveableForm(form, *sheet, namedForm(form, name));
         const int askedBefore = messages.asked();
         test::saveForm(window);
-        if (messages.asked() == askedBefore && workflow->newFormFlag() == 0) {
+        if (savedCleanly(messages, askedBefore) && workflow->newFormFlag() == 0) {
             std::printf("saved %s\n", qPrintable(name));
             std::fflush(stdout);
         }
