@@ -2,6 +2,8 @@
 
 #include "core/platform/file_choosers.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -13,14 +15,23 @@ namespace formdesk {
 struct FolderLister::Mailbox {
     std::mutex lock;
     FolderLister* receiver = nullptr;
+    // Listings still running, and the signal that one has ended.
+    int running = 0;
+    std::condition_variable ended;
 };
 
 namespace {
+
+constexpr std::chrono::seconds kWaitForListings{2};
 
 template <typename Answer>
 void runDetached(std::function<Answer()> work, std::function<void(Answer)> deliver,
                  std::shared_ptr<FolderLister::Mailbox> mailbox)
 {
+    {
+        const std::lock_guard<std::mutex> hold(mailbox->lock);
+        ++mailbox->running;
+    }
     std::thread([work = std::move(work), deliver = std::move(deliver),
                  mailbox = std::move(mailbox)] {
         Answer answer = work();
@@ -28,6 +39,8 @@ void runDetached(std::function<Answer()> work, std::function<void(Answer)> deliv
         if (mailbox->receiver)
             QMetaObject::invokeMethod(
                 mailbox->receiver, [deliver, answer] { deliver(answer); }, Qt::QueuedConnection);
+        --mailbox->running;
+        mailbox->ended.notify_all();
     }).detach();
 }
 
@@ -39,10 +52,14 @@ FolderLister::FolderLister(const FileChoosers& files, QObject* parent)
     mailbox_->receiver = this;
 }
 
+// A listing that ends soon is waited for: it still uses the seam, which its
+// owner may let go of once the window has gone. One hung on a dead mount is
+// left behind after a while rather than holding the window's end.
 FolderLister::~FolderLister()
 {
-    const std::lock_guard<std::mutex> hold(mailbox_->lock);
+    std::unique_lock<std::mutex> hold(mailbox_->lock);
     mailbox_->receiver = nullptr;
+    mailbox_->ended.wait_for(hold, kWaitForListings, [this] { return mailbox_->running == 0; });
 }
 
 void FolderLister::listDrives()

@@ -14,8 +14,9 @@ class FileChoosers;
 // mount (a network share that does not answer) never holds up the window.
 // The answers arrive as signals on the window's thread; the answer to a
 // request that a newer one of the same kind replaced is dropped, and so is
-// every answer that comes after the lister is gone. The seam must live as
-// long as the program: a listing hung on a dead mount may still be using it.
+// every answer that comes after the lister is gone. The lister waits a while
+// for its listings when it goes; the seam must still live as long as the
+// program: a listing hung on a dead mount may still be using it.
 class FolderLister : public QObject {
     Q_OBJECT
 public:

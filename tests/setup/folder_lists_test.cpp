@@ -8,7 +8,9 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace formdesk::test {
 namespace {
@@ -88,6 +90,24 @@ TEST(FolderList, AnAnswerForAFolderLeftMeanwhileIsDropped)
     QTest::qWait(20);
     EXPECT_EQ(list.openFolder(), "/srv");
     EXPECT_EQ(childrenOfOpenFolder(list), QStringList{"srv-inside"});
+}
+
+// The seam a listing uses may go once the window has gone (a test's does):
+// a listing that ends soon after is waited for.
+TEST(FolderLister, AListingStillRunningWhenTheListerGoesIsWaitedFor)
+{
+    GatedChoosers files;
+    std::thread answering;
+    {
+        FolderLister lister(files);
+        lister.listSubfolders("/srv");
+        answering = std::thread([&files] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            files.gate.release();
+        });
+    }
+    EXPECT_EQ(files.answered, 1);
+    answering.join();
 }
 
 TEST(FolderList, OpeningAFolderListsWhatItHoldsAndChoosingOneMakesItThePath)
