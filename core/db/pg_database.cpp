@@ -84,10 +84,7 @@ void PgDatabase::readRows(const QString& table, const QStringList& columns,
     RowValues row;
     for (int at = 0; at < rows.rows(); ++at) {
         row.mark = Bookmark{rows.integer(at, 0), 0};
-        row.values.clear();
-        for (std::size_t i = 0; i < kinds.size(); ++i)
-            row.values.push_back(fromStoredValue(
-                storedFromServer(rows, at, static_cast<int>(i) + 1, kinds[i]), kinds[i]));
+        takeServerValues(rows, at, 1, kinds, row.values);
         take(row);
     }
 }

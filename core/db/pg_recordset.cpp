@@ -163,12 +163,13 @@ void PgRecordset::forEachRow(const QStringList& columns,
                              const std::function<void(RowValues&)>& take) const
 {
     const std::vector<int> indexes = requireIndexes(columns);
+    const auto [selected, kinds] = table_.select(columns);
     const Rows* read = stillRead();
     if (read && !allLiveRowsIn(*read))
         read = nullptr;
     std::optional<PgResult> rows;
     if (!read)
-        rows.emplace(readColumns(indexes));
+        rows.emplace(readColumns(selected));
     int row = -1;
     Rows::const_iterator at;
     Rows::const_iterator next = read ? read->begin() : at;
@@ -185,25 +186,22 @@ void PgRecordset::forEachRow(const QStringList& columns,
             return rows->integer(row, 0);
         },
         [&](RowValues& values) {
+            if (!read) {
+                takeServerValues(*rows, row, 1, kinds, values.values);
+                return;
+            }
             values.values.clear();
             values.values.reserve(indexes.size());
-            for (std::size_t i = 0; i < indexes.size(); ++i) {
-                const auto index = static_cast<std::size_t>(indexes[i]);
-                const ColumnKind kind = table_.columns()[index].kind;
-                values.values.push_back(fromStoredValue(
-                    read ? at->second[index]
-                         : storedFromServer(*rows, row, static_cast<int>(i) + 1, kind),
-                    kind));
-            }
+            for (std::size_t i = 0; i < indexes.size(); ++i)
+                values.values.push_back(
+                    fromStoredValue(at->second[static_cast<std::size_t>(indexes[i])], kinds[i]));
         },
         take);
 }
 
-PgResult PgRecordset::readColumns(const std::vector<int>& indexes) const
+PgResult PgRecordset::readColumns(const QStringList& quoted) const
 {
-    QStringList selected{key()};
-    for (const int index : indexes)
-        selected << quoteIdentifier(table_.columns()[static_cast<std::size_t>(index)].name);
+    const QStringList selected = QStringList{key()} + quoted;
     const bool byKeys = keyset().size() <= kReadByKeyRows;
     return connection_->run(
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")

@@ -41,8 +41,8 @@ private:
     qint64 insertPending(const PendingRow& pending);
     int updateRow(qint64 key, const ChangedColumns& changed) override;
     std::optional<std::vector<QVariant>> readStoredRow(qint64 key) const;
-    // The key and the columns of `indexes` of the set's rows, in key order.
-    PgResult readColumns(const std::vector<int>& indexes) const;
+    // The key and the columns `quoted` of the set's rows, in key order.
+    PgResult readColumns(const QStringList& quoted) const;
     // The columns of a result row from `first` on, in table order.
     std::vector<QVariant> rowOf(const PgResult& result, int row, int first) const;
     QString key() const;

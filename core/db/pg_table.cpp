@@ -100,6 +100,16 @@ ColumnKind kindOfServerType(const QString& typeName)
     return ColumnKind::Other;
 }
 
+void takeServerValues(const PgResult& result, int row, int first,
+                      const std::vector<ColumnKind>& kinds, std::vector<QVariant>& values)
+{
+    values.clear();
+    values.reserve(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        values.push_back(fromStoredValue(
+            storedFromServer(result, row, first + static_cast<int>(i), kinds[i]), kinds[i]));
+}
+
 QVariant storedFromServer(const PgResult& result, int row, int column, ColumnKind kind)
 {
     if (result.isNull(row, column))

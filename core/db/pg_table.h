@@ -64,6 +64,11 @@ ColumnKind kindOfServerType(const QString& typeName);
 // null, qlonglong, double, QString; dates as "YYYY-MM-DD", booleans 1 or 0.
 QVariant storedFromServer(const PgResult& result, int row, int column, ColumnKind kind);
 
+// The values of a result row from its column `first`, one a kind, as
+// fromStoredValue gives them.
+void takeServerValues(const PgResult& result, int row, int first,
+                      const std::vector<ColumnKind>& kinds, std::vector<QVariant>& values);
+
 // A WHERE clause for criteria with its values, bound as $1, $2...
 // Text compares without regard to case (lower() on both sides, which the
 // server's indexes on lower(column) serve); a value for a DATE column is taken

@@ -1,8 +1,7 @@
 #include "core/db/sqlite_values.h"
 
-#include "core/db/sqlite_connection.h"
-
 #include "core/db/db_error.h"
+#include "core/db/sqlite_connection.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
 
