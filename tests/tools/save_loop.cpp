@@ -61,7 +61,8 @@ bool savedCleanly(const test::FirstButtonAnswers& messages, int askedBefore)
 
 int saveForms(const FormDefinition& form, const QString& folder, const QString& tag, int count)
 {
-    // A message during a save means the save did not go through cleanly.
+    // A message during a save (but the notice of a repair, see savedCleanly)
+    // means the save did not go through cleanly.
     test::FirstButtonAnswers messages(test::FirstButtonAnswers::Telling::OnStandardError);
     SystemClock clock;
     QtFileChoosers files;
