@@ -4,15 +4,16 @@
 
 namespace formdesk {
 
-KeyedRecordset::KeyedRecordset(const TransactionUndo& connection, std::vector<qint64> keys)
-    : keyset_(std::move(keys)), connection_(connection)
+KeyedRecordset::KeyedRecordset(std::shared_ptr<const TransactionUndo> connection,
+                               std::vector<qint64> keys)
+    : keyset_(std::move(keys)), connection_(std::move(connection))
 {
 }
 
-KeyedRecordset::KeyedRecordset(const TransactionUndo& connection,
+KeyedRecordset::KeyedRecordset(std::shared_ptr<const TransactionUndo> connection,
                                std::future<std::vector<qint64>> coming, KeysReader readHere)
     : keyset_(std::vector<qint64>{}), keysComing_(std::move(coming)),
-      readKeysHere_(std::move(readHere)), connection_(connection)
+      readKeysHere_(std::move(readHere)), connection_(std::move(connection))
 {
 }
 
@@ -41,7 +42,7 @@ void KeyedRecordset::settleKeys() const
 
 KeyedRecordset::~KeyedRecordset()
 {
-    connection_.forgetUndo(this);
+    connection_->forgetUndo(this);
 }
 
 // A store inside a transaction of the database goes when the transaction
@@ -49,14 +50,14 @@ KeyedRecordset::~KeyedRecordset()
 // of before its first store in it, as if the stores had been refused.
 void KeyedRecordset::keepUndoForTransaction()
 {
-    if (!connection_.inTransaction() || connection_.remembersUndo(this))
+    if (!connection_->inTransaction() || connection_->remembersUndo(this))
         return;
-    connection_.rememberUndo(this,
-                             [this, keyset = keyset(), pending = pending_, last = lastModified_]() {
-                                 keyset_ = keyset;
-                                 pending_ = pending;
-                                 lastModified_ = last;
-                             });
+    connection_->rememberUndo(
+        this, [this, keyset = keyset(), pending = pending_, last = lastModified_]() {
+            keyset_ = keyset;
+            pending_ = pending;
+            lastModified_ = last;
+        });
 }
 
 Keyset::RowExists KeyedRecordset::rowExists() const

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
@@ -59,13 +60,15 @@ protected:
         std::vector<bool> changed;
     };
 
-    KeyedRecordset(const TransactionUndo& connection, std::vector<qint64> keys);
+    // The set shares ownership of its connection's undo list, so that the list
+    // outlives the set whatever order the set's parts and its database go in.
+    KeyedRecordset(std::shared_ptr<const TransactionUndo> connection, std::vector<qint64> keys);
     // Keys read behind the set: the set waits for `coming` when it is first
     // used; when that read failed, `readHere` reads them on the set's own
     // connection, where an error is told.
     using KeysReader = std::function<std::vector<qint64>()>;
-    KeyedRecordset(const TransactionUndo& connection, std::future<std::vector<qint64>> coming,
-                   KeysReader readHere);
+    KeyedRecordset(std::shared_ptr<const TransactionUndo> connection,
+                   std::future<std::vector<qint64>> coming, KeysReader readHere);
 
     // The columns a store writes: those the pending row changed, quoted, with
     // their values and each one's parameter (`marker` and its number, "$3" or
@@ -131,7 +134,7 @@ private:
     void discardPending() { pending_.reset(); }
     void keepUndoForTransaction();
 
-    const TransactionUndo& connection_;
+    std::shared_ptr<const TransactionUndo> connection_;
     std::optional<PendingRow> pending_;
     std::optional<qint64> lastModified_;
 };

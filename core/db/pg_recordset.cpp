@@ -22,7 +22,7 @@ QString keyArray(const Keyset& keyset)
 
 PgRecordset::PgRecordset(std::shared_ptr<PgConnection> connection, PgTable table,
                          std::vector<qint64> keys)
-    : KeyedRecordset(*connection, std::move(keys)), connection_(std::move(connection)),
+    : KeyedRecordset(connection, std::move(keys)), connection_(std::move(connection)),
       table_(std::move(table))
 {
 }

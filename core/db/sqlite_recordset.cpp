@@ -6,14 +6,14 @@ namespace formdesk {
 
 SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
                                  std::vector<qint64> keys)
-    : KeyedRecordset(*connection, std::move(keys)), connection_(std::move(connection)),
+    : KeyedRecordset(connection, std::move(keys)), connection_(std::move(connection)),
       table_(std::move(table))
 {
 }
 
 SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
                                  std::future<std::vector<qint64>> coming, KeysReader readHere)
-    : KeyedRecordset(*connection, std::move(coming), std::move(readHere)),
+    : KeyedRecordset(connection, std::move(coming), std::move(readHere)),
       connection_(std::move(connection)), table_(std::move(table))
 {
 }

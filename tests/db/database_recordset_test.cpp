@@ -489,6 +489,31 @@ TEST_P(DatabaseRecordset, AddedRowGoesToTheEndAndTheCurrentRowStays)
               QStringList{"2005-03-04 yes 50"});
 }
 
+// A set may be let go of after its database (a window's parts go in their
+// own order): it still reads its rows, and going later touches nothing freed.
+// The store inside a transaction leaves an undo with the connection.
+TEST_P(DatabaseRecordset, ASetOutlivesItsDatabase)
+{
+    auto stored = open(QStringLiteral("People"));
+    auto plain = open(QStringLiteral("People"));
+    db->beginTransaction();
+    stored->moveFirst();
+    stored->edit();
+    stored->setValue(QStringLiteral("Age"), 41);
+    stored->update();
+    db->commitTransaction();
+    db->beginTransaction();
+    stored->edit();
+    stored->setValue(QStringLiteral("Age"), 42);
+    stored->update();
+    db.reset();
+
+    plain->moveLast();
+    EXPECT_EQ(position(*plain), QStringLiteral("smith"));
+    plain.reset();
+    stored.reset();
+}
+
 // No row is current before the add; the new row is the one after it.
 TEST_P(DatabaseRecordset, RowAddedToAnEmptySetLiesAhead)
 {
