@@ -79,10 +79,12 @@ TEST(FormDefinitions, EveryAreaCaptionIsPrintedOnTheForm)
         SCOPED_TRACE(form->programName.toStdString());
         const QStringList printed = printedTexts(form->front.resource);
         ASSERT_FALSE(printed.isEmpty()) << form->front.resource.toStdString();
-        for (const EntryBoxDef& b : form->boxes)
-            if (!b.area.caption.isEmpty())
+        for (const EntryBoxDef& b : form->boxes) {
+            if (!b.area.caption.isEmpty()) {
                 EXPECT_TRUE(printed.contains(b.area.caption))
                     << "box " << b.index << ": " << b.area.caption.toStdString();
+            }
+        }
         EXPECT_FALSE(form->paperNameOf(*form->box(4)).isEmpty());
     }
 }
