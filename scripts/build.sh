@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Configures and builds everything into ./build; lays out the program folder build/bin.
+# Configures and builds into ./build; lays out the program folder build/bin.
+#   scripts/build.sh              everything: programs, tests, benchmarks, package files
+#   scripts/build.sh TARGET...    only these targets and what they need
 set -euo pipefail
 cd "$(dirname "$0")/.."
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-# A compiler cache, when the machine has one, serves unchanged files across
-# checkouts and clean builds.
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+configure=(-S . -B build)
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  command -v ninja >/dev/null && configure+=(-G Ninja)
+  # A compiler cache, when the machine has one, serves unchanged files across
+  # checkouts and clean builds.
+  command -v ccache >/dev/null && configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
-cmake --build build --parallel "$(nproc)"
+# Configured every time: tools and libraries installed since the last run
+# (the tests' own, after ./run had installed only the programs') are found.
+cmake "${configure[@]}"
+targets=()
+[ $# -eq 0 ] || targets=(--target "$@")
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

@@ -55,13 +55,28 @@ bool holdsAny(const QString& text, const QStringList& words)
     return false;
 }
 
-QString boxList(const std::vector<int>& boxes)
+// The boxes as the examiner finds them on the paper; lines under one caption
+// are named once.
+QString namesOf(const FormChecks& checks, const std::vector<int>& boxes)
 {
-    QStringList numbers;
-    for (int b : boxes)
-        numbers << QString::number(b);
-    return (boxes.size() == 1 ? QStringLiteral("box ") : QStringLiteral("boxes ")) +
-           numbers.join(QStringLiteral(", "));
+    QStringList names;
+    for (int b : boxes) {
+        const auto name = checks.boxNames.find(b);
+        if (name != checks.boxNames.end() && !names.contains(name->second))
+            names << name->second;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QString nameOf(const FormChecks& checks, int box)
+{
+    return namesOf(checks, {box});
+}
+
+// A caption may end with its own full stop ("REG. NO.").
+QString sentence(const QString& text)
+{
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
 }
 
 QString cfr(const QString& section)
@@ -117,11 +132,10 @@ void checkAges(const FormChecks& checks, const CheckRule& rule, const CheckedFor
             continue;
         findings.push_back(
             {QStringLiteral(
-                 "Age %1 on the date of issuance (%2): the %3 certificate (box %4) needs %5 "
-                 "(%6).")
+                 "Age %1 on the date of issuance (%2): the %3 certificate (%4) needs %5 (%6).")
                  .arg(age)
-                 .arg(boxList({birthBox, issueBox}), minimum.certificate)
-                 .arg(privilegesBox)
+                 .arg(namesOf(checks, {birthBox, issueBox}), minimum.certificate,
+                      nameOf(checks, privilegesBox))
                  .arg(years)
                  .arg(cfr(minimum.section)),
              kAgeHelp,
@@ -129,7 +143,8 @@ void checkAges(const FormChecks& checks, const CheckRule& rule, const CheckedFor
     }
 }
 
-void checkBirthDate(const CheckRule& rule, const CheckedForm& form, std::vector<Finding>& findings)
+void checkBirthDate(const FormChecks& checks, const CheckRule& rule, const CheckedForm& form,
+                    std::vector<Finding>& findings)
 {
     const int birthBox = rule.boxes.at(0), issueBox = rule.boxes.at(1);
     const std::optional<QDate> birth = dateIn(form, birthBox);
@@ -138,24 +153,23 @@ void checkBirthDate(const CheckRule& rule, const CheckedForm& form, std::vector<
         return;
     const QString help = QStringLiteral("A date of birth is checked against the date of issuance.");
     if (*birth > *issued)
-        findings.push_back(
-            {QStringLiteral("Date of birth (box %1) after the date of issuance (box %2).")
-                 .arg(birthBox)
-                 .arg(issueBox),
-             help,
-             {birthBox, issueBox}});
+        findings.push_back({QStringLiteral("Date of birth (%1) after the date of issuance (%2).")
+                                .arg(nameOf(checks, birthBox), nameOf(checks, issueBox)),
+                            help,
+                            {birthBox, issueBox}});
     else if (*birth < issued->addYears(-kOldestYears))
         findings.push_back(
-            {QStringLiteral("Date of birth (box %1) more than %2 years before the date "
-                            "of issuance (box %3).")
-                 .arg(birthBox)
+            {QStringLiteral("Date of birth (%1) more than %2 years before the date of issuance "
+                            "(%3).")
+                 .arg(nameOf(checks, birthBox))
                  .arg(kOldestYears)
-                 .arg(issueBox),
+                 .arg(nameOf(checks, issueBox)),
              help,
              {birthBox, issueBox}});
 }
 
-void checkToday(const CheckRule& rule, const CheckedForm& form, std::vector<Finding>& findings)
+void checkToday(const FormChecks& checks, const CheckRule& rule, const CheckedForm& form,
+                std::vector<Finding>& findings)
 {
     if (!form.newOrEdited)
         return;
@@ -165,10 +179,8 @@ void checkToday(const CheckRule& rule, const CheckedForm& form, std::vector<Find
         return;
     const QString when =
         *day > form.today ? QStringLiteral("in the future") : QStringLiteral("not today");
-    QString text = QStringLiteral("%1 (box %2) is %3: %4.")
-                       .arg(rule.subject)
-                       .arg(box)
-                       .arg(when, formatDate(*day));
+    QString text = QStringLiteral("%1 (%2) is %3: %4.")
+                       .arg(rule.subject, nameOf(checks, box), when, formatDate(*day));
     QString help =
         QStringLiteral("A form that is new or edited is expected to carry today's date.");
     if (!rule.section.isEmpty()) {
@@ -179,7 +191,7 @@ void checkToday(const CheckRule& rule, const CheckedForm& form, std::vector<Find
     findings.push_back({text, help, {box}});
 }
 
-void checkDesignation(const CheckRule& rule, const CheckedForm& form,
+void checkDesignation(const FormChecks& checks, const CheckRule& rule, const CheckedForm& form,
                       std::vector<Finding>& findings)
 {
     const int expiresBox = rule.boxes.at(0), issueBox = rule.boxes.at(1);
@@ -188,11 +200,9 @@ void checkDesignation(const CheckRule& rule, const CheckedForm& form,
     if (!expires || !issued || *expires >= *issued)
         return;
     findings.push_back(
-        {QStringLiteral("The examiner's designation ended on %1 (box %2), before the date of "
-                        "issuance (box %3).")
-             .arg(formatDate(*expires))
-             .arg(expiresBox)
-             .arg(issueBox),
+        {QStringLiteral("The examiner's designation ended on %1 (%2), before the date of "
+                        "issuance (%3).")
+             .arg(formatDate(*expires), nameOf(checks, expiresBox), nameOf(checks, issueBox)),
          QStringLiteral(
              "A designation that ends on the date of issuance is still current that day."),
          {expiresBox, issueBox}});
@@ -200,8 +210,8 @@ void checkDesignation(const CheckRule& rule, const CheckedForm& form,
 
 // A commercial pilot with an airplane or powered-lift category rating and no
 // instrument rating of that category is limited on carrying passengers for hire.
-void checkPassengerLimitation(const CheckRule& rule, const CheckedForm& form,
-                              std::vector<Finding>& findings)
+void checkPassengerLimitation(const FormChecks& checks, const CheckRule& rule,
+                              const CheckedForm& form, std::vector<Finding>& findings)
 {
     const int privilegesBox = rule.boxes.at(0), ratingsBox = rule.boxes.at(1),
               limitsBox = rule.boxes.at(2);
@@ -224,21 +234,19 @@ void checkPassengerLimitation(const CheckRule& rule, const CheckedForm& form,
             continue;
         findings.push_back(
             {QStringLiteral(
-                 "Commercial pilot, %1 rating without %2 (boxes %3, %4): the limitations "
-                 "(box %5) should bar carrying passengers for hire on cross-country "
-                 "flights of more than 50 nautical miles or at night (%6).")
-                 .arg(category, instrument)
-                 .arg(privilegesBox)
-                 .arg(ratingsBox)
-                 .arg(limitsBox)
-                 .arg(cfr(rule.section)),
+                 "Commercial pilot, %1 rating without %2 (%3): the limitations (%4) should "
+                 "bar carrying passengers for hire on cross-country flights of more than 50 "
+                 "nautical miles or at night (%5).")
+                 .arg(category, instrument, namesOf(checks, {privilegesBox, ratingsBox}),
+                      nameOf(checks, limitsBox), cfr(rule.section)),
              QStringLiteral("The limitations count as carrying it when they hold the words "
                             "\"PASSENGERS FOR HIRE\"."),
              {privilegesBox, ratingsBox, limitsBox}});
     }
 }
 
-void checkFilled(const CheckRule& rule, const CheckedForm& form, std::vector<Finding>& findings)
+void checkFilled(const FormChecks& checks, const CheckRule& rule, const CheckedForm& form,
+                 std::vector<Finding>& findings)
 {
     std::vector<int> empty;
     for (int box : rule.boxes)
@@ -246,7 +254,8 @@ void checkFilled(const CheckRule& rule, const CheckedForm& form, std::vector<Fin
             empty.push_back(box);
     if (empty.empty())
         return;
-    const QString text = QStringLiteral("Empty: %1 (%2).").arg(boxList(empty), rule.subject);
+    const QString text =
+        sentence(QStringLiteral("Empty (%1): %2").arg(rule.subject, namesOf(checks, empty)));
     findings.push_back({text, QStringLiteral("A box holding only blanks counts as empty."), empty});
 }
 
@@ -268,13 +277,17 @@ std::vector<Finding> checkForm(const FormChecks& checks, const CheckedForm& form
     for (const CheckRule& rule : checks.rules) {
         switch (rule.kind) {
         case CheckRule::Kind::MinimumAge: checkAges(checks, rule, form, findings); break;
-        case CheckRule::Kind::BirthDateBeforeIssuance: checkBirthDate(rule, form, findings); break;
-        case CheckRule::Kind::DateIsToday: checkToday(rule, form, findings); break;
-        case CheckRule::Kind::DesignationCurrent: checkDesignation(rule, form, findings); break;
-        case CheckRule::Kind::CommercialPassengerLimitation:
-            checkPassengerLimitation(rule, form, findings);
+        case CheckRule::Kind::BirthDateBeforeIssuance:
+            checkBirthDate(checks, rule, form, findings);
             break;
-        case CheckRule::Kind::BoxesFilled: checkFilled(rule, form, findings); break;
+        case CheckRule::Kind::DateIsToday: checkToday(checks, rule, form, findings); break;
+        case CheckRule::Kind::DesignationCurrent:
+            checkDesignation(checks, rule, form, findings);
+            break;
+        case CheckRule::Kind::CommercialPassengerLimitation:
+            checkPassengerLimitation(checks, rule, form, findings);
+            break;
+        case CheckRule::Kind::BoxesFilled: checkFilled(checks, rule, form, findings); break;
         }
     }
     return findings;

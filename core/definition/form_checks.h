@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace formdesk {
@@ -13,13 +14,13 @@ namespace formdesk {
 
 // The youngest an applicant may be for a certificate named in the privileges.
 struct AgeMinimum {
-    QString certificate;        // as the finding names it: "student pilot"
-    QStringList words;          // whole words in the privileges box that name it
-    int years = 0;              // the minimum age
-    int gliderOrBalloonYears = 0;   // with only glider or balloon ratings; 0: as `years`
-    int restrictedYears = 0;        // with restricted privileges shown; 0: no such case
-    QStringList restrictedWords;    // words of the ratings or limitations that show them
-    QString section;                // "61.83"
+    QString certificate;          // as the finding names it: "student pilot"
+    QStringList words;            // whole words in the privileges box that name it
+    int years = 0;                // the minimum age
+    int gliderOrBalloonYears = 0; // with only glider or balloon ratings; 0: as `years`
+    int restrictedYears = 0;      // with restricted privileges shown; 0: no such case
+    QStringList restrictedWords;  // words of the ratings or limitations that show them
+    QString section;              // "61.83"
 };
 
 struct CheckRule {
@@ -46,6 +47,9 @@ struct CheckRule {
 struct FormChecks {
     std::vector<CheckRule> rules;
     std::vector<AgeMinimum> ages;
+    // How a finding names each box: as the paper does (the definition's
+    // paper names), never by its index.
+    std::map<int, QString> boxNames;
 };
 
 } // namespace formdesk

@@ -341,11 +341,19 @@ struct FormDefinition {
     // folder: the standard installation kept its data beside the program.
     QString standardInstallFolder = QStringLiteral("C:\\Varnick\\");
 
-    // The box with this index, or nullptr when the form has none.
     QString accessibleNameOf(const EntryBoxDef& b) const
     {
         return b.accessibleName.isEmpty() ? b.adjustmentLabel : b.accessibleName;
     }
+
+    // How the examiner finds the box on the paper: the caption printed over
+    // its area, or its accessible name where the area has none.
+    QString paperNameOf(const EntryBoxDef& b) const
+    {
+        return b.area.caption.isEmpty() ? accessibleNameOf(b) : b.area.caption;
+    }
+
+    // The box with this index, or nullptr when the form has none.
 
     const EntryBoxDef* box(int index) const
     {

@@ -1,29 +1,120 @@
 #!/usr/bin/env bash
 # Makes the screenshots of the examiner's guide (docs/guide.md) from the real
-# programs of a build folder, under a virtual X server, on a small invented
-# office (bench_make_office --small: every name and number is made up).
+# programs of a build folder, under a virtual X server, as an examiner sees
+# them: in a home folder of their own, /home/examiner, with the program folder
+# ~/.local/share/formdesk/ and the Form 8710-1 data in ~/Form8710, on a small
+# invented office (bench_make_office --small: every name and number is made
+# up). The home folder lies on a file system only this script sees (a mount
+# namespace of its own), so nothing of the machine's shows or changes. A print
+# scheduler of the script's own, on a socket in its work folder, offers one
+# printer that prints nowhere, so that the programs ask their paper questions;
+# the machine's printing system is left alone. A window manager (openbox)
+# frames the paper question, whose title is its message.
 # Run it again when the windows change, and look at each picture.
+# Needs root, or user namespaces (unshare --map-root-user); xvfb-run, xdotool,
+# imagemagick, sqlite3, pdftoppm and cupsd (scripts/install-deps.sh --tests),
+# and openbox.
 # Usage: docs/screenshots/make.sh [build folder]     (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+self="$here/$(basename "$0")"
 source_dir=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$source_dir/build}" && pwd)
 
-if [ "${FORMDESK_SHOTS_INSIDE:-}" != 1 ]; then
+stage_namespace() {
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
+  exec unshare --mount "${as_root[@]}" env FORMDESK_SHOTS_STAGE=home "$self" "$build"
+}
+
+# A scheduler that listens only on a socket in $1, with the printer
+# "Office_Laser" (device /dev/null) as its default.
+start_print_scheduler() {
+  local dir="$1"
+  mkdir -p "$dir"/{etc,spool,tmp,cache,run,log}
+  cat >"$dir/etc/cups-files.conf" <<EOF
+ServerRoot $dir/etc
+RequestRoot $dir/spool
+TempDir $dir/tmp
+CacheDir $dir/cache
+StateDir $dir/run
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+FileDevice Yes
+EOF
+  cat >"$dir/etc/cupsd.conf" <<EOF
+Listen $dir/cups.sock
+Browsing No
+WebInterface No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+EOF
+  /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" &
+  scheduler=$!
+  for _ in $(seq 1 50); do [ -S "$dir/cups.sock" ] && break; sleep 0.1; done
+  export CUPS_SERVER="$dir/cups.sock"
+  local ppd
+  ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt/ {print $1; exit}')
+  lpadmin -p Office_Laser -E -v file:///dev/null -m "${ppd:-raw}" 2>/dev/null
+  lpadmin -d Office_Laser
+}
+
+# The office in the examiner's folders: made elsewhere, moved in, and the
+# set-up row told where its files now are.
+move_office_in() {
+  local made="$1" program="$HOME/.local/share/formdesk" form8710="$HOME/Form8710"
+  rm -rf "$program" "$form8710"
+  mv "$made/program" "$program"
+  mv "$made/form8710" "$form8710"
+  sqlite3 "$program/SETUPTAC.MDB" \
+    "UPDATE Setup SET DataPath = '$program/', Path8710 = '$form8710/'"
+}
+
+# Title bars with room for the whole title, and nothing else.
+write_window_manager_config() {
+  cat >"$1" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme>
+    <titleLayout>L</titleLayout>
+    <font place="ActiveWindow"><name>DejaVu Sans</name><size>8</size><weight>bold</weight></font>
+    <font place="InactiveWindow"><name>DejaVu Sans</name><size>8</size><weight>bold</weight></font>
+  </theme>
+</openbox_config>
+EOF
+}
+
+stage_home() {
+  mount -t tmpfs -o mode=755 formdesk-shots /home
+  export HOME=/home/examiner USER=examiner LOGNAME=examiner
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME QT_QPA_PLATFORM
+  mkdir -p "$HOME"/{Desktop,Documents,Downloads}
+  cd "$HOME"
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  # A fresh program folder for the first start, and the office.
-  mkdir "$work/fresh"
-  "$build/tools/lay_out_data_files" "$source_dir/data" "$work/fresh" >/dev/null
-  "$build/bench/bench_make_office" --small "$work/office" >/dev/null
+  scheduler=""
+  trap '[ -z "$scheduler" ] || kill "$scheduler"; rm -rf "$work"' EXIT
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  unset QT_QPA_PLATFORM
-  FORMDESK_SHOTS_INSIDE=1 WORK="$work" xvfb-run -a -s '-screen 0 1280x960x24' "$0" "$build"
-  exit
-fi
+  start_print_scheduler "$work/cups"
+  write_window_manager_config "$work/openbox.xml"
+  "$build/tools/lay_out_data_files" "$source_dir/data" "$HOME/.local/share/formdesk" >/dev/null
+  "$build/bench/bench_make_office" --small "$work/office" >/dev/null
+  FORMDESK_SHOTS_STAGE=screen WORK="$work" \
+    xvfb-run -a -n $((200 + RANDOM % 300)) -s '-screen 0 1280x960x24' "$self" "$build"
+}
+
+case "${FORMDESK_SHOTS_STAGE:-}" in
+  "") stage_namespace ;;
+  home) stage_home; exit ;;
+  screen) ;;
+esac
 
 varnick="$build/bin/varnick"
+solbray="$build/bin/solbray"
+folder="$HOME/.local/share/formdesk"
 shot() { import -window root "$here/$1.png"; }
 # A part of the screen: name, then width x height + left + top.
 shot_part() { import -window root -crop "$2" +repage "$here/$1.png"; }
@@ -37,24 +128,38 @@ visible() {
   return 1
 }
 click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.4; }
+double_click() { xdotool mousemove --sync "$1" "$2" click --repeat 2 1; sleep 0.4; }
 type_into() { click "$1" "$2"; xdotool type --delay 10 "$3"; }
 menu() { click "$1" 7; click "$(($1 + 40))" "$2"; }
-answer() { xdotool windowfocus --sync "$(visible "$1")" key Return; sleep 0.5; }
+answer() { xdotool windowfocus --sync "$(visible "$1")" key "${2:-Return}"; sleep 0.5; }
+ended() {
+  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill "$1"
+}
 
-# The first start on a fresh program folder: the splash, then the set-up dialog.
-"$varnick" --program-folder "$WORK/fresh" & pid=$!
+# The first start: the splash, then the set-up window; its Exit ends Varnick.
+"$varnick" --program-folder "$folder" & pid=$!
 visible Ostrevel >/dev/null
 sleep 0.5
 shot_part 01-splash 600x430+70+50
 setup=$(visible Set-up)
 sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$setup")"
+type_into $((X + 60)) $((Y + 40)) "Desert Air Examiners"
+type_into $((X + 60)) $((Y + 77)) "520-555-0143"
 shot_window 02-setup "$setup"
-kill $pid
+click $((X + 20)) $((Y + 6)) # Exit
+sleep 0.5
+shot_window 11-restart "$(visible "Restart program in normal way.")"
+answer "Restart program in normal way."
+ended $pid
+
+move_office_in "$WORK/office"
 
 # The office: a new form filled from an application, then saved.
-"$varnick" --program-folder "$WORK/office/program" & pid=$!
+"$varnick" --program-folder "$folder" & pid=$!
 visible "Form 8060-4" >/dev/null
-sleep 1
+sleep 5                    # the list of applications is read behind the window
 click 1231 93              # the picker's list
 sleep 0.5
 shot_part 03-picker 1280x330+0+0
@@ -70,8 +175,9 @@ type_into 836 283 "GRN"
 type_into 929 286 "F"
 type_into 655 378 "PRIVATE PILOT"
 type_into 650 474 "AIRPLANE SINGLE ENGINE LAND"
-type_into 728 764 "John A Doe"
-type_into 1089 723 "DPE-2231"
+type_into 728 757 "Doe, John A"
+type_into 1089 716 "DPE-2231-SW"
+type_into 1089 783 "06-30-2027"
 shot 04-filled
 menu 20 50                 # File > Save Form
 type_into 433 154 "Cessna 172S"
@@ -102,17 +208,72 @@ shot 08-export
 xdotool key Escape
 sleep 0.5
 
-# The activity summary.
+# Check Form on a new form for an applicant too young, with empty boxes; the
+# message moved down so that the marked boxes show.
+menu 20 28                 # File > New Form
+click 1231 93
+sleep 0.5
+click 1048 183             # another application
+type_into 381 286 "03-02-2010"
+type_into 655 378 "PRIVATE PILOT"
+type_into 650 474 "AIRPLANE SINGLE ENGINE LAND"
+double_click 728 757       # the examiner, from the last form stored
+xdotool key End
+menu 20 116                # File > Check Form
+xdotool windowmove --sync "$(visible "Check Form")" 300 820
+sleep 0.5
+shot 12-check
+answer "Check Form"
+
+# The activity summary, and a page of it saved as a PDF file.
 menu 97 50                 # Print > Print Summary
 sleep 1
 type_into 363 222 "01-01-2005"
 type_into 499 222 "12-31-2026"
 shot_part 09-summary 760x360+280+100
+click 430 278              # Export as PDF...
+sleep 1.5
+xdotool key Return         # the proposed name, in ~/Documents
+sleep 3
+pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$(ls "$HOME"/Documents/Activity*.pdf | head -n 1)" \
+  "$here/13-summary-page"
 kill $pid
 
 # A damaged forms database: repaired at start, and the user is told.
-head -c 3000 /dev/urandom | dd of="$WORK/office/program/Varnick.MDB" bs=1 seek=5000 conv=notrunc status=none
-"$varnick" --program-folder "$WORK/office/program" & pid=$!
+head -c 3000 /dev/urandom | dd of="$folder/Varnick.MDB" bs=1 seek=5000 conv=notrunc status=none
+"$varnick" --program-folder "$folder" & pid=$!
 sleep 7
 shot_window 10-damaged "$(xdotool search --onlyvisible --name . | tail -n 1)"
+kill $pid
+
+# Solbray: a notice filled in, and its paper question before printing, in a
+# frame whose title is the question.
+"$solbray" --program-folder "$folder" & pid=$!
+visible "Form 8060-5" >/dev/null
+sleep 5
+click 466 144              # the picker's list
+click 250 228              # an application
+type_into 416 201 "88 Quail Run Road"
+type_into 416 227 "Gilroy, CA 95020"
+type_into 873 210 "PRIVATE PILOT"
+type_into 480 297 "x"      # ORAL
+type_into 300 392 "Cessna 172S N4471K"
+type_into 580 401 "12.4"
+type_into 760 401 "2.1"
+type_into 950 401 "41.3"
+type_into 430 500 "STEEP TURNS"
+xdotool key Return
+xdotool type --delay 10 "SOFT-FIELD LANDING"
+double_click 174 776       # today's date
+type_into 463 775 "Doe, John A"
+type_into 835 775 "DPE-2231-SW"
+sleep 0.5
+shot 14-solbray
+click 103 8                # Print
+visible "Place salmon colored paper in printer" >/dev/null
+openbox --config-file "$WORK/openbox.xml" >/dev/null 2>&1 & wm=$!
+sleep 2
+shot_part 15-salmon 520x220+370+320
+answer "Place salmon colored paper in printer" Escape
+kill $wm
 kill $pid

@@ -3,6 +3,8 @@
 #include "core/definition/form_definition.h"
 #include "core/platform/colors.h"
 
+#include <map>
+
 // Small helpers that keep the form definitions readable as tables.
 namespace formdesk::defs {
 
@@ -123,6 +125,15 @@ inline EntryBoxDef makeBox(const BoxRow& r)
     b.maxLength = r.maxLength;
     b.width = r.width;
     return b;
+}
+
+// Each box's paper name, for the findings of the form's checks.
+inline std::map<int, QString> paperNamesOf(const FormDefinition& d)
+{
+    std::map<int, QString> names;
+    for (const EntryBoxDef& b : d.boxes)
+        names[b.index] = d.paperNameOf(b);
+    return names;
 }
 
 // How each form prints; defined beside its definition.

@@ -37,7 +37,7 @@ std::vector<EntryBoxDef> boxes8060_4()
         {10, "AppSex", 1, EmptyStores::Nothing, need, toBox(11), RT, "S",
          area(700, 761, 230, 293, "SEX"), twipsRect(10740, 3810, 405, 375), Border::No, 1, fixed(300)},
         {11, "AppNation", 45, EmptyStores::Nothing, need, toBox(12), RT, "Nation",
-         area(762, 1022, 230, 293, "NATIONALITY"), twipsRect(11565, 3795, 1065, 420), Border::No, 45, sheetMinusLeft(800)},
+         area(762, 1022, 230, 293, "VI. NATIONALITY"), twipsRect(11565, 3795, 1065, 420), Border::No, 45, sheetMinusLeft(800)},
         {12, "AuthPriv", 50, EmptyStores::Nothing, need, toBox(13), LT, "IX",
          area(97, 1022, 330, 394, "IX. PRIVILEGES"), twipsRect(2280, 5160, 7005, 420), Border::Yes, 50, sheetMinusLeftMargin()},
         {13, "AppRatings", 255, EmptyStores::Nothing, need, newLine(), LT, "XII",
@@ -258,6 +258,7 @@ FormDefinition build8060_4()
     d.detailsPanel = {true, 13.8, false};
     d.applicationImport = import8060_4();
     d.checks = checks8060_4();
+    d.checks.boxNames = paperNamesOf(d);
     d.splashTitle = QStringLiteral("Form 8060-4 Temporary Airman Certificate");
     d.setupDialog = SetupDialogKind::EditsOfficeSettings;
     d.start = StartVariant::ThroughSetupDialog;

@@ -189,6 +189,7 @@ FormDefinition build8060_5()
     d.detailsPanel = {false, 13.5, true};
     d.applicationImport = import8060_5();
     d.checks = checks8060_5();
+    d.checks.boxNames = paperNamesOf(d);
     d.splashTitle = QStringLiteral("Form 8060-5 Notice of Disapproval");
     d.setupDialog = SetupDialogKind::ShowsOfficeSettings;
     d.start = StartVariant::MainWindowFirst;

@@ -11,8 +11,8 @@ warning="Data folder without shared file locks"
 
 skip() { echo "skipped: $*"; exit 77; }
 [ -c /dev/fuse ] || skip "this machine has no /dev/fuse"
-command -v bindfs >/dev/null || skip "bindfs is not installed (scripts/install-deps.sh installs it)"
-command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed (scripts/install-deps.sh)"; exit 1; }
+command -v bindfs >/dev/null || skip "bindfs is not installed (scripts/install-deps.sh --tests installs it)"
+command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed (scripts/install-deps.sh --tests)"; exit 1; }
 
 source "$(dirname "$0")/program_folder.sh"
 share="$folder/share" mounted="$folder/mounted"

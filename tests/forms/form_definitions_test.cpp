@@ -1,5 +1,8 @@
 #include "forms/forms.h"
 
+#include <QFile>
+#include <QStringList>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,38 @@ TEST(FormDefinitions, TheApplicationImportNamesBoxesOfTheFormAndTicksInOrder)
         EXPECT_TRUE(increasing(def.aircraftWords));
         EXPECT_LE(static_cast<int>(def.marksIssuanceCheckBoxes) * 2,
                   static_cast<int>(form->checkBoxes.size()));
+    }
+}
+
+QStringList printedTexts(const QString& drawing)
+{
+    initFormPictures();
+    QFile file(drawing);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    QXmlStreamReader svg(&file);
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QLatin1String("text"))
+            texts << svg.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    return texts;
+}
+
+// The findings and the screen readers name a box by its area's caption: that
+// caption is printed on the form's face, word for word.
+TEST(FormDefinitions, EveryAreaCaptionIsPrintedOnTheForm)
+{
+    for (const FormDefinition* form : {&form8060_4(), &form8060_5()}) {
+        SCOPED_TRACE(form->programName.toStdString());
+        const QStringList printed = printedTexts(form->front.resource);
+        ASSERT_FALSE(printed.isEmpty()) << form->front.resource.toStdString();
+        for (const EntryBoxDef& b : form->boxes) {
+            if (!b.area.caption.isEmpty()) {
+                EXPECT_TRUE(printed.contains(b.area.caption))
+                    << "box " << b.index << ": " << b.area.caption.toStdString();
+            }
+        }
+        EXPECT_FALSE(form->paperNameOf(*form->box(4)).isEmpty());
     }
 }
 

@@ -15,10 +15,13 @@
 namespace formdesk::test {
 namespace {
 
-const QString kEmpty18 = "Empty: box 18 (a complete certificate needs them).";
-const QString kTooYoung = "Age 16 on the date of issuance (boxes 5, 16): the private pilot "
-                          "certificate (box 12) needs 17 (14 CFR 61.103).";
-const QString kNoAreas = "Empty: box 13 (the areas to be examined again upon reapplication).";
+const QString kEmpty18 = "Empty (a complete certificate needs them): EXAMINER'S DESIGNATION NO. "
+                         "OR INSPECTOR'S REG. NO.";
+const QString kTooYoung = "Age 16 on the date of issuance (DATE OF BIRTH, X. DATE OF ISSUANCE): "
+                          "the private pilot certificate (IX. PRIVILEGES) needs 17 (14 CFR "
+                          "61.103).";
+const QString kNoAreas = "Empty (the areas to be examined again upon reapplication): UPON "
+                         "REAPPLICATION YOU WILL BE REEXAMINED ON THE FOLLOWING.";
 
 enum Choice { PrintAnyway = 0, GoBack = 1 };
 
