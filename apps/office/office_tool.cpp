@@ -128,6 +128,13 @@ const Command* commandNamed(const QString& name)
 
 int runOfficeTool(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    // Before any message could repeat an argument.
+    try {
+        requireNoPassword(arguments);
+    } catch (const ToolFailure& failure) {
+        err << QStringLiteral("formdesk-office: %1\n").arg(failure.message());
+        return failure.exitCode();
+    }
     const QString first = arguments.value(0);
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
         out << toolHelp();
