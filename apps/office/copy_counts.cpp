@@ -2,10 +2,10 @@
 
 #include "apps/office/server_session.h"
 #include "apps/office/tool_failure.h"
+#include "core/db/database.h"
 #include "core/db/pg_connection.h"
 #include "core/db/sql_identifier.h"
 #include "core/db/sqlite_connection.h"
-#include "core/platform/program_folder.h"
 
 #include <QTextStream>
 

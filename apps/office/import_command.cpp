@@ -99,7 +99,8 @@ void refuseHeldWork(const PgConnection& server)
     QStringList held;
     for (const auto& [fileName, table] : work) {
         const qint64 rows = numberOf(
-            server, QStringLiteral("SELECT pg_catalog.count(*) FROM %1").arg(tableOf(fileName, table)));
+            server,
+            QStringLiteral("SELECT pg_catalog.count(*) FROM %1").arg(tableOf(fileName, table)));
         if (rows > 0)
             held << QStringLiteral("%1 in %2 %3").arg(rows).arg(fileName, table);
     }

@@ -23,27 +23,26 @@ OfficeObjects officeObjects(const PgConnection& server, const QString& role)
     const QString schemas = serverArray(officeSchemas());
     const QStringList rows = firstColumn(
         server,
-        QStringLiteral(
-            "SELECT 'schema ' || n.nspname || E'\\t' || coalesce(n.nspacl::text, '') "
-            "FROM pg_catalog.pg_namespace n WHERE n.nspname = ANY($1::text[]) "
-            "OR n.nspname = 'public' "
-            "UNION ALL "
-            "SELECT CASE c.relkind WHEN 'r' THEN 'table ' WHEN 'p' THEN 'table ' "
-            "WHEN 'i' THEN 'index ' WHEN 'S' THEN 'sequence ' WHEN 'v' THEN 'view ' "
-            "ELSE 'relation ' END || n.nspname || '.' || c.relname "
-            "|| E'\\t' || coalesce(c.relacl::text, '') "
-            "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-            "ON n.oid = c.relnamespace WHERE n.nspname = ANY($1::text[]) "
-            "UNION ALL "
-            "SELECT 'group role ' || rolname || E'\\t' FROM pg_catalog.pg_roles "
-            "WHERE rolname = $2 "
-            "UNION ALL "
-            "SELECT 'default ' || pg_catalog.split_part(setting, '=', 1) || E'\\t' || "
-            "pg_catalog.substr(setting, pg_catalog.strpos(setting, '=') + 1) "
-            "FROM pg_catalog.pg_db_role_setting s "
-            "JOIN pg_catalog.pg_database d ON d.oid = s.setdatabase "
-            "CROSS JOIN LATERAL pg_catalog.unnest(s.setconfig) AS setting "
-            "WHERE d.datname = pg_catalog.current_database() AND s.setrole = 0"),
+        QStringLiteral("SELECT 'schema ' || n.nspname || E'\\t' || coalesce(n.nspacl::text, '') "
+                       "FROM pg_catalog.pg_namespace n WHERE n.nspname = ANY($1::text[]) "
+                       "OR n.nspname = 'public' "
+                       "UNION ALL "
+                       "SELECT CASE c.relkind WHEN 'r' THEN 'table ' WHEN 'p' THEN 'table ' "
+                       "WHEN 'i' THEN 'index ' WHEN 'S' THEN 'sequence ' WHEN 'v' THEN 'view ' "
+                       "ELSE 'relation ' END || n.nspname || '.' || c.relname "
+                       "|| E'\\t' || coalesce(c.relacl::text, '') "
+                       "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                       "ON n.oid = c.relnamespace WHERE n.nspname = ANY($1::text[]) "
+                       "UNION ALL "
+                       "SELECT 'group role ' || rolname || E'\\t' FROM pg_catalog.pg_roles "
+                       "WHERE rolname = $2 "
+                       "UNION ALL "
+                       "SELECT 'default ' || pg_catalog.split_part(setting, '=', 1) || E'\\t' || "
+                       "pg_catalog.substr(setting, pg_catalog.strpos(setting, '=') + 1) "
+                       "FROM pg_catalog.pg_db_role_setting s "
+                       "JOIN pg_catalog.pg_database d ON d.oid = s.setdatabase "
+                       "CROSS JOIN LATERAL pg_catalog.unnest(s.setconfig) AS setting "
+                       "WHERE d.datname = pg_catalog.current_database() AND s.setrole = 0"),
         {schemas, role});
     OfficeObjects objects;
     for (const QString& row : rows)
@@ -53,7 +52,9 @@ OfficeObjects officeObjects(const PgConnection& server, const QString& role)
 
 void makeRole(const PgConnection& server, const QString& role)
 {
-    if (numberOf(server, QStringLiteral("SELECT pg_catalog.count(*) FROM pg_catalog.pg_roles WHERE rolname = $1"),
+    if (numberOf(server,
+                 QStringLiteral(
+                     "SELECT pg_catalog.count(*) FROM pg_catalog.pg_roles WHERE rolname = $1"),
                  {role}) == 0)
         server.run(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quoteIdentifier(role)));
 }

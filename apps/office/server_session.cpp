@@ -38,7 +38,8 @@ QString withToolSessionSettings(const QString& uri)
         }
     }
     options = (options + QLatin1Char(' ') + kSessionOptions).trimmed();
-    parameters << QStringLiteral("options=") + QString::fromLatin1(QUrl::toPercentEncoding(options));
+    parameters << QStringLiteral("options=") +
+                      QString::fromLatin1(QUrl::toPercentEncoding(options));
     return (question < 0 ? uri : uri.left(question)) + QLatin1Char('?') +
            parameters.join(QLatin1Char('&'));
 }

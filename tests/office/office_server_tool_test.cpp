@@ -373,9 +373,9 @@ void plantFunctions(const TestServerDatabase& server, const QString& planter)
                          "'SELECT pg_catalog.nextval(''public.planted_calls''); SELECT $1::text'"),
           QStringLiteral("setval(text, bigint, boolean) RETURNS bigint LANGUAGE sql AS "
                          "'SELECT pg_catalog.nextval(''public.planted_calls''); SELECT $2'")})
-        EXPECT_EQ(refusalAs(server.uri(), planter,
-                            QStringLiteral("CREATE FUNCTION public.") + function),
-                  "");
+        EXPECT_EQ(
+            refusalAs(server.uri(), planter, QStringLiteral("CREATE FUNCTION public.") + function),
+            "");
 }
 
 TEST_F(OfficeServerTool, FunctionsPlantedInPublicNeverRunInImportOrExport)
@@ -383,7 +383,8 @@ TEST_F(OfficeServerTool, FunctionsPlantedInPublicNeverRunInImportOrExport)
     ASSERT_EQ(init().exitCode, 0);
     // A database whose defaults were lost: the tool's own sessions still
     // look in the server's catalog only.
-    server_->execute(QStringLiteral("ALTER DATABASE \"%1\" RESET search_path").arg(server_->name()));
+    server_->execute(
+        QStringLiteral("ALTER DATABASE \"%1\" RESET search_path").arg(server_->name()));
     const QString planter = QStringLiteral("planter_of_") + server_->name();
     plantFunctions(*server_, planter);
     ASSERT_EQ(refusalAs(server_->uri(), planter,
@@ -431,7 +432,9 @@ TEST_F(OfficeServerTool, InitSetsTheDatabasesDefaultsClosesPublicAndKeysTheCommi
         "INSERT INTO formdesk.commits (token) VALUES ('8f1c1d4e-3d4b-4a51-9d67-0c6f4a8e2b11') "
         "ON CONFLICT (token) DO NOTHING");
     EXPECT_EQ(later.run(settle + "; " + settle), "");
-    EXPECT_EQ(server_->column("SELECT count(*) FROM formdesk.commits"), QStringList{"1"});
+    EXPECT_EQ(server_->column("SELECT count(*) FROM formdesk.commits WHERE token = "
+                              "'8f1c1d4e-3d4b-4a51-9d67-0c6f4a8e2b11'"),
+              QStringList{"1"});
     EXPECT_TRUE(init().out.contains("nothing changed"));
 }
 
@@ -455,8 +458,9 @@ TEST_P(ExportFailingPartway, LeavesNoFilesAndNeverReadsOutsideItsSnapshot)
     ASSERT_EQ(runOfficeTool({"import", server_->uri(), source.path()}).exitCode, 0);
     QTemporaryDir target;
     const QString laptop = target.filePath("laptop");
-    if (GetParam().folderExists)
+    if (GetParam().folderExists) {
         ASSERT_TRUE(QDir().mkdir(laptop));
+    }
     // The last file's table waits behind a lock of another session.
     Session other(server_->uri());
     ASSERT_EQ(other.run("BEGIN; LOCK TABLE setuptac.\"Setup\" IN ACCESS EXCLUSIVE MODE"), "");
@@ -491,8 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExportFailure{"statementCanceled", false,
                       [](const TestServerDatabase& server) {
                           server.column("SELECT pg_cancel_backend(pid) FROM pg_stat_activity "
-                                         "WHERE datname = current_database() AND "
-                                         "wait_event_type = 'Lock'");
+                                        "WHERE datname = current_database() AND "
+                                        "wait_event_type = 'Lock'");
                       }}),
     [](const auto& each) { return std::string(each.param.name); });
 
@@ -527,8 +531,9 @@ TEST_F(OfficeServerTool, ImportOpensTheFoldersFilesOnlyForReading)
     source.exec("Varnick.MDB", "INSERT INTO Certificates (AppName) VALUES ('JOHN Q DOE')");
     ToolRun run;
 
-    const QStringList written = filesWrittenWhile(
-        source.path(), [&] { run = runOfficeTool({"import", server_->uri(), source.path()}); });
+    const QStringList written = filesWrittenWhile(source.path(), [&] {
+        run = runOfficeTool({"import", server_->uri(), source.path()});
+    });
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(written.join(' ').toStdString(), "");

@@ -40,6 +40,47 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// Who may open a file: its mode and group.
+struct FileAccess {
+    mode_t mode = 0;
+    gid_t group = 0;
+    bool operator==(const FileAccess&) const = default;
+};
+
+FileAccess accessOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {static_cast<mode_t>(status.st_mode & 07777), status.st_gid};
+}
+
+bool giveAccess(const QString& path, const FileAccess& access)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), static_cast<uid_t>(-1), access.group) == 0 &&
+           ::chmod(name.constData(), access.mode) == 0;
+}
+
+// A group of the user's other than their own: any group for the
+// administrator, else one of their other groups, else their own.
+gid_t sharedGroup()
+{
+    if (::geteuid() == 0)
+        return 4242;
+    gid_t groups[64];
+    const int count = ::getgroups(64, groups);
+    for (int i = 0; i < count; ++i)
+        if (groups[i] != ::getegid())
+            return groups[i];
+    return ::getegid();
+}
+
+void PrintTo(const FileAccess& access, std::ostream* out)
+{
+    *out << "mode " << std::oct << access.mode << std::dec << " group " << access.group;
+}
+
 class DataFileConversion : public ::testing::Test {
 protected:
     QString copyOf(const QString& sample, const QString& name = {})
@@ -60,6 +101,9 @@ TEST_F(DataFileConversion, EveryRowOfEveryOldFileComesOver)
         const QString sample = test::officeSample(name);
         ASSERT_FALSE(sample.isEmpty());
         const QString path = test::copySample(sample, folder.path());
+        // The office's desks share the file through its group.
+        const FileAccess shared{0660, sharedGroup()};
+        ASSERT_TRUE(giveAccess(path, shared));
         std::map<QString, Rows> old;
         {
             const auto access = Database::open(path);
@@ -71,10 +115,10 @@ TEST_F(DataFileConversion, EveryRowOfEveryOldFileComesOver)
         EXPECT_TRUE(done.keptAs.startsWith(path + QStringLiteral(".access-")))
             << done.keptAs.toStdString();
         EXPECT_EQ(test::readBytes(done.keptAs), test::readBytes(sample));
-        // Both hold personal data: readable by their owner only.
-        for (const QString& file : {done.keptAs, path})
-            EXPECT_EQ(QFile::permissions(file) & 0x0077, QFile::Permissions())
-                << file.toStdString();
+        // The new file opens for every desk the old one opened for; the old
+        // bytes kept beside it, for their owner only.
+        EXPECT_EQ(accessOf(path), shared);
+        EXPECT_EQ(QFile::permissions(done.keptAs) & 0x0077, QFile::Permissions());
         EXPECT_EQ(filesIn(folder.path()), (QStringList{name, QFileInfo(done.keptAs).fileName()}));
 
         const auto converted = Database::openDataFile(path);
@@ -299,6 +343,39 @@ TEST_F(DataFileConversion, TheNameOpensAFileAtEveryMomentOfTheReplacement)
     EXPECT_EQ(QFile::permissions(done.keptAs) & 0x0077, QFile::Permissions());
     EXPECT_FALSE(isAccessFile(path));
     EXPECT_EQ(filesIn(dir.path()), (QStringList{"Varnick.MDB", QFileInfo(done.keptAs).fileName()}));
+    // Nothing is written under a name of its own in the shared folder but
+    // the lock and the kept copy: the new file is built in a folder of its
+    // owner's only (QTemporaryDir makes it 0700), gone again afterwards.
+    QStringList madeHere;
+    for (const QString& event : seen)
+        if (event.startsWith("created "))
+            madeHere << event.mid(8);
+    madeHere.sort();
+    ASSERT_EQ(madeHere.size(), 3) << madeHere.join(", ").toStdString();
+    EXPECT_TRUE(madeHere[0].startsWith(".converting-")) << madeHere[0].toStdString();
+    EXPECT_EQ(madeHere.mid(1),
+              (QStringList{QFileInfo(done.keptAs).fileName(), "Varnick.MDB.converting"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// A link planted under the lock's name leads nowhere: the conversion never
+// opens what it points to, and converts nothing.
+TEST_F(DataFileConversion, ALinkUnderTheLocksNameIsNotFollowed)
+{
+    const QString path = copyOf(QStringLiteral("Solbray.MDB"));
+    const QByteArray before = test::readBytes(path);
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    test::writeBytes(victim, "someone else's");
+    ASSERT_TRUE(QFile::link(victim, path + ".converting"));
+
+    EXPECT_THROW(convertDataFile(path), DbError);
+
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_EQ(test::readBytes(victim), "someone else's");
+    EXPECT_TRUE(QFileInfo(path + ".converting").isSymLink());
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"Solbray.MDB", "Solbray.MDB.converting"}));
 }
 
 // Two desks converting one file at once: the one that comes second finds the
