@@ -358,8 +358,8 @@ qint64 plantedCalls(const TestServerDatabase& server)
 }
 
 // Functions planted in public by a role that may create there, each a
-// closer match than the server's own for the values the tool passes
-// (quote_ident of a name, setval of a text): in a session that looks in
+// closer match than the server's own for the values passed (quote_ident of a
+// name, setval of a text, a text || a name): in a session that looks in
 // public they would run as the administrator.
 void plantFunctions(const TestServerDatabase& server, const QString& planter)
 {
@@ -368,17 +368,21 @@ void plantFunctions(const TestServerDatabase& server, const QString& planter)
                                   "CREATE ROLE \"%1\"; "
                                   "GRANT CREATE ON SCHEMA public TO \"%1\"")
                        .arg(planter));
-    for (const QString& function :
-         {QStringLiteral("quote_ident(name) RETURNS text LANGUAGE sql AS "
-                         "'SELECT pg_catalog.nextval(''public.planted_calls''); SELECT $1::text'"),
-          QStringLiteral("setval(text, bigint, boolean) RETURNS bigint LANGUAGE sql AS "
-                         "'SELECT pg_catalog.nextval(''public.planted_calls''); SELECT $2'")})
-        EXPECT_EQ(
-            refusalAs(server.uri(), planter, QStringLiteral("CREATE FUNCTION public.") + function),
-            "");
+    const QString counted = QStringLiteral("LANGUAGE sql AS 'SELECT "
+                                           "pg_catalog.nextval(''public.planted_calls''); ");
+    for (const QString& statement :
+         {QStringLiteral("CREATE FUNCTION public.quote_ident(name) RETURNS text ") + counted +
+              "SELECT $1::text'",
+          QStringLiteral("CREATE FUNCTION public.setval(text, bigint, boolean) RETURNS bigint ") +
+              counted + "SELECT $2'",
+          QStringLiteral("CREATE FUNCTION public.cat(text, name) RETURNS text ") + counted +
+              "SELECT pg_catalog.textcat($1, $2::text)'",
+          QStringLiteral("CREATE OPERATOR public.|| (LEFTARG = text, RIGHTARG = name, "
+                         "FUNCTION = public.cat)")})
+        EXPECT_EQ(refusalAs(server.uri(), planter, statement), "");
 }
 
-TEST_F(OfficeServerTool, FunctionsPlantedInPublicNeverRunInImportOrExport)
+TEST_F(OfficeServerTool, FunctionsPlantedInPublicNeverRunInTheToolsSessions)
 {
     ASSERT_EQ(init().exitCode, 0);
     // A database whose defaults were lost: the tool's own sessions still
@@ -388,19 +392,22 @@ TEST_F(OfficeServerTool, FunctionsPlantedInPublicNeverRunInImportOrExport)
     const QString planter = QStringLiteral("planter_of_") + server_->name();
     plantFunctions(*server_, planter);
     ASSERT_EQ(refusalAs(server_->uri(), planter,
-                        "SELECT quote_ident('x'::name), setval('x'::text, 1::bigint, false)"),
+                        "SELECT quote_ident('x'::name), setval('x'::text, 1::bigint, false), "
+                        "'x' || 'y'::name"),
               "");
-    ASSERT_EQ(plantedCalls(*server_), 2) << "the planted functions would not run anyway";
+    ASSERT_EQ(plantedCalls(*server_), 3) << "the planted functions would not run anyway";
     TemporaryProgramFolder source;
     source.exec("Varnick.MDB", "INSERT INTO Certificates (AppName) VALUES ('JOHN Q DOE')");
     QTemporaryDir target;
 
+    const ToolRun again = init();
     const ToolRun imported = runOfficeTool({"import", server_->uri(), source.path(), "--replace"});
     const ToolRun exported = runOfficeTool({"export", server_->uri(), target.filePath("laptop")});
 
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
-    EXPECT_EQ(plantedCalls(*server_), 2);
+    EXPECT_EQ(plantedCalls(*server_), 3);
 }
 
 TEST_F(OfficeServerTool, InitSetsTheDatabasesDefaultsClosesPublicAndKeysTheCommitTokens)
