@@ -8,6 +8,7 @@
 #include "core/db/delivered_schemas.h"
 #include "core/db/office_server.h"
 #include "core/db/pg_connection.h"
+#include "core/platform/disk_sync.h"
 #include "data/datafiles.h"
 
 #include <QDir>
@@ -78,6 +79,7 @@ void moveIntoPlace(const QTemporaryDir& staging, const QString& folder)
         }
         moved << target;
     }
+    syncToDisk(folder);
 }
 
 // Reads the office from one snapshot into files staged in `staging`.

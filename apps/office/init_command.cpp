@@ -176,6 +176,7 @@ void initOffice(const QString& uri, const QString& role, QTextStream& out)
 {
     const auto server = connectToServer(uri);
     PgTransaction transaction(*server, QString());
+    setToolTimeLimits(*server);
     const OfficeObjects before = officeObjects(*server, role);
     for (const QString& statement : serverOfficeStatements())
         server->run(statement);

@@ -37,6 +37,10 @@ QString withToolSessionSettings(const QString& uri)
                 parameters << parameter;
         }
     }
+    // The URI's options take the place of those libpq would read from the
+    // environment: these go with them.
+    if (options.isEmpty())
+        options = qEnvironmentVariable("PGOPTIONS");
     options = (options + QLatin1Char(' ') + kSessionOptions).trimmed();
     parameters << QStringLiteral("options=") +
                       QString::fromLatin1(QUrl::toPercentEncoding(options));
