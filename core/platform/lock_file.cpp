@@ -33,6 +33,29 @@ bool lockAlone(int descriptor)
     return ::fcntl(descriptor, F_OFD_SETLK, &whole) == 0;
 }
 
+// Opens the lock file, made new when missing; -1 (errno set) when it cannot.
+// Never a link planted under the name, nor a pipe that would keep the open
+// waiting. Writable by the folder's group: a write lock needs a descriptor
+// open for writing, and a lock file another user's program left behind is
+// taken over.
+int openLockFile(const QByteArray& name)
+{
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    constexpr mode_t kMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH;
+    const int made = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, kMode);
+    if (made >= 0) {
+        ::fchmod(made, kMode); // whatever the umask took away
+        return made;
+    }
+    return errno == EEXIST ? ::open(name.constData(), kFlags) : -1;
+}
+
+bool isPlainFile(int descriptor)
+{
+    struct stat opened {};
+    return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode);
+}
+
 } // namespace
 
 LockFile::Outcome LockFile::take(const QString& path, std::unique_ptr<LockFile>& lock)
@@ -41,24 +64,13 @@ LockFile::Outcome LockFile::take(const QString& path, std::unique_ptr<LockFile>&
     // A few rounds, for the moment in which another program removes the
     // file between our failed creation and our opening of it.
     for (int round = 0; round < 3; ++round) {
-        // Never a link planted under the name, nor a pipe that would keep the
-        // open waiting. Writable by the folder's group: a write lock needs a
-        // descriptor open for writing, and a lock file another user's program
-        // left behind is taken over.
-        constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        constexpr mode_t kMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH;
-        int descriptor = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, kMode);
-        if (descriptor >= 0)
-            ::fchmod(descriptor, kMode); // whatever the umask took away
-        else if (errno == EEXIST)
-            descriptor = ::open(name.constData(), kFlags);
+        const int descriptor = openLockFile(name);
         if (descriptor < 0) {
             if (errno == ENOENT)
                 continue;
             return Outcome::CannotBeMade;
         }
-        struct stat opened {};
-        if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (!isPlainFile(descriptor)) {
             ::close(descriptor);
             return Outcome::CannotBeMade;
         }

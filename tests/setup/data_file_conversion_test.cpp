@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -359,23 +360,43 @@ TEST_F(DataFileConversion, TheNameOpensAFileAtEveryMomentOfTheReplacement)
               QStringList());
 }
 
-// A link planted under the lock's name leads nowhere: the conversion never
-// opens what it points to, and converts nothing.
-TEST_F(DataFileConversion, ALinkUnderTheLocksNameIsNotFollowed)
+// What is planted under the lock's name is never opened as a lock: a link
+// (what it points to is left alone) or a pipe (whose opening would wait for
+// a writer). Nothing is converted.
+TEST_F(DataFileConversion, NothingPlantedUnderTheLocksNameIsTakenForIt)
 {
-    const QString path = copyOf(QStringLiteral("Solbray.MDB"));
-    const QByteArray before = test::readBytes(path);
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.filePath("victim");
     test::writeBytes(victim, "someone else's");
-    ASSERT_TRUE(QFile::link(victim, path + ".converting"));
+    const struct {
+        const char* name;
+        std::function<bool(const QString& lockName)> plant;
+        bool isLink;
+    } cases[] = {
+        {"a link", [&](const QString& lockName) { return QFile::link(victim, lockName); }, true},
+        {"a pipe",
+         [](const QString& lockName) {
+             return ::mkfifo(QFile::encodeName(lockName).constData(), 0600) == 0;
+         },
+         false},
+    };
+    for (const auto& [name, plant, isLink] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        const QString path = test::copySample(test::officeSample("Solbray.MDB"), folder.path());
+        const QByteArray before = test::readBytes(path);
+        ASSERT_TRUE(plant(path + ".converting"));
 
-    EXPECT_THROW(convertDataFile(path), DbError);
+        EXPECT_THROW(convertDataFile(path), DbError);
 
-    EXPECT_EQ(test::readBytes(path), before);
-    EXPECT_EQ(test::readBytes(victim), "someone else's");
-    EXPECT_TRUE(QFileInfo(path + ".converting").isSymLink());
-    EXPECT_EQ(filesIn(dir.path()), (QStringList{"Solbray.MDB", "Solbray.MDB.converting"}));
+        EXPECT_EQ(test::readBytes(path), before);
+        EXPECT_EQ(test::readBytes(victim), "someone else's");
+        EXPECT_EQ(QFileInfo(path + ".converting").isSymLink(), isLink);
+        EXPECT_EQ(
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"Solbray.MDB", "Solbray.MDB.converting"}));
+    }
 }
 
 // Two desks converting one file at once: the one that comes second finds the
