@@ -1,5 +1,6 @@
 #include "data/datafiles.h"
 
+#include "core/platform/disk_sync.h"
 #include "core/platform/program_folder.h"
 
 #include <QDir>
@@ -47,12 +48,17 @@ bool createDatabaseFromSql(const QString& target, const QString& sql, QString* e
         return false;
     }
     QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
-    if (!QFile::rename(building, target)) {
+    // On the disk before the rename (a power loss never leaves the name on an
+    // empty file), and the rename after it.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!syncToDisk(building) || !QFile::rename(building, target)) {
         QFile::remove(building);
         if (error)
             *error = QStringLiteral("%1: cannot be written").arg(target);
         return false;
     }
+    syncToDisk(folder);
+    syncToDisk(QFileInfo(folder).absolutePath());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/db/database.h"
 #include "core/db/pg_connection.h"
 #include "core/db/sql_identifier.h"
+#include "core/db/sqlite_connection.h"
 
 #include <QTextStream>
 
@@ -17,16 +18,25 @@ QString rowsText(qint64 rows)
     return rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
 }
 
+qint64 rowsInFile(const SqliteConnection& file, const QString& table)
+{
+    SqliteStatement count(file,
+                          QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)));
+    return count.next() ? count.integer(0) : 0;
+}
+
 } // namespace
 
 void requireSameCounts(const PgConnection& server, const QString& schema, const QString& sqliteFile,
                        const CopiedFile& copied)
 {
-    const auto file = Database::open(sqliteFile);
+    // Read only: an import's source is an office's own data file.
+    const auto file = SqliteConnection::open(resolveCaseInsensitive(sqliteFile),
+                                             SqliteConnection::Access::ReadOnly);
     for (const TableCount& table : copied.tables) {
-        const qint64 inFile = file->openTable(table.table)->recordCount();
+        const qint64 inFile = rowsInFile(*file, table.table);
         const qint64 onServer =
-            numberOf(server, QStringLiteral("SELECT count(*) FROM %1.%2")
+            numberOf(server, QStringLiteral("SELECT pg_catalog.count(*) FROM %1.%2")
                                  .arg(quoteIdentifier(schema), quoteIdentifier(table.table)));
         if (inFile != onServer || table.rows != onServer)
             throw ToolFailure(QStringLiteral("The rows of %1 table %2 differ after copying: %3 in "

@@ -80,8 +80,8 @@ QStringList officeTables(const PgConnection& server)
     for (const QString& fileName : serverOfficeFiles())
         schemas << serverSchemaFor(fileName);
     return firstColumn(server,
-                       QStringLiteral("SELECT quote_ident(schemaname) || '.' || "
-                                      "quote_ident(tablename) FROM pg_tables "
+                       QStringLiteral("SELECT pg_catalog.quote_ident(schemaname) || '.' || "
+                                      "pg_catalog.quote_ident(tablename) FROM pg_catalog.pg_tables "
                                       "WHERE schemaname = ANY($1::text[]) ORDER BY 1"),
                        {serverArray(schemas)});
 }
@@ -99,7 +99,8 @@ void refuseHeldWork(const PgConnection& server)
     QStringList held;
     for (const auto& [fileName, table] : work) {
         const qint64 rows = numberOf(
-            server, QStringLiteral("SELECT count(*) FROM %1").arg(tableOf(fileName, table)));
+            server,
+            QStringLiteral("SELECT pg_catalog.count(*) FROM %1").arg(tableOf(fileName, table)));
         if (rows > 0)
             held << QStringLiteral("%1 in %2 %3").arg(rows).arg(fileName, table);
     }
@@ -108,6 +109,27 @@ void refuseHeldWork(const PgConnection& server)
                                          "imported. To replace them with the folder's files, "
                                          "run import again with --replace.")
                               .arg(server.serverName(), held.join(QLatin1String(", "))));
+}
+
+// Locks every office table before anything of them is read: the desks read
+// on, but no desk's save runs until the import is over, so that none draws a
+// key the import then inserts, or stores an edit the import replaces
+// unseen.
+void lockOfficeTables(const PgConnection& server, const QStringList& tables)
+{
+    if (tables.isEmpty())
+        return;
+    try {
+        server.run(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE")
+                       .arg(tables.join(QLatin1String(", "))));
+    } catch (const DbError& error) {
+        if (error.number() != dberr::Locked)
+            throw;
+        throw ToolFailure(QStringLiteral("A desk kept the office's tables on %1 busy: nothing was "
+                                         "imported. Run import again when the desks are not "
+                                         "saving (%2).")
+                              .arg(server.serverName(), error.description()));
+    }
 }
 
 } // namespace
@@ -122,9 +144,12 @@ void importOffice(const QString& uri, const QString& folder, bool replace, QText
 
     const auto server = connectToServer(uri);
     PgTransaction transaction(*server, QString());
+    setToolTimeLimits(*server);
     requireOfficeLaidOut(*server);
+    const QStringList tables = officeTables(*server);
+    lockOfficeTables(*server, tables);
     if (replace) {
-        for (const QString& table : officeTables(*server))
+        for (const QString& table : tables)
             server->run(QStringLiteral("DELETE FROM %1").arg(table));
     } else {
         refuseHeldWork(*server);

@@ -31,6 +31,9 @@ const std::vector<Command>& commands()
              "group role (NOLOGIN) that may read, add, change and delete the office's rows\n"
              "but never change a table. A desk's login role is made a member of it:\n"
              "  CREATE ROLE desk1 LOGIN IN ROLE formdesk_desk;\n"
+             "Sets the database's defaults, which every session starts with: search_path =\n"
+             "pg_catalog, pg_temp, at most 10 seconds idle in a transaction and 5 waiting\n"
+             "for a lock; and takes CREATE on the schema public back from every role.\n"
              "All in one transaction. Running it again changes nothing and says so.\n"
              "\n"
              "  --role NAME   the group role (default formdesk_desk)\n"),
@@ -49,7 +52,8 @@ const std::vector<Command>& commands()
              "Brings the office files of the data folder FOLDER (Varnick.MDB, Solbray.MDB,\n"
              "8060Sum.MDB, SETUPTAC.MDB, those it holds) onto the server in one transaction,\n"
              "and compares the rows of every table afterwards. An Access file of the old\n"
-             "programs is converted from a copy; the folder's files are only read.\n"
+             "programs is converted from a copy; the folder's files are only read. The\n"
+             "office's tables are locked first: the desks' saves wait for the import.\n"
              "A server that already holds forms or log rows is refused.\n"
              "\n"
              "  --replace     empty every office table first, in the same transaction\n"),
@@ -128,6 +132,13 @@ const Command* commandNamed(const QString& name)
 
 int runOfficeTool(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    // Before any message could repeat an argument.
+    try {
+        requireNoPassword(arguments);
+    } catch (const ToolFailure& failure) {
+        err << QStringLiteral("formdesk-office: %1\n").arg(failure.message());
+        return failure.exitCode();
+    }
     const QString first = arguments.value(0);
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
         out << toolHelp();

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -151,28 +151,24 @@ std::vector<ConvertedTable> copyAll(const AccessFile& source, SqliteConnection& 
     return tables;
 }
 
-// Builds the new file beside the old one and returns its name.
+// Builds the new file inside `work`, a folder of its owner's only in the data
+// folder, so that nobody can put a link where it is built; returns its
+// name.
 QString buildConverted(const AccessFile& source, const QString& path, const QString& ownSchema,
-                       std::vector<ConvertedTable>& tables)
+                       const QTemporaryDir& work, std::vector<ConvertedTable>& tables)
 {
-    QTemporaryFile file(path + QStringLiteral(".converting-XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
+    if (!work.isValid())
         throw conversionFailure(path, QStringLiteral("no new file can be written in its folder."));
-    const QString built = file.fileName();
-    file.close();
+    const QString built = work.filePath(QFileInfo(path).fileName());
     try {
         tables = copyAll(source, *SqliteConnection::create(built), ownSchema);
     } catch (const DbError& error) {
-        QFile::remove(built);
-        QFile::remove(built + QStringLiteral("-journal"));
         throw conversionFailure(path, error.description(), error.number());
     }
-    QFile::setPermissions(built, QFile::ReadOwner | QFile::WriteOwner);
-    if (!syncToDisk(built)) {
-        QFile::remove(built);
+    // It opens for every desk the old one opened for.
+    takeAccessOf(path, built);
+    if (!syncToDisk(built))
         throw conversionFailure(path, QStringLiteral("the new file could not be written."));
-    }
     return built;
 }
 
@@ -240,22 +236,19 @@ AccessConversion convertAccessFile(const QString& asked, const QString& ownSchem
         result.convertedElsewhere = true;
         return result;
     }
+    // Whatever stays in it is removed with it, also when the conversion fails.
+    const QTemporaryDir work(QFileInfo(path).absolutePath() +
+                             QStringLiteral("/.converting-XXXXXX"));
     QString built;
     {
         // The old file is closed again before it is replaced.
         const std::shared_ptr<AccessFile> source = AccessFile::open(path);
-        built = buildConverted(*source, path, ownSchema, result.tables);
+        built = buildConverted(*source, path, ownSchema, work, result.tables);
     }
-    try {
-        result.keptAs = keepOldFile(path);
-    } catch (const DbError&) {
-        QFile::remove(built);
-        throw;
-    }
+    result.keptAs = keepOldFile(path);
     // One rename puts the new file in the old one's place: every moment
     // the name opens one of them.
     if (::rename(QFile::encodeName(built).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(built);
         QFile::remove(result.keptAs);
         throw conversionFailure(path, QStringLiteral("the new file could not take its name."));
     }

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace formdesk {
@@ -59,14 +59,17 @@ QByteArray readFileStart(const QString& path, int length)
     return bytes;
 }
 
-bool syncToDisk(const QString& path)
+void takeAccessOf(const QString& original, const QString& made)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
+    struct stat old {};
+    const QByteArray from = QFile::encodeName(original);
+    const QByteArray to = QFile::encodeName(made);
+    if (::stat(from.constData(), &old) != 0)
+        return;
+    ::chmod(to.constData(), old.st_mode & 07777);
+    if (::chown(to.constData(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Not a member of that group: the file keeps the user's own.
+    }
 }
 
 void requireExistingFile(const QString& path)

@@ -331,9 +331,21 @@ QStringList serverTablesFor(const QString& sqliteSql, const QString& schema)
 QStringList serverBookkeepingStatements()
 {
     const QString schema = quoteIdentifier(QLatin1String(kBookkeepingSchema));
+    // A lost COMMIT is settled by inserting its token again (ON CONFLICT
+    // (token)): a table made without its key gets one.
     return {QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema),
             QStringLiteral("CREATE TABLE IF NOT EXISTS %1.commits (token uuid PRIMARY KEY, "
-                           "committed_at timestamptz NOT NULL DEFAULT now())")
+                           "committed_at timestamptz NOT NULL DEFAULT pg_catalog.now())")
+                .arg(schema),
+            QStringLiteral(
+                "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_index i "
+                "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid "
+                "AND a.attnum = i.indkey[0] "
+                "WHERE i.indrelid = '%1.commits'::pg_catalog.regclass AND i.indisunique "
+                "AND i.indimmediate AND i.indnkeyatts = 1 AND i.indpred IS NULL "
+                "AND i.indexprs IS NULL AND a.attname = 'token') "
+                "THEN ALTER TABLE %1.commits ADD CONSTRAINT commits_token_key UNIQUE (token); "
+                "END IF; END$$")
                 .arg(schema)};
 }
 
@@ -448,8 +460,8 @@ int copyTableToServer(const SqliteConnection& file, const QString& name, const P
             insertBatch(server, table, copied, values);
     }
     insertBatch(server, table, copied, values);
-    server.run(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), "
-                              "coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
+    server.run(QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence($1, $2), "
+                              "coalesce((SELECT pg_catalog.max(%1) FROM %2), 0) + 1, false)")
                    .arg(quoteIdentifier(table.keyColumn()), table.quotedName()),
                {table.quotedName(), table.keyColumn()});
     return rows;

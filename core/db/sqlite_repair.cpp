@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <chrono>
@@ -20,7 +21,6 @@
 #include <optional>
 #include <set>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -473,10 +473,10 @@ quint32 bigEndianAt(const QByteArray& bytes, qint64 offset)
     return qFromBigEndian<quint32>(bytes.constData() + offset);
 }
 
-sqlite3_file* mainFileOf(const SqliteConnection& connection)
+sqlite3_file* mainFileOf(sqlite3* handle)
 {
     sqlite3_file* file = nullptr;
-    sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file);
     return file && file->pMethods ? file : nullptr;
 }
 
@@ -496,7 +496,7 @@ bool waitFor(const std::function<bool()>& take)
 // `connection`, which holds the lock.
 std::optional<quint32> changeCounterOf(const SqliteConnection& connection)
 {
-    sqlite3_file* file = mainFileOf(connection);
+    sqlite3_file* file = mainFileOf(connection.handle());
     QByteArray counter(4, '\0');
     if (!file || file->pMethods->xRead(file, counter.data(), 4, kChangeCounterOffset) != SQLITE_OK)
         return std::nullopt;
@@ -602,17 +602,26 @@ std::vector<RepairReport::ByteRange> unreadableParts(const SqliteConnection& sou
 // The damaged file taken for writing: other programs read it, none writes it
 // until the lock is let go. Its bytes are read through SQLite's own handle:
 // a descriptor of ours closed on the file would drop the locks that other
-// connections of this program hold on it.
+// connections of this program hold on it. The handle runs no statement:
+// SQLite reads nothing of the file, and plays no journal back, before the
+// locks are held.
 class HeldFile {
 public:
     // The write lock needs the file open for writing.
     explicit HeldFile(const QString& path)
-        : connection_(SqliteConnection::open(path, SqliteConnection::Access::ReadWrite)),
-          file_(mainFileOf(*connection_))
     {
+        const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+        if (sqlite3_open_v2(name.constData(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            return;
+        file_ = mainFileOf(handle_);
         held_ = file_ && waitFor([this] { return take() != SQLITE_BUSY; }) && refused_ == 0;
     }
-    ~HeldFile() { release(); }
+    ~HeldFile()
+    {
+        release();
+        sqlite3_close_v2(handle_);
+    }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
@@ -654,8 +663,8 @@ private:
         return rc;
     }
 
-    std::shared_ptr<SqliteConnection> connection_;
-    sqlite3_file* file_;
+    sqlite3* handle_ = nullptr;
+    sqlite3_file* file_ = nullptr;
     int refused_ = 0;
     bool held_ = false;
 };
@@ -674,7 +683,8 @@ struct Source {
     }
 };
 
-std::unique_ptr<Source> openSource(const QString& keptCopy, const QByteArray& bytes)
+std::unique_ptr<Source> openSource(const QString& keptCopy, const QByteArray& bytes,
+                                   const QTemporaryDir& work)
 {
     auto source = std::make_unique<Source>();
     source->connection = SqliteConnection::open(keptCopy, SqliteConnection::Access::ReadOnly);
@@ -684,7 +694,7 @@ std::unique_ptr<Source> openSource(const QString& keptCopy, const QByteArray& by
     }
     if (!startsAsSqlite(bytes))
         return nullptr;
-    source->mended = keptCopy + QStringLiteral("-mended");
+    source->mended = work.filePath(QStringLiteral("mended"));
     for (const int pageSize : {4096, 1024, 512, 2048, 8192, 16384, 32768, 65536}) {
         source->connection.reset();
         QFile::remove(source->mended);
@@ -711,15 +721,11 @@ bool isIntact(const QString& file)
     }
 }
 
-// Builds the new file beside the damaged one; empty when it cannot.
-QString buildRepairedFile(const QString& path, const Source& source, RepairReport& report)
+// Builds the new file in `work`; empty when it cannot.
+QString buildRepairedFile(const QString& path, const Source& source, const QTemporaryDir& work,
+                          RepairReport& report)
 {
-    QTemporaryFile file(path + QStringLiteral(".rebuilding-XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return {};
-    const QString rebuilt = file.fileName();
-    file.close();
+    const QString rebuilt = work.filePath(QFileInfo(path).fileName());
     try {
         rebuild(*source.connection, *SqliteConnection::create(rebuilt), source.schema,
                 deliveredEntries(path), report);
@@ -783,21 +789,6 @@ void moveJournals(const QString& from, const QString& to)
             QFile::setPermissions(to + QLatin1String(suffix), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// The new file takes the old one's permissions and group, so that the other
-// desks' users may still write it.
-void takeAccessOf(const QString& original, const QString& rebuilt)
-{
-    struct stat old {};
-    const QByteArray from = QFile::encodeName(original);
-    const QByteArray to = QFile::encodeName(rebuilt);
-    if (::stat(from.constData(), &old) != 0)
-        return;
-    ::chmod(to.constData(), old.st_mode & 07777);
-    if (::chown(to.constData(), static_cast<uid_t>(-1), old.st_gid) != 0) {
-        // Not a member of that group: the file keeps the user's own.
-    }
-}
-
 // Only for a file SQLite cannot open at all, after every program has closed
 // it: the rebuilt file takes its name.
 bool replaceUnderName(const QString& rebuilt, const QString& path, const QString& keptCopy)
@@ -837,9 +828,6 @@ enum class Round { Over, Again };
 
 Round repairOnce(const QString& path, const ReplaceConsent& mayReplace, RepairReport& report)
 {
-    // Read before SQLite opens the file: it would play a journal left by a
-    // crash back, or remove one it cannot use.
-    const QByteArray journal = readFileOrNothing(path + QStringLiteral("-journal"));
     std::optional<HeldFile> held;
     std::optional<QByteArray> bytes;
     try {
@@ -848,6 +836,16 @@ Round repairOnce(const QString& path, const ReplaceConsent& mayReplace, RepairRe
     } catch (const DbError&) {
     }
     if (!bytes)
+        return Round::Over;
+    // Read now that no other program can be writing the file: a journal
+    // there now was left by a crash; one another desk had while it saved went
+    // before this program got the lock.
+    const QByteArray journal = readFileOrNothing(path + QStringLiteral("-journal"));
+    // The repair's own files are made in a folder of its owner's only, so
+    // that nobody can put a link where one is written; the rebuilt file
+    // leaves it by one rename.
+    const QTemporaryDir work(folderOf(path) + QStringLiteral("/.repairing-XXXXXX"));
+    if (!work.isValid())
         return Round::Over;
     const QString copy = keptCopyName(path, QStringLiteral("damaged"));
     if (!writeForOwnerOnly(copy, *bytes) || !keepOnDisk(copy)) {
@@ -858,9 +856,9 @@ Round repairOnce(const QString& path, const ReplaceConsent& mayReplace, RepairRe
     if (startsAsSqlite(*bytes) && isIntact(copy)) {
         // Another program repaired it while this one waited.
         report.outcome = RepairReport::Outcome::AlreadyRepaired;
-    } else if (std::unique_ptr<Source> source = openSource(copy, *bytes)) {
+    } else if (std::unique_ptr<Source> source = openSource(copy, *bytes, work)) {
         report.unreadable = unreadableParts(*source->connection, *bytes);
-        rebuilt = buildRepairedFile(path, *source, report);
+        rebuilt = buildRepairedFile(path, *source, work, report);
     }
     held.reset();
     const quint32 counterSeen = bigEndianAt(*bytes, kChangeCounterOffset);

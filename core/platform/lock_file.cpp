@@ -3,7 +3,6 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +17,43 @@ bool stillNamed(int descriptor, const QByteArray& name)
 {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(descriptor, &opened) == 0 && ::stat(name.constData(), &named) == 0 &&
+    return ::fstat(descriptor, &opened) == 0 && ::lstat(name.constData(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// An open-file-description lock: NFS passes it on to the server (also with
+// local_lock=flock, which keeps flock on each machine), and it belongs to
+// this descriptor alone, so that no other descriptor of the file this
+// process closes lets go of it.
+bool lockAlone(int descriptor)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(descriptor, F_OFD_SETLK, &whole) == 0;
+}
+
+// Opens the lock file, made new when missing; -1 (errno set) when it cannot.
+// Never a link planted under the name, nor a pipe that would keep the open
+// waiting. Writable by the folder's group: a write lock needs a descriptor
+// open for writing, and a lock file another user's program left behind is
+// taken over.
+int openLockFile(const QByteArray& name)
+{
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    constexpr mode_t kMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH;
+    const int made = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, kMode);
+    if (made >= 0) {
+        ::fchmod(made, kMode); // whatever the umask took away
+        return made;
+    }
+    return errno == EEXIST ? ::open(name.constData(), kFlags) : -1;
+}
+
+bool isPlainFile(int descriptor)
+{
+    struct stat opened {};
+    return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode);
 }
 
 } // namespace
@@ -30,22 +64,20 @@ LockFile::Outcome LockFile::take(const QString& path, std::unique_ptr<LockFile>&
     // A few rounds, for the moment in which another program removes the
     // file between our failed creation and our opening of it.
     for (int round = 0; round < 3; ++round) {
-        // Readable by every desk's user: flock needs only a descriptor open
-        // for reading, so a lock another user's program left behind can be
-        // taken over.
-        int descriptor = ::open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-        if (descriptor < 0 && errno == EEXIST)
-            descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        const int descriptor = openLockFile(name);
         if (descriptor < 0) {
             if (errno == ENOENT)
                 continue;
             return Outcome::CannotBeMade;
         }
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (!isPlainFile(descriptor)) {
+            ::close(descriptor);
+            return Outcome::CannotBeMade;
+        }
+        if (!lockAlone(descriptor)) {
             const int why = errno;
             ::close(descriptor);
-            if (why == EWOULDBLOCK)
+            if (why == EAGAIN || why == EACCES)
                 return Outcome::HeldByAnother;
             return Outcome::CannotBeMade;
         }

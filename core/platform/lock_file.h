@@ -7,9 +7,9 @@ namespace formdesk {
 
 // A lock file that tells programs on every computer sharing a folder that a
 // piece of work on a file is under way. It is created new and holds a lock
-// (flock) while the work lasts; a lock file that nobody holds was left by a
-// program that ended before it could remove it, and is taken over. Removed
-// when the holder lets go.
+// (an open file description's write lock, F_OFD_SETLK) while the work lasts; a lock file that
+// nobody holds was left by a program that ended before it could remove it, and is taken over.
+// Removed when the holder lets go.
 class LockFile {
 public:
     enum class Outcome { Taken, HeldByAnother, CannotBeMade };

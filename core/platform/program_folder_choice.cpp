@@ -1,5 +1,6 @@
 #include "core/platform/program_folder_choice.h"
 
+#include "core/platform/disk_sync.h"
 #include "core/platform/program_folder.h"
 
 #include <QDir>
@@ -42,9 +43,18 @@ QString cannotMake(const QString& folder, const QString& reason)
         .arg(QDir::toNativeSeparators(folder), reason);
 }
 
+// The folder's entries and the entry naming it, on the disk.
+void syncFolder(const QString& folder)
+{
+    syncToDisk(folder);
+    syncToDisk(QFileInfo(folder).absolutePath());
+}
+
 // The files are copied into a hidden folder beside the target, which then
 // takes the target's name: an interrupted copy never leaves a folder that
-// looks laid out.
+// looks laid out. The files and the folder are on the disk before the
+// rename, so that a power loss never leaves the name on a folder whose
+// files are empty, and the rename is on the disk after it.
 QString layOut(const ProgramFolderChoice& choice, const QStringList& deliveredFiles)
 {
     const QFileInfo target(choice.folder);
@@ -60,8 +70,12 @@ QString layOut(const ProgramFolderChoice& choice, const QStringList& deliveredFi
                               QStringLiteral("%1 was not copied (%2)")
                                   .arg(delivered.fileName(), delivered.errorString()));
         QFile::setPermissions(copy, ownerOnlyFile);
+        if (!syncToDisk(copy))
+            return cannotMake(choice.folder,
+                              QStringLiteral("%1 could not be written to the disk").arg(copy));
     }
     QFile::setPermissions(building.path(), ownerOnlyFolder);
+    syncFolder(building.path());
     if (!QDir().rename(building.path(), choice.folder)) {
         // The other program, started at the same moment, laid it out first.
         if (QFileInfo(choice.folder).isDir())
@@ -69,6 +83,7 @@ QString layOut(const ProgramFolderChoice& choice, const QStringList& deliveredFi
         return cannotMake(choice.folder, QStringLiteral("it could not be named"));
     }
     building.setAutoRemove(false);
+    syncFolder(choice.folder);
     return {};
 }
 

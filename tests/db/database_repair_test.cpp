@@ -6,11 +6,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace formdesk {
 namespace {
@@ -154,6 +159,111 @@ const QString kAutoincrementSchema = QString::fromUtf8(R"sql(
         INSERT INTO "Activity" ("Examiner") SELECT printf('Examiner %060d', i) FROM n;
     DELETE FROM "Activity" WHERE "RowKey" > 290;
 )sql");
+
+// Another desk in the middle of a save, in a process of its own (the locks
+// of one process never keep each other out): its journal written, the
+// file's reserved lock held (SQLite's byte after the pending byte). Once a
+// repair is seen taking the file (its shared lock, SQLite's bytes after the
+// reserved one, between its tries), the save ends: the journal goes, the
+// lock with the process.
+pid_t saveUnderWay(const QByteArray& file, const QByteArray& journal)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t desk = ::fork();
+    if (desk == 0) {
+        const int held = ::open(file.constData(), O_RDWR);
+        struct flock reserved {};
+        reserved.l_type = F_WRLCK;
+        reserved.l_whence = SEEK_SET;
+        reserved.l_start = 0x40000001;
+        reserved.l_len = 1;
+        const int written = ::open(journal.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const char content[] = "a save in progress";
+        const bool made = ::fcntl(held, F_SETLK, &reserved) == 0 &&
+                          ::write(written, content, sizeof content) == sizeof content;
+        ::close(written);
+        const char go = made ? '1' : '0';
+        if (::write(ready[1], &go, 1) == 1 && made) {
+            for (;;) {
+                struct flock shared {};
+                shared.l_type = F_WRLCK;
+                shared.l_whence = SEEK_SET;
+                shared.l_start = 0x40000002;
+                shared.l_len = 510;
+                if (::fcntl(held, F_GETLK, &shared) == 0 && shared.l_type != F_UNLCK)
+                    break;
+                ::usleep(200);
+            }
+            ::unlink(journal.constData());
+        }
+        ::_exit(0);
+    }
+    char go = '0';
+    const bool started = desk > 0 && ::read(ready[0], &go, 1) == 1 && go == '1';
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return started ? desk : -1;
+}
+
+// A journal beside the file while another desk saves is that desk's, live:
+// only one still there once the repair holds the file is kept with the
+// damaged bytes.
+TEST(DatabaseRepair, KeepsNoJournalThatWentWhileItWaitedForTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Office.MDB"));
+    test::createDatabase(path, kSchema);
+    test::damageLeafPageOf(path, QStringLiteral("Forms"));
+    const QString journal = path + QStringLiteral("-journal");
+    const pid_t desk = saveUnderWay(QFile::encodeName(path), QFile::encodeName(journal));
+    ASSERT_GT(desk, 0);
+
+    QString kept;
+    const bool repaired = Database::repair(path, &kept);
+    ::kill(desk, SIGKILL); // in case the repair never came to the lock
+    ::waitpid(desk, nullptr, 0);
+
+    EXPECT_TRUE(repaired);
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(kept + QStringLiteral("-journal")));
+    EXPECT_EQ(filesIn(dir), (QStringList{QFileInfo(path).fileName(), QFileInfo(kept).fileName()}));
+}
+
+// The repair's own files are made in a folder of its owner's only, never
+// under a name of their own in the shared folder.
+TEST(DatabaseRepair, MakesItsWorkFilesInAFolderOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Office.MDB"));
+    test::createDatabase(path, kSchema);
+    test::damageLeafPageOf(path, QStringLiteral("Forms"));
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE);
+
+    QString kept;
+    ASSERT_TRUE(Database::repair(path, &kept));
+
+    QStringList made;
+    alignas(inotify_event) char events[65536];
+    for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            made << QString::fromLocal8Bit(event->name) +
+                        QLatin1String(event->mask & IN_ISDIR ? "/" : "");
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    // SQLite's own journal of the file, while the rebuilt pages are copied in.
+    made.removeAll(QFileInfo(path).fileName() + QStringLiteral("-journal"));
+    made.sort();
+    ASSERT_EQ(made.size(), 2) << made.join(", ").toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\.repairing-\\w+/$")).match(made[0]).hasMatch())
+        << made[0].toStdString();
+    EXPECT_EQ(made[1], QFileInfo(kept).fileName());
+}
 
 TEST(DatabaseRepair, RowIdsAnAutoincrementTableGaveOutStayGivenOut)
 {

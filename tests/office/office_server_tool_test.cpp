@@ -11,9 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace formdesk::test {
 namespace {
@@ -278,6 +283,311 @@ TEST_F(OfficeServerTool, ExportWritesDataFilesHoldingTheSameRowsAsTheImportedOne
                                    "SETUPTAC.MDB"))
         << again.err.toStdString();
     EXPECT_EQ(digestOf(QDir(laptop).filePath("Varnick.MDB")), exported);
+}
+
+// A session of the test's own on the office database, as a desk or another
+// administrator keeps one; it waits for locks and stays idle in a
+// transaction as long as the test needs.
+class Session {
+public:
+    explicit Session(const QString& uri) : connection_(PQconnectdb(uri.toUtf8().constData()))
+    {
+        EXPECT_EQ(run("SET lock_timeout = 0; SET idle_in_transaction_session_timeout = 0"), "");
+    }
+    ~Session() { PQfinish(connection_); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs statements: the server's message when one fails, or "".
+    QString run(const QString& sql)
+    {
+        send(sql);
+        return outcome();
+    }
+    // Sends statements without waiting for them.
+    void send(const QString& sql) { PQsendQuery(connection_, sql.toUtf8().constData()); }
+    // Waits for what send sent: the server's message when it failed, or "".
+    QString outcome()
+    {
+        QString failure;
+        while (PGresult* result = PQgetResult(connection_)) {
+            const ExecStatusType status = PQresultStatus(result);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && failure.isEmpty())
+                failure = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            PQclear(result);
+        }
+        return failure;
+    }
+
+private:
+    PGconn* connection_;
+};
+
+int lockWaiters(const TestServerDatabase& server)
+{
+    return server
+        .column("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                "AND wait_event_type = 'Lock'")
+        .value(0)
+        .toInt();
+}
+
+// Waits until `count` sessions of the database wait for a lock; false when
+// the tool ended first (or after minutes, so that a broken test ends).
+bool waitForLockWaiters(const TestServerDatabase& server, int count, QProcess& tool)
+{
+    tool.waitForStarted(10000);
+    for (int round = 0; round < 6000; ++round) {
+        if (lockWaiters(server) >= count)
+            return true;
+        if (tool.state() == QProcess::NotRunning || tool.waitForFinished(50))
+            return false;
+    }
+    return false;
+}
+
+// What calls the functions planted in public made. A sequence counts them:
+// it keeps its count when the transaction that called them rolls back.
+qint64 plantedCalls(const TestServerDatabase& server)
+{
+    return server
+        .column("SELECT CASE WHEN is_called THEN last_value ELSE 0 END "
+                "FROM public.planted_calls")
+        .value(0)
+        .toLongLong();
+}
+
+// Functions planted in public by a role that may create there, each a
+// closer match than the server's own for the values passed (quote_ident of a
+// name, setval of a text, a text || a name): in a session that looks in
+// public they would run as the administrator.
+void plantFunctions(const TestServerDatabase& server, const QString& planter)
+{
+    server.execute(QStringLiteral("CREATE SEQUENCE public.planted_calls; "
+                                  "GRANT USAGE ON SEQUENCE public.planted_calls TO PUBLIC; "
+                                  "CREATE ROLE \"%1\"; "
+                                  "GRANT CREATE ON SCHEMA public TO \"%1\"")
+                       .arg(planter));
+    const QString counted = QStringLiteral("LANGUAGE sql AS 'SELECT "
+                                           "pg_catalog.nextval(''public.planted_calls''); ");
+    for (const QString& statement :
+         {QStringLiteral("CREATE FUNCTION public.quote_ident(name) RETURNS text ") + counted +
+              "SELECT $1::text'",
+          QStringLiteral("CREATE FUNCTION public.setval(text, bigint, boolean) RETURNS bigint ") +
+              counted + "SELECT $2'",
+          QStringLiteral("CREATE FUNCTION public.cat(text, name) RETURNS text ") + counted +
+              "SELECT pg_catalog.textcat($1, $2::text)'",
+          QStringLiteral("CREATE OPERATOR public.|| (LEFTARG = text, RIGHTARG = name, "
+                         "FUNCTION = public.cat)")})
+        EXPECT_EQ(refusalAs(server.uri(), planter, statement), "");
+}
+
+TEST_F(OfficeServerTool, FunctionsPlantedInPublicNeverRunInTheToolsSessions)
+{
+    ASSERT_EQ(init().exitCode, 0);
+    // A database whose defaults were lost: the tool's own sessions still
+    // look in the server's catalog only.
+    server_->execute(
+        QStringLiteral("ALTER DATABASE \"%1\" RESET search_path").arg(server_->name()));
+    const QString planter = QStringLiteral("planter_of_") + server_->name();
+    plantFunctions(*server_, planter);
+    ASSERT_EQ(refusalAs(server_->uri(), planter,
+                        "SELECT quote_ident('x'::name), setval('x'::text, 1::bigint, false), "
+                        "'x' || 'y'::name"),
+              "");
+    ASSERT_EQ(plantedCalls(*server_), 3) << "the planted functions would not run anyway";
+    TemporaryProgramFolder source;
+    source.exec("Varnick.MDB", "INSERT INTO Certificates (AppName) VALUES ('JOHN Q DOE')");
+    QTemporaryDir target;
+
+    const ToolRun again = init();
+    const ToolRun imported = runOfficeTool({"import", server_->uri(), source.path(), "--replace"});
+    const ToolRun exported = runOfficeTool({"export", server_->uri(), target.filePath("laptop")});
+
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(plantedCalls(*server_), 3);
+}
+
+TEST_F(OfficeServerTool, InitSetsTheDatabasesDefaultsClosesPublicAndKeysTheCommitTokens)
+{
+    // A database made from an old template, and a token table made without its key.
+    server_->execute("GRANT CREATE ON SCHEMA public TO PUBLIC; CREATE SCHEMA formdesk; "
+                     "CREATE TABLE formdesk.commits (token uuid, committed_at timestamptz "
+                     "NOT NULL DEFAULT now())");
+
+    const ToolRun run = init();
+
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(server_->column(
+                  "SELECT pg_catalog.unnest(setconfig) FROM pg_db_role_setting s JOIN pg_database "
+                  "d ON d.oid = s.setdatabase WHERE d.datname = current_database() AND "
+                  "s.setrole = 0 ORDER BY 1"),
+              (QStringList{"idle_in_transaction_session_timeout=10s", "lock_timeout=5s",
+                           "search_path=pg_catalog, pg_temp"}));
+    for (const char* told : {"search_path = pg_catalog, pg_temp", "schema public"})
+        EXPECT_TRUE(run.out.contains(told)) << told << " not in\n" << run.out.toStdString();
+    EXPECT_EQ(server_->column("SELECT has_schema_privilege('public', 'public', 'CREATE')"),
+              QStringList{"f"});
+    // A later session starts with them: also one a pooler opens.
+    Session later(server_->uri());
+    EXPECT_EQ(later.run("DO $$BEGIN IF pg_catalog.current_setting('search_path') <> "
+                        "'pg_catalog, pg_temp' THEN RAISE 'search_path'; END IF; END$$"),
+              "");
+    const QString settle = QStringLiteral(
+        "INSERT INTO formdesk.commits (token) VALUES ('8f1c1d4e-3d4b-4a51-9d67-0c6f4a8e2b11') "
+        "ON CONFLICT (token) DO NOTHING");
+    EXPECT_EQ(later.run(settle + "; " + settle), "");
+    EXPECT_EQ(server_->column("SELECT count(*) FROM formdesk.commits WHERE token = "
+                              "'8f1c1d4e-3d4b-4a51-9d67-0c6f4a8e2b11'"),
+              QStringList{"1"});
+    EXPECT_TRUE(init().out.contains("nothing changed"));
+}
+
+struct ExportFailure {
+    const char* name;
+    bool folderExists;
+    // What makes the export fail once it has read the first files.
+    std::function<void(const TestServerDatabase&)> failIt;
+};
+
+class ExportFailingPartway : public OfficeServerTool,
+                             public ::testing::WithParamInterface<ExportFailure> {};
+
+// Whatever fails, the target holds nothing of the export, not the first
+// files, nor its staging folder; a folder it made is gone again.
+TEST_P(ExportFailingPartway, LeavesNoFilesAndNeverReadsOutsideItsSnapshot)
+{
+    ASSERT_EQ(init().exitCode, 0);
+    TemporaryProgramFolder source;
+    source.exec("Varnick.MDB", "INSERT INTO Certificates (AppName) VALUES ('JOHN Q DOE')");
+    ASSERT_EQ(runOfficeTool({"import", server_->uri(), source.path()}).exitCode, 0);
+    QTemporaryDir target;
+    const QString laptop = target.filePath("laptop");
+    if (GetParam().folderExists) {
+        ASSERT_TRUE(QDir().mkdir(laptop));
+    }
+    // The last file's table waits behind a lock of another session.
+    Session other(server_->uri());
+    ASSERT_EQ(other.run("BEGIN; LOCK TABLE setuptac.\"Setup\" IN ACCESS EXCLUSIVE MODE"), "");
+    const auto tool = startOfficeTool({"export", server_->uri(), laptop});
+    ASSERT_TRUE(waitForLockWaiters(*server_, 1, *tool)) << finishedRun(*tool).err.toStdString();
+
+    GetParam().failIt(*server_);
+    EXPECT_EQ(other.run("COMMIT"), "");
+    const ToolRun run = finishedRun(*tool);
+
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(QFileInfo::exists(laptop), GetParam().folderExists);
+    EXPECT_EQ(QDir(laptop)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .join(' ')
+                  .toStdString(),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportFailingPartway,
+    ::testing::Values(
+        // The connection ends while the export waits: it fails rather than
+        // reading the last file on a new session, outside the snapshot.
+        ExportFailure{"sessionEnded", true,
+                      [](const TestServerDatabase& server) {
+                          server.column("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                        "WHERE datname = current_database() AND "
+                                        "wait_event_type = 'Lock'");
+                      }},
+        ExportFailure{"statementCanceled", false,
+                      [](const TestServerDatabase& server) {
+                          server.column("SELECT pg_cancel_backend(pid) FROM pg_stat_activity "
+                                        "WHERE datname = current_database() AND "
+                                        "wait_event_type = 'Lock'");
+                      }}),
+    [](const auto& each) { return std::string(each.param.name); });
+
+// The names of the files in `folder` that anything opened for writing, or
+// changed, while `act` ran.
+QStringList filesWrittenWhile(const QString& folder, const std::function<void()>& act)
+{
+    const int watch = inotify_init1(IN_NONBLOCK);
+    inotify_add_watch(watch, folder.toLocal8Bit().constData(),
+                      IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE |
+                          IN_MOVED_FROM | IN_MOVED_TO);
+    act();
+    QStringList written;
+    alignas(inotify_event) char events[65536];
+    ssize_t length = 0;
+    while ((length = read(watch, events, sizeof events)) > 0) {
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            written << QString::fromLocal8Bit(event->len > 0 ? event->name : "(the folder)");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    written.removeDuplicates();
+    return written;
+}
+
+TEST_F(OfficeServerTool, ImportOpensTheFoldersFilesOnlyForReading)
+{
+    ASSERT_EQ(init().exitCode, 0);
+    TemporaryProgramFolder source;
+    source.exec("Varnick.MDB", "INSERT INTO Certificates (AppName) VALUES ('JOHN Q DOE')");
+    ToolRun run;
+
+    const QStringList written = filesWrittenWhile(source.path(), [&] {
+        run = runOfficeTool({"import", server_->uri(), source.path()});
+    });
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(written.join(' ').toStdString(), "");
+}
+
+// A desk's save under way when an import starts: the import waits for it;
+// a desk's save that comes while the import works waits for the import, and
+// then stores its form under a key of its own.
+TEST_F(OfficeServerTool, ImportWaitsForTheDesksSavesAndTheyForIt)
+{
+    const struct {
+        bool replace;
+        int exitCode;
+        QString errHas;
+        QStringList names; // the Solbray forms afterwards
+    } cases[] = {{true, 0, {}, {"FROM THE FOLDER", "SECOND FROM THE FOLDER", "LATE"}},
+                 {false, 1, "already holds", {"EARLY", "LATE"}}};
+    ASSERT_EQ(init().exitCode, 0);
+    TemporaryProgramFolder source;
+    source.exec("Solbray.MDB", "INSERT INTO Certificates (AppName) VALUES ('FROM THE FOLDER'), "
+                               "('SECOND FROM THE FOLDER')");
+    for (const auto& [replace, exitCode, errHas, names] : cases) {
+        server_->execute("DELETE FROM solbray.\"Certificates\"; SELECT setval(pg_get_serial_"
+                         "sequence('solbray.\"Certificates\"', 'RowKey'), 1, false)");
+        Session early(server_->uri());
+        Session late(server_->uri());
+        ASSERT_EQ(early.run("BEGIN; INSERT INTO solbray.\"Certificates\" (\"AppName\") "
+                            "VALUES ('EARLY')"),
+                  "");
+        QStringList arguments{"import", server_->uri(), source.path()};
+        if (replace)
+            arguments << "--replace";
+        const auto tool = startOfficeTool(arguments);
+        ASSERT_TRUE(waitForLockWaiters(*server_, 1, *tool)) << finishedRun(*tool).err.toStdString();
+        late.send("INSERT INTO solbray.\"Certificates\" (\"AppName\") VALUES ('LATE')");
+        ASSERT_TRUE(waitForLockWaiters(*server_, 2, *tool)) << finishedRun(*tool).err.toStdString();
+
+        EXPECT_EQ(early.run("COMMIT"), "");
+        const ToolRun run = finishedRun(*tool);
+
+        EXPECT_EQ(run.exitCode, exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(errHas)) << run.err.toStdString();
+        EXPECT_EQ(late.outcome(), "");
+        EXPECT_EQ(server_->column("SELECT \"AppName\" FROM solbray.\"Certificates\" ORDER BY "
+                                  "\"RowKey\""),
+                  names);
+    }
 }
 
 } // namespace

@@ -5,10 +5,15 @@
 
 namespace formdesk::test {
 
-ToolRun runOfficeTool(const QStringList& arguments)
+std::unique_ptr<QProcess> startOfficeTool(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(FORMDESK_OFFICE_TOOL), arguments);
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral(FORMDESK_OFFICE_TOOL), arguments);
+    return process;
+}
+
+ToolRun finishedRun(QProcess& process)
+{
     ToolRun run;
     if (!process.waitForStarted(10000) || !process.waitForFinished(120000)) {
         process.kill();
@@ -20,6 +25,11 @@ ToolRun runOfficeTool(const QStringList& arguments)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+ToolRun runOfficeTool(const QStringList& arguments)
+{
+    return finishedRun(*startOfficeTool(arguments));
 }
 
 QString refusalAs(const QString& uri, const QString& role, const QString& sql)

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QProcess;
 
 namespace formdesk::test {
 
@@ -12,6 +15,11 @@ struct ToolRun {
     QString err;
 };
 ToolRun runOfficeTool(const QStringList& arguments);
+
+// The tool started and left running, for a test that acts on the server
+// while the tool works; finishedRun waits for its end.
+std::unique_ptr<QProcess> startOfficeTool(const QStringList& arguments);
+ToolRun finishedRun(QProcess& process);
 
 // Runs `sql` on the server `uri` names as `role` (SET ROLE); the server's
 // message when it refuses, or an empty text.

@@ -78,6 +78,7 @@ TEST_P(OfficeToolPassword, IsRefusedPointingToPgpassAndServiceFile)
     EXPECT_TRUE(run.err.contains("~/.pgpass")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("pg_service.conf")) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("s3cret")) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("s3cret")) << run.out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"import", "postgres://office-server/office?password=s3cret", "/tmp"}},
         PasswordCase{"exportUserInfo", {"export", "postgresql://a:s3cret@/office", "/tmp/x"}},
         PasswordCase{"deskParameter",
-                     {"desk", "postgresql:///office?sslmode=require&password=s3cret", "/tmp"}}),
+                     {"desk", "postgresql:///office?sslmode=require&password=s3cret", "/tmp"}},
+        PasswordCase{"encodedParameter", {"init", "postgresql:///office?pass%77ord=s3cret"}},
+        PasswordCase{"conninfoWords", {"init", "host=office-server password=s3cret dbname=x"}},
+        PasswordCase{"conninfoQuoted",
+                     {"export", "host=office-server password = 's3cret word'", "/tmp/x"}},
+        PasswordCase{"operandsSwapped",
+                     {"import", "/tmp", "postgresql://admin:s3cret@office-server/office"}},
+        PasswordCase{"unknownOption",
+                     {"init", "postgresql:///office", "--uri=postgresql://a:s3cret@h/office"}},
+        PasswordCase{"roleValue", {"init", "postgresql:///office", "--role", "password=s3cret"}},
+        PasswordCase{"inPlaceOfTheCommand", {"postgresql://admin:s3cret@office-server/office"}}),
     [](const auto& each) { return std::string(each.param.name); });
 
 struct DeskCase {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -40,6 +41,47 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// Who may open a file: its mode and group.
+struct FileAccess {
+    mode_t mode = 0;
+    gid_t group = 0;
+    bool operator==(const FileAccess&) const = default;
+};
+
+FileAccess accessOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {static_cast<mode_t>(status.st_mode & 07777), status.st_gid};
+}
+
+bool giveAccess(const QString& path, const FileAccess& access)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), static_cast<uid_t>(-1), access.group) == 0 &&
+           ::chmod(name.constData(), access.mode) == 0;
+}
+
+// A group of the user's other than their own: any group for the
+// administrator, else one of their other groups, else their own.
+gid_t sharedGroup()
+{
+    if (::geteuid() == 0)
+        return 4242;
+    gid_t groups[64];
+    const int count = ::getgroups(64, groups);
+    for (int i = 0; i < count; ++i)
+        if (groups[i] != ::getegid())
+            return groups[i];
+    return ::getegid();
+}
+
+void PrintTo(const FileAccess& access, std::ostream* out)
+{
+    *out << "mode " << std::oct << access.mode << std::dec << " group " << access.group;
+}
+
 class DataFileConversion : public ::testing::Test {
 protected:
     QString copyOf(const QString& sample, const QString& name = {})
@@ -60,6 +102,9 @@ TEST_F(DataFileConversion, EveryRowOfEveryOldFileComesOver)
         const QString sample = test::officeSample(name);
         ASSERT_FALSE(sample.isEmpty());
         const QString path = test::copySample(sample, folder.path());
+        // The office's desks share the file through its group.
+        const FileAccess shared{0660, sharedGroup()};
+        ASSERT_TRUE(giveAccess(path, shared));
         std::map<QString, Rows> old;
         {
             const auto access = Database::open(path);
@@ -71,10 +116,10 @@ TEST_F(DataFileConversion, EveryRowOfEveryOldFileComesOver)
         EXPECT_TRUE(done.keptAs.startsWith(path + QStringLiteral(".access-")))
             << done.keptAs.toStdString();
         EXPECT_EQ(test::readBytes(done.keptAs), test::readBytes(sample));
-        // Both hold personal data: readable by their owner only.
-        for (const QString& file : {done.keptAs, path})
-            EXPECT_EQ(QFile::permissions(file) & 0x0077, QFile::Permissions())
-                << file.toStdString();
+        // The new file opens for every desk the old one opened for; the old
+        // bytes kept beside it, for their owner only.
+        EXPECT_EQ(accessOf(path), shared);
+        EXPECT_EQ(QFile::permissions(done.keptAs) & 0x0077, QFile::Permissions());
         EXPECT_EQ(filesIn(folder.path()), (QStringList{name, QFileInfo(done.keptAs).fileName()}));
 
         const auto converted = Database::openDataFile(path);
@@ -299,6 +344,59 @@ TEST_F(DataFileConversion, TheNameOpensAFileAtEveryMomentOfTheReplacement)
     EXPECT_EQ(QFile::permissions(done.keptAs) & 0x0077, QFile::Permissions());
     EXPECT_FALSE(isAccessFile(path));
     EXPECT_EQ(filesIn(dir.path()), (QStringList{"Varnick.MDB", QFileInfo(done.keptAs).fileName()}));
+    // Nothing is written under a name of its own in the shared folder but
+    // the lock and the kept copy: the new file is built in a folder of its
+    // owner's only (QTemporaryDir makes it 0700), gone again afterwards.
+    QStringList madeHere;
+    for (const QString& event : seen)
+        if (event.startsWith("created "))
+            madeHere << event.mid(8);
+    madeHere.sort();
+    ASSERT_EQ(madeHere.size(), 3) << madeHere.join(", ").toStdString();
+    EXPECT_TRUE(madeHere[0].startsWith(".converting-")) << madeHere[0].toStdString();
+    EXPECT_EQ(madeHere.mid(1),
+              (QStringList{QFileInfo(done.keptAs).fileName(), "Varnick.MDB.converting"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// What is planted under the lock's name is never opened as a lock: a link
+// (what it points to is left alone) or a pipe (whose opening would wait for
+// a writer). Nothing is converted.
+TEST_F(DataFileConversion, NothingPlantedUnderTheLocksNameIsTakenForIt)
+{
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    test::writeBytes(victim, "someone else's");
+    const struct {
+        const char* name;
+        std::function<bool(const QString& lockName)> plant;
+        bool isLink;
+    } cases[] = {
+        {"a link", [&](const QString& lockName) { return QFile::link(victim, lockName); }, true},
+        {"a pipe",
+         [](const QString& lockName) {
+             return ::mkfifo(QFile::encodeName(lockName).constData(), 0600) == 0;
+         },
+         false},
+    };
+    for (const auto& [name, plant, isLink] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        const QString path = test::copySample(test::officeSample("Solbray.MDB"), folder.path());
+        const QByteArray before = test::readBytes(path);
+        ASSERT_TRUE(plant(path + ".converting"));
+
+        EXPECT_THROW(convertDataFile(path), DbError);
+
+        EXPECT_EQ(test::readBytes(path), before);
+        EXPECT_EQ(test::readBytes(victim), "someone else's");
+        EXPECT_EQ(QFileInfo(path + ".converting").isSymLink(), isLink);
+        EXPECT_EQ(
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"Solbray.MDB", "Solbray.MDB.converting"}));
+    }
 }
 
 // Two desks converting one file at once: the one that comes second finds the
