@@ -15,34 +15,15 @@ tests="$1"
 default_queue=FormDeskTestPDF
 chosen_queue=FormDeskTestPDF2
 
-skip() { echo "skipped: $*"; exit 77; }
-running() { lpstat -r 2>/dev/null | grep -q "is running"; }
+source "$(dirname "$0")/cups_queues.sh"
 completed() { lpstat -W completed -o "$1" 2>/dev/null | grep -c "^$1-" || true; }
 pending() { lpstat -o "$1" 2>/dev/null | grep -c "^$1-" || true; }
 
-command -v lpstat >/dev/null && [ -x /usr/sbin/cupsd ] || skip "CUPS (cups, cups-client) is not installed"
+start_scheduler
+make_pdf_queue "$default_queue"
+make_pdf_queue "$chosen_queue"
+out=$(pdf_folder)
 
-if ! running; then
-  [ "$(id -u)" -eq 0 ] || skip "the CUPS scheduler is not running and only root may start it"
-  /usr/sbin/cupsd
-  for _ in $(seq 1 50); do running && break; sleep 0.2; done
-  running || { echo "the CUPS scheduler did not start"; exit 1; }
-fi
-
-for queue in "$default_queue" "$chosen_queue"; do
-  if ! lpstat -p "$queue" >/dev/null 2>&1; then
-    [ "$(id -u)" -eq 0 ] || skip "the queue $queue is missing and only root may make it"
-    ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt/ {print $1; exit}')
-    [ -n "$ppd" ] || skip "the cups-pdf driver (printer-driver-cups-pdf) is not installed"
-    lpadmin -p "$queue" -E -v cups-pdf:/ -m "$ppd" 2>/dev/null
-  fi
-done
-
-home=$(getent passwd "$(id -un)" | cut -d: -f6)
-out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
-out=${out:-'${HOME}/PDF'}
-out=${out//'${HOME}'/$home}
-out=${out//'${USER}'/$(id -un)}
 marker=$(mktemp)
 trap 'rm -f "$marker"' EXIT
 sleep 1 # files written from now on are newer than the marker
