@@ -11,6 +11,7 @@
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -216,6 +217,27 @@ TEST_P(ChosenPrinter, ThePreviewShowsThePagesThatPrintSendsAndPrintsThem)
     runCommand(*d.window, "PrintPreview");
     ASSERT_NE(d.preview(), nullptr);
     EXPECT_EQ(d.preview()->pageCount(), d.form.back ? 2 : 1);
+}
+
+// With Check Before Printing on, the preview's Print asks the checks first,
+// and Go back prints nothing.
+TEST_P(ChosenPrinter, ThePreviewsPrintAsksTheChecksBeforePrinting)
+{
+    Desk d(*GetParam());
+    QAction* checks = actionOf(*d.window, "CheckBeforePrinting");
+    if (!checks->isChecked())
+        checks->trigger();
+    runCommand(*d.window, "PrintPreview");
+    ASSERT_NE(d.preview(), nullptr);
+    ExpectedMessage findings{QString(), "Before printing", Buttons::Ok, Icon::Warning};
+    findings.checkText = false; // the findings of a form with only a name
+    findings.choices = {"Print anyway", "Go back"};
+    findings.chosen = 1;
+    findings.leavesByDefault = true;
+    d.messages.expect(findings);
+    clickButton(*d.preview(), "PreviewPrint");
+    EXPECT_TRUE(d.messages.scriptDone());
+    EXPECT_TRUE(d.printers.jobs().empty());
 }
 
 // Print Summary's preview: as many pages as Continue prints, and its Print
