@@ -242,9 +242,14 @@ TEST_P(ChosenPrinter, ThePreviewsPrintAsksTheChecksBeforePrinting)
 
 // Print Summary's preview: as many pages as Continue prints, and its Print
 // is Continue.
-TEST(SummaryPreview, ShowsThePagesContinuePrintsAndPrintsThem)
+class SummaryPreview : public ::testing::Test {
+protected:
+    void SetUp() override { forgetChoices(); }
+    void TearDown() override { forgetChoices(); }
+};
+
+TEST_F(SummaryPreview, ShowsThePagesContinuePrintsAndPrintsThem)
 {
-    forgetChoices();
     Desk d(form8060_4());
     for (int n = 1; n <= 16; ++n)
         d.folder.exec("8060Sum.MDB",
@@ -267,7 +272,6 @@ TEST(SummaryPreview, ShowsThePagesContinuePrintsAndPrintsThem)
     for (const RecordingPrinters::Job& job : d.printers.jobs())
         EXPECT_EQ(job.printer, "Tray 2");
     EXPECT_FALSE(partOf<QWidget>(*d.window, "SSPanel1").isVisible()); // printed
-    forgetChoices();
 }
 
 } // namespace
