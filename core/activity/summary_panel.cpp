@@ -47,7 +47,7 @@ bool listsBefore(const QString& a, const QString& b)
 
 SummaryPanel::SummaryPanel(QWidget* window) : QFrame(window)
 {
-    // A row taller than the old panel, for the print preview.
+    // One row of buttons taller than the panel of old, for "Print Preview".
     makeRaisedPanel(*this, QStringLiteral("SSPanel1"), {4296, 1644, 4500, 3651});
     setAccessibleName(QStringLiteral("Print Summary"));
     setAutoFillBackground(true);

@@ -13,8 +13,8 @@ namespace formdesk {
 // (`Combo2`, chosen from the list or typed), the span of exam dates From
 // (`Text4(0)`) and To (`Text4(1)`), typed freely, and the buttons Continue
 // (`Command3D2(0)`), Cancel (`Command3D2(1)`), "Export as PDF..."
-// (`Command3D2(2)`) and "Print Preview" (`Command3D2(3)`). Hidden until opened; the buttons only
-// tell, the summary decides what happens.
+// (`Command3D2(2)`) and "Print Preview" (`Command3D2(3)`). Hidden until
+// opened; the buttons only tell, the summary decides what happens.
 class SummaryPanel : public QFrame {
     Q_OBJECT
 public:
