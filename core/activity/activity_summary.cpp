@@ -11,6 +11,7 @@
 #include "core/platform/program_folder.h"
 #include "core/platform/texts.h"
 #include "core/printing/print_jobs.h"
+#include "core/printing/print_preview.h"
 
 namespace formdesk {
 
@@ -44,6 +45,7 @@ ActivitySummary::ActivitySummary(QWidget* window, const DetailsPanel& details,
     connect(panel_, &SummaryPanel::continueClicked, this, &ActivitySummary::printSelection);
     connect(panel_, &SummaryPanel::exportClicked, this, &ActivitySummary::exportSelection);
     connect(panel_, &SummaryPanel::cancelClicked, panel_, &QWidget::hide);
+    connect(panel_, &SummaryPanel::previewClicked, this, &ActivitySummary::previewSelection);
 }
 
 ActivitySummary::~ActivitySummary() = default;
@@ -138,18 +140,18 @@ void ActivitySummary::printSelection()
     if (!tests || tests->empty())
         return;
     const ReportHeading head = heading();
-    const std::optional<QString> printer = output_.defaultPrinterOr([&] {
+    const std::optional<TargetPrinter> printer = output_.printerOr([&] {
         if (saveReport(*tests, head))
             panel_->hide();
     });
     if (!printer)
         return;
-    const auto lines = [this](const QString& text) { return details_.examinationLines(text); };
+    const ExaminationLines lines = examinationLines();
     const int pages = reportPageCount(tests->size());
     for (int page = 1; page <= pages; ++page) {
         const QString job =
             QStringLiteral("%1, page %2 of %3").arg(kReportTitle).arg(page).arg(pages);
-        if (!output_.print(*printer, job, [&](PrintSurface& surface) {
+        if (!output_.print(printer->name, job, [&](PrintSurface& surface) {
                 printReportPage(surface, *tests, page, head, lines);
             }))
             return;
@@ -172,10 +174,28 @@ bool ActivitySummary::saveReport(const std::vector<LoggedTest>& tests, const Rep
     const QString name = QStringLiteral("Activity log %1 %2 to %3")
                              .arg(panel_->examiner(), formatDate(*readDate(head.from, today)),
                                   formatDate(*readDate(head.to, today)));
-    const auto lines = [this](const QString& text) { return details_.examinationLines(text); };
     return output_.savePdf(name, kReportTitle, [&](PrintSurface& surface) {
-        printReport(surface, tests, head, lines);
+        printReport(surface, tests, head, examinationLines());
     });
+}
+
+// The pages Continue prints, before paper; the preview's Print is Continue.
+void ActivitySummary::previewSelection()
+{
+    std::optional<std::vector<LoggedTest>> tests = selectedTests();
+    if (!tests || tests->empty())
+        return;
+    openPrintPreview(
+        panel_->window(), kReportTitle,
+        [this, shown = std::move(*tests), head = heading()](PrintSurface& surface) {
+            printReport(surface, shown, head, examinationLines());
+        },
+        [this] { printSelection(); });
+}
+
+ExaminationLines ActivitySummary::examinationLines() const
+{
+    return [this](const QString& text) { return details_.examinationLines(text); };
 }
 
 } // namespace formdesk

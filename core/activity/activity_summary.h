@@ -19,8 +19,9 @@ class SummaryPanel;
 
 // The activity summary: `PrintSummary` fills and shows the selection panel
 // from the activity log; Continue prints the report for the chosen examiner
-// and span of dates on the default printer, "Export as PDF..." writes it into
-// a PDF file; Cancel closes the panel. A selection that matches no test
+// and span of dates on the printer chosen for the program or the default
+// printer, "Export as PDF..." writes it into a PDF file, "Print Preview" shows
+// its pages first; Cancel closes the panel. A selection that matches no test
 // prints nothing and leaves the panel open; so does a date that is not a
 // date, which the user is told about.
 class ActivitySummary : public QObject {
@@ -39,6 +40,8 @@ public:
 private:
     void printSelection();
     void exportSelection();
+    void previewSelection();
+    ExaminationLines examinationLines() const;
     bool saveReport(const std::vector<LoggedTest>& tests, const ReportHeading& heading);
     std::optional<std::vector<LoggedTest>> selectedTests();
     bool datesAreDates();

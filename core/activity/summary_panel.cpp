@@ -47,7 +47,8 @@ bool listsBefore(const QString& a, const QString& b)
 
 SummaryPanel::SummaryPanel(QWidget* window) : QFrame(window)
 {
-    makeRaisedPanel(*this, QStringLiteral("SSPanel1"), {4296, 1644, 4500, 3096});
+    // One row of buttons taller than the panel of old, for "Print Preview".
+    makeRaisedPanel(*this, QStringLiteral("SSPanel1"), {4296, 1644, 4500, 3651});
     setAccessibleName(QStringLiteral("Print Summary"));
     setAutoFillBackground(true);
 
@@ -69,15 +70,19 @@ SummaryPanel::SummaryPanel(QWidget* window) : QFrame(window)
     // Between Continue and Cancel, where it covers nothing of the panel.
     auto* exportPdf = button(this, 2, QStringLiteral("Export as PDF..."), {1515, 2280, 1305, 495});
     auto* cancel = button(this, 1, QStringLiteral("Cancel"), {2880, 2280, 1215, 495});
+    // Below Export, the other look at the pages before paper.
+    auto* preview = button(this, 3, QStringLiteral("Print Preview"), {1515, 2835, 1305, 495});
     connect(proceed, &QPushButton::clicked, this, &SummaryPanel::continueClicked);
     connect(exportPdf, &QPushButton::clicked, this, &SummaryPanel::exportClicked);
     connect(cancel, &QPushButton::clicked, this, &SummaryPanel::cancelClicked);
+    connect(preview, &QPushButton::clicked, this, &SummaryPanel::previewClicked);
 
     setTabOrder(examiner_, from_);
     setTabOrder(from_, to_);
     setTabOrder(to_, proceed);
     setTabOrder(proceed, exportPdf);
     setTabOrder(exportPdf, cancel);
+    setTabOrder(cancel, preview);
     hide();
 }
 

@@ -12,9 +12,9 @@ namespace formdesk {
 // The selection panel `SSPanel1` of the activity summary: the examiner
 // (`Combo2`, chosen from the list or typed), the span of exam dates From
 // (`Text4(0)`) and To (`Text4(1)`), typed freely, and the buttons Continue
-// (`Command3D2(0)`), Cancel (`Command3D2(1)`) and "Export as PDF..."
-// (`Command3D2(2)`). Hidden until opened; the buttons only tell, the summary
-// decides what happens.
+// (`Command3D2(0)`), Cancel (`Command3D2(1)`), "Export as PDF..."
+// (`Command3D2(2)`) and "Print Preview" (`Command3D2(3)`). Hidden until
+// opened; the buttons only tell, the summary decides what happens.
 class SummaryPanel : public QFrame {
     Q_OBJECT
 public:
@@ -42,6 +42,7 @@ signals:
     void continueClicked();
     void cancelClicked();
     void exportClicked();
+    void previewClicked();
 
 private:
     QComboBox* examiner_;

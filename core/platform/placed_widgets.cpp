@@ -38,6 +38,14 @@ QPushButton* placedButton(QWidget* parent, const QString& objectName, const QStr
     return button;
 }
 
+QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    return button;
+}
+
 QLabel* placedLabel(QWidget* parent, const QString& text, int left, int top)
 {
     auto* label = new QLabel(text, parent);

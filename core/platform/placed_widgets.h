@@ -26,6 +26,10 @@ QFrame* sunkenWell(QWidget* parent, const QString& objectName, const TwipsRect& 
 QPushButton* placedButton(QWidget* parent, const QString& objectName, const QString& caption,
                           const TwipsRect& at);
 
+// A push button for a dialog's layout. An ampersand in the caption marks its
+// mnemonic; the accessible name is the caption without it.
+QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption);
+
 // A label sized to its text, its top left corner at (left, top) in twips.
 QLabel* placedLabel(QWidget* parent, const QString& text, int left, int top);
 

@@ -6,6 +6,7 @@
 #include "core/platform/message_box.h"
 #include "core/printing/form_printing.h"
 #include "core/printing/print_layout.h"
+#include "core/printing/print_preview.h"
 #include "core/printing/sheet_capture.h"
 #include "core/sheet/face_picture.h"
 #include "core/sheet/sheet.h"
@@ -21,9 +22,14 @@ FormPrinter::FormPrinter(const FormDefinition& form, const Sheet& sheet, QString
     setObjectName(QStringLiteral("FormPrinter"));
 }
 
-bool FormPrinter::confirm(const PrintQuestion& question)
+// A printer of the user's own choice is named below the question, so that
+// the paper goes into the right one.
+bool FormPrinter::confirm(const PrintQuestion& question, const TargetPrinter& printer)
 {
-    return services_.messages.ask(question.text, question.title, Buttons::OkCancel, Icon::None) ==
+    QString text = question.text;
+    if (printer.chosen)
+        text += QStringLiteral("\nPrinter: %1").arg(printer.name);
+    return services_.messages.ask(text, question.title, Buttons::OkCancel, Icon::None) ==
            Answer::Ok;
 }
 
@@ -50,29 +56,41 @@ QString FormPrinter::jobTitle(const QString& side) const
 
 void FormPrinter::printForm()
 {
-    const std::optional<QString> printer = output_.defaultPrinterOr([this] { exportPdf(); });
+    const std::optional<TargetPrinter> printer = output_.printerOr([this] { exportPdf(); });
     if (!printer)
         return;
-    if (form_.print.beforeFront && !confirm(*form_.print.beforeFront))
+    if (form_.print.beforeFront && !confirm(*form_.print.beforeFront, *printer))
         return;
-    if (!output_.print(*printer, jobTitle(QStringLiteral("front")),
+    if (!output_.print(printer->name, jobTitle(QStringLiteral("front")),
                        [this](PrintSurface& surface) { printFront(surface); }))
         return;
     if (!form_.back)
         return;
-    if (form_.print.beforeBack && !confirm(*form_.print.beforeBack))
+    if (form_.print.beforeBack && !confirm(*form_.print.beforeBack, *printer))
         return;
-    output_.print(*printer, jobTitle(QStringLiteral("back")),
+    output_.print(printer->name, jobTitle(QStringLiteral("back")),
                   [this](PrintSurface& surface) { printBack(surface); });
+}
+
+// Every side the print command prints, one document after the other.
+void FormPrinter::drawAll(PrintSurface& surface) const
+{
+    printFront(surface);
+    if (form_.back)
+        printBack(surface);
 }
 
 void FormPrinter::exportPdf()
 {
-    output_.savePdf(proposedFileName(), form_.caption, [this](PrintSurface& surface) {
-        printFront(surface);
-        if (form_.back)
-            printBack(surface);
-    });
+    output_.savePdf(proposedFileName(), form_.caption,
+                    [this](PrintSurface& surface) { drawAll(surface); });
+}
+
+void FormPrinter::preview(QWidget* window, std::function<void()> print) const
+{
+    openPrintPreview(
+        window, form_.caption, [this](PrintSurface& surface) { drawAll(surface); },
+        std::move(print));
 }
 
 // The form, the applicant and the form's date (today when the date box

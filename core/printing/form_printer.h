@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace formdesk {
 
@@ -18,8 +19,9 @@ struct PrintQuestion;
 // twice on a sheet, each copy with the entries over it as they stand on the
 // screen, saved or not. A form with a back side prints it as a second job,
 // two bare copies, once the user has put the sheet back; a form printed on
-// special paper asks for it first. The PDF file holds the same pages without
-// the questions.
+// special paper asks for it first; on a printer of the user's own choice the
+// questions name it. The PDF file and the print preview hold the same pages
+// without the questions.
 class FormPrinter : public QObject {
     Q_OBJECT
 public:
@@ -30,9 +32,13 @@ public:
 
     void printForm();
     void exportPdf();
+    // "Print Preview": the pages in a window of their own over `window`,
+    // whose Print button runs `print`, the print command.
+    void preview(QWidget* window, std::function<void()> print) const;
 
 private:
-    bool confirm(const PrintQuestion& question);
+    bool confirm(const PrintQuestion& question, const TargetPrinter& printer);
+    void drawAll(PrintSurface& surface) const;
     void printFront(PrintSurface& surface) const;
     void printBack(PrintSurface& surface) const;
     QString jobTitle(const QString& side) const;

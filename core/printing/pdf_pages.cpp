@@ -1,9 +1,9 @@
 #include "core/printing/pdf_pages.h"
 
+#include "core/printing/letter_sheet.h"
+
 #include <QFileDevice>
 #include <QIODevice>
-#include <QPageLayout>
-#include <QPageSize>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -54,15 +54,6 @@ namespace {
 QString reason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
-}
-
-// Places count from the sheet's corner: Qt's defaults (A4, margins) would
-// move every item.
-QPageLayout wholeLetterSheet()
-{
-    QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
-    layout.setMode(QPageLayout::FullPageMode);
-    return layout;
 }
 
 } // namespace

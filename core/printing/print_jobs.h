@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,9 @@ public:
     // The default printer's name; nothing when no printer is installed or
     // the printing system is not running.
     virtual std::optional<QString> defaultPrinter() = 0;
+    // The names of the printers (queues) of this computer; none when the
+    // printing system is not running.
+    virtual QStringList printerNames() = 0;
     // A new document for the printer, named `title` in its queue.
     virtual std::unique_ptr<PrintJob> startJob(const QString& printer, const QString& title) = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/platform/message_box.h"
 #include "core/printing/pdf_file.h"
 #include "core/printing/print_jobs.h"
+#include "core/printing/printer_choice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,11 +36,42 @@ QString fitForFileName(const QString& text)
     return name;
 }
 
-PrintOutput::PrintOutput(Printers& printers, MessageBoxes& messages, FileChoosers& files,
+PrintOutput::PrintOutput(PrinterChoice& printers, MessageBoxes& messages, FileChoosers& files,
                          QString title)
-    : printers_(printers), messages_(messages), files_(files), title_(std::move(title)),
-      folder_(startFolder())
+    : choice_(printers), printers_(printers.printers()), messages_(messages), files_(files),
+      title_(std::move(title)), folder_(startFolder())
 {
+}
+
+std::optional<TargetPrinter> PrintOutput::printerOr(const std::function<void()>& savePdf)
+{
+    if (std::optional<TargetPrinter> chosen = chosenPrinter())
+        return chosen;
+    if (std::optional<QString> printer = defaultPrinterOr(savePdf))
+        return TargetPrinter{*printer, false};
+    return std::nullopt;
+}
+
+// With no printer listed at all the printing system is not running: the
+// choice is kept for when it runs again.
+std::optional<TargetPrinter> PrintOutput::chosenPrinter()
+{
+    const std::optional<QString> chosen = choice_.chosen();
+    if (!chosen)
+        return std::nullopt;
+    const QStringList printers = printers_.printerNames();
+    if (printers.contains(*chosen) || printers.isEmpty())
+        return TargetPrinter{*chosen, true};
+    choice_.useDefault();
+    QString text = QStringLiteral("The printer \"%1\" chosen for this program is no longer set "
+                                  "up on this computer.")
+                       .arg(*chosen);
+    if (const std::optional<QString> fallback = printers_.defaultPrinter())
+        text += QStringLiteral("\n\nThis and the next prints go to the default printer \"%1\". "
+                               "File > Choose Printer... chooses another.")
+                    .arg(*fallback);
+    messages_.ask(text, title_, Buttons::Ok, Icon::Warning);
+    return std::nullopt;
 }
 
 std::optional<QString> PrintOutput::defaultPrinterOr(const std::function<void()>& savePdf)

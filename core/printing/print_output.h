@@ -8,11 +8,19 @@ namespace formdesk {
 
 class FileChoosers;
 class MessageBoxes;
+class PrinterChoice;
 class Printers;
 class PrintSurface;
 
-// Where a print command's pages go: to the default printer, each document a
-// job of its own, or into one PDF file the user names. The hourglass shows
+// The printer a print command's pages go to, and whether the user chose it.
+struct TargetPrinter {
+    QString name;
+    bool chosen = false;
+};
+
+// Where a print command's pages go: to the printer the user chose for the
+// program or else the default printer, each document a job of its own, or
+// into one PDF file the user names. The hourglass shows
 // while pages are sent or written; every problem is told to the user under
 // the command's title, nothing fails silently.
 class PrintOutput {
@@ -20,12 +28,15 @@ public:
     // Draws one or more documents, each ended on the surface.
     using Draw = std::function<void(PrintSurface&)>;
 
-    PrintOutput(Printers& printers, MessageBoxes& messages, FileChoosers& files, QString title);
+    PrintOutput(PrinterChoice& printers, MessageBoxes& messages, FileChoosers& files,
+                QString title);
 
-    // The default printer. Without one the user is told so and offered the
-    // same pages as a PDF file: `savePdf` runs when the user takes the offer.
-    // Nothing is returned then.
-    std::optional<QString> defaultPrinterOr(const std::function<void()>& savePdf);
+    // The printer the user chose, or the default printer. A chosen printer
+    // that is no longer set up is forgotten, and the user told, and the
+    // default printer takes its place. Without any printer the user is told
+    // so and offered the same pages as a PDF file: `savePdf` runs when the
+    // user takes the offer. Nothing is returned then.
+    std::optional<TargetPrinter> printerOr(const std::function<void()>& savePdf);
 
     // Draws one document and sends it to the printer as the job `jobTitle`.
     // False, once the user has been told, when the printer did not take it.
@@ -38,8 +49,11 @@ public:
     bool savePdf(const QString& proposedName, const QString& documentTitle, const Draw& draw);
 
 private:
+    std::optional<TargetPrinter> chosenPrinter();
+    std::optional<QString> defaultPrinterOr(const std::function<void()>& savePdf);
     QString proposedPath(const QString& name) const;
 
+    PrinterChoice& choice_;
     Printers& printers_;
     MessageBoxes& messages_;
     FileChoosers& files_;

@@ -76,6 +76,21 @@ std::optional<QString> SystemPrinters::defaultPrinter()
     return name;
 }
 
+// A queue's instances (saved sets of options) are left out: a job goes to
+// the queue by its name alone.
+QStringList SystemPrinters::printerNames()
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        if (!dests[i].instance)
+            names << QString::fromLocal8Bit(dests[i].name);
+    cupsFreeDests(count, dests);
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 std::unique_ptr<PrintJob> SystemPrinters::startJob(const QString& printer, const QString& title)
 {
     return std::make_unique<SpooledJob>(printer, title);

@@ -12,6 +12,7 @@ namespace formdesk {
 class SystemPrinters final : public Printers {
 public:
     std::optional<QString> defaultPrinter() override;
+    QStringList printerNames() override;
     std::unique_ptr<PrintJob> startJob(const QString& printer, const QString& title) override;
 };
 

@@ -3,10 +3,10 @@
 #include "core/definition/form_definition.h"
 #include "core/platform/clock.h"
 #include "core/platform/message_box.h"
+#include "core/platform/user_settings.h"
 #include "core/sheet/sheet.h"
 
 #include <QAction>
-#include <QSettings>
 #include <map>
 
 namespace formdesk {
@@ -16,12 +16,6 @@ namespace {
 const QString kCheckFormTitle = QStringLiteral("Check Form");
 const QString kBeforePrintingTitle = QStringLiteral("Before printing");
 const QString kSettingKey = QStringLiteral("CheckBeforePrinting");
-
-// Per user, for each program on its own.
-QSettings userSettings(const FormDefinition& form)
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("formdesk"), form.programName);
-}
 
 QString linesOf(const std::vector<Finding>& findings)
 {
@@ -97,12 +91,12 @@ bool FormAdvice::mayPrint()
 
 bool FormAdvice::checksBeforePrinting() const
 {
-    return userSettings(form_).value(kSettingKey, false).toBool();
+    return userSettings(form_.programName).value(kSettingKey, false).toBool();
 }
 
 void FormAdvice::setChecksBeforePrinting(bool on)
 {
-    QSettings settings = userSettings(form_);
+    QSettings settings = userSettings(form_.programName);
     settings.setValue(kSettingKey, on);
 }
 

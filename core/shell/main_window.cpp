@@ -12,6 +12,8 @@
 #include "core/platform/units.h"
 #include "core/platform/window_shown.h"
 #include "core/printing/form_printer.h"
+#include "core/printing/printer_choice.h"
+#include "core/printing/printer_choice_dialog.h"
 #include "core/printing/system_printers.h"
 #include "core/setup/config_store.h"
 #include "core/setup/load_steps.h"
@@ -88,7 +90,9 @@ void MainWindow::buildPrinting()
 {
     if (!seams_.printers)
         systemPrinters_ = std::make_unique<SystemPrinters>();
-    Printers& printers = seams_.printers ? *seams_.printers : *systemPrinters_;
+    printerChoice_ = std::make_unique<PrinterChoice>(
+        seams_.printers ? *seams_.printers : *systemPrinters_, form_.programName);
+    PrinterChoice& printers = *printerChoice_;
     formPrinter_ = new FormPrinter(form_, *sheet_, seams_.programFolder.path(),
                                    {seams_.messages, seams_.files, printers, seams_.clock}, this);
     advice_ = new FormAdvice(
@@ -155,6 +159,12 @@ void MainWindow::connectParts()
     };
     checkedPrint(MenuCommand::PrintForm, &FormPrinter::printForm);
     checkedPrint(MenuCommand::ExportPdf, &FormPrinter::exportPdf);
+    // The preview's Print is the print command, checks and all.
+    command(MenuCommand::PrintPreview, formPrinter_, [this] {
+        formPrinter_->preview(this, [this] { menus_->action(MenuCommand::PrintForm)->trigger(); });
+    });
+    command(MenuCommand::ChoosePrinter, this,
+            [this] { choosePrinter(this, *printerChoice_, seams_.messages); });
     command(MenuCommand::CheckForm, advice_, &FormAdvice::checkForm);
     advice_->followSetting(*menus_->action(MenuCommand::CheckBeforePrinting));
     if (summary_)

@@ -22,6 +22,7 @@ class FormPrinter;
 class Menus;
 class Navigation;
 class PositionTable;
+class PrinterChoice;
 class Printers;
 class RecordWorkflow;
 class Sheet;
@@ -103,6 +104,7 @@ private:
     DetailsPanel* details_ = nullptr;
     RecordCommands* commands_ = nullptr;
     std::unique_ptr<Printers> systemPrinters_; // when no printers are given
+    std::unique_ptr<PrinterChoice> printerChoice_;
     FormPrinter* formPrinter_ = nullptr;
     ActivitySummary* summary_ = nullptr; // forms that print the activity summary
     FormAdvice* advice_ = nullptr;

@@ -48,6 +48,12 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
     // The printed pages as a file, to send or keep: an addition of this system.
     item(file, MenuCommand::ExportPdf, QStringLiteral("ExportPdf"),
          QStringLiteral("Export as PDF..."));
+    // The pages before the paper, and a printer of one's own: additions of
+    // this system.
+    item(file, MenuCommand::PrintPreview, QStringLiteral("PrintPreview"),
+         QStringLiteral("Print Preview"));
+    item(file, MenuCommand::ChoosePrinter, QStringLiteral("ChoosePrinter"),
+         QStringLiteral("Choose Printer..."));
     // What may make the FAA return the paper, told before it goes out: an
     // addition of this system.
     item(file, MenuCommand::CheckForm, QStringLiteral("CheckForm"), QStringLiteral("Check Form"));

@@ -17,6 +17,8 @@ enum class MenuCommand {
     SaveForm,
     DeleteForm,
     ExportPdf,
+    PrintPreview,
+    ChoosePrinter,
     CheckForm,
     CheckBeforePrinting,
     ExitProgram,
@@ -32,7 +34,8 @@ enum class MenuCommand {
 
 // The main window's menu bar, built as the form's menu definition has it.
 // Each command is a QAction with the objectName tests and screen readers
-// find it by (`New`, `Save`, `DeleteForm`, `ExportPdf`, `CheckForm`,
+// find it by (`New`, `Save`, `DeleteForm`, `ExportPdf`, `PrintPreview`,
+// `ChoosePrinter`, `CheckForm`,
 // `CheckBeforePrinting`, `ExitProg`,
 // `PrintForm`, `PrintSummary`, `LastForm`, `PreviousForm`, `NextForm`,
 // `FirstForm`, `SSN`, `Setup`, in the order above).

@@ -86,7 +86,7 @@ TEST(ActivitySummary, ThePanelListsEachExaminerOnceAlphabetically)
 
     ASSERT_TRUE(s.panel()->isVisible());
     EXPECT_EQ(s.panel()->geometry(), QRect(twipsToPixels(4296), twipsToPixels(1644),
-                                           twipsToPixels(4500), twipsToPixels(3096)));
+                                           twipsToPixels(4500), twipsToPixels(3651)));
     EXPECT_EQ(s.listed(), QStringList({"adams", "Baker", "SMITH", "Smith"}));
     EXPECT_EQ(s.names()->currentText(), "adams");
 

@@ -11,34 +11,14 @@ set -euo pipefail
 tests="$1"
 queue=FormDeskTestPDF
 
-skip() { echo "skipped: $*"; exit 77; }
-running() { lpstat -r 2>/dev/null | grep -q "is running"; }
+source "$(dirname "$0")/cups_queues.sh"
 
-command -v lpstat >/dev/null && [ -x /usr/sbin/cupsd ] || skip "CUPS (cups, cups-client) is not installed"
 for tool in pdfinfo pdftoppm convert; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-
-if ! running; then
-  [ "$(id -u)" -eq 0 ] || skip "the CUPS scheduler is not running and only root may start it"
-  /usr/sbin/cupsd
-  for _ in $(seq 1 50); do running && break; sleep 0.2; done
-  running || { echo "the CUPS scheduler did not start"; exit 1; }
-fi
-
-if ! lpstat -p "$queue" >/dev/null 2>&1; then
-  [ "$(id -u)" -eq 0 ] || skip "the queue $queue is missing and only root may make it"
-  ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt/ {print $1; exit}')
-  [ -n "$ppd" ] || skip "the cups-pdf driver (printer-driver-cups-pdf) is not installed"
-  lpadmin -p "$queue" -E -v cups-pdf:/ -m "$ppd" 2>/dev/null
-fi
-
-# Where cups-pdf puts the jobs of this user: its Out setting, ${HOME}/PDF by default.
-home=$(getent passwd "$(id -un)" | cut -d: -f6)
-out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
-out=${out:-'${HOME}/PDF'}
-out=${out//'${HOME}'/$home}
-out=${out//'${USER}'/$(id -un)}
+start_scheduler
+make_pdf_queue "$queue"
+out=$(pdf_folder)
 
 marker=$(mktemp)
 trap 'rm -f "$marker"' EXIT

@@ -1,6 +1,7 @@
 // The print command and "Export as PDF..." of the real main window, printing
 // on recording printers and writing real PDF files.
 #include "core/printing/form_printer.h"
+#include "core/printing/printer_choice.h"
 
 #include "core/platform/fonts.h"
 #include "core/printing/recording_surface.h"
@@ -296,8 +297,8 @@ TEST(FormPrinting, TheHourglassShowsWhilePagesAreSentAndNotWhileAQuestionWaits)
     ScriptedChoosers files;
     RecordingPrinters printers;
     FixedClock clock(QDate(2026, 12, 12));
-    FormPrinter printer(form8060_4(), sheet, QString(), {messages, files, printers, clock},
-                        nullptr);
+    PrinterChoice choice(printers, form8060_4().programName);
+    FormPrinter printer(form8060_4(), sheet, QString(), {messages, files, choice, clock}, nullptr);
     printer.printForm();
 
     EXPECT_EQ(messages.busyWhileAsked, std::vector<bool>{false});

@@ -44,11 +44,15 @@ void expectBar(MainWindow& w, const std::vector<std::pair<Entry, std::vector<Ent
     }
 }
 
-const std::vector<Entry> fileItems = {
-    {"New", "New Form"},           {"Save", "Save Form"},
-    {"DeleteForm", "Delete Form"}, {"ExportPdf", "Export as PDF..."},
-    {"CheckForm", "Check Form"},   {"CheckBeforePrinting", "Check Before Printing"},
-    {"ExitProg", "Exit"}};
+const std::vector<Entry> fileItems = {{"New", "New Form"},
+                                      {"Save", "Save Form"},
+                                      {"DeleteForm", "Delete Form"},
+                                      {"ExportPdf", "Export as PDF..."},
+                                      {"PrintPreview", "Print Preview"},
+                                      {"ChoosePrinter", "Choose Printer..."},
+                                      {"CheckForm", "Check Form"},
+                                      {"CheckBeforePrinting", "Check Before Printing"},
+                                      {"ExitProg", "Exit"}};
 
 TEST(MenuBar, CertificateProgram)
 {

@@ -28,6 +28,8 @@ public:
     explicit RecordingPrinters(int dotsPerInch = 600) : dotsPerInch_(dotsPerInch) {}
 
     std::optional<QString> defaultName = QStringLiteral("Office printer");
+    // The printers of the computer; a test adds or takes away.
+    QStringList names{QStringLiteral("Office printer")};
 
     // The next jobs' answers to send(), in order: a text refuses the job.
     void refuse(std::optional<QString> reason) { answers_.push_back(std::move(reason)); }
@@ -35,6 +37,7 @@ public:
     const std::vector<Job>& jobs() const { return jobs_; }
 
     std::optional<QString> defaultPrinter() override { return defaultName; }
+    QStringList printerNames() override { return names; }
 
     std::unique_ptr<PrintJob> startJob(const QString& printer, const QString& title) override
     {
