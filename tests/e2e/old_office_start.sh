@@ -60,7 +60,7 @@ xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   answer 300 main
   [ -n "$main" ] || { echo "no main window"; kill $pid; exit 1; }
   # The list is read behind the usable window: a Form 8710-1 database it
-  # cannot open is told in the window's news bar, not in a message box.
+  # cannot open is told in the news bar of the window, not in a message box.
   answer 50 messages
   shot main-window
   kill $pid
