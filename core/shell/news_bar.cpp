@@ -153,6 +153,7 @@ QFrame* NewsBar::addNotice(const QString& text, Icon icon)
     connect(close, &QToolButton::clicked, this, [this, notice] { remove(notice); });
     row->addWidget(close, 0, Qt::AlignTop);
     layout()->addWidget(notice);
+    notice->show(); // at once, not when the layout gets to it: the alert names it
     return notice;
 }
 

@@ -89,6 +89,9 @@ TEST(NewsBar, TheSameTextToldAgainIsShownOnceAsTheLatest)
     bar.tell("second", Icon::Critical);
     bar.tell("first", Icon::Warning);
     EXPECT_EQ(bar.texts(), QStringList({"second", "first"}));
+    // A notice told while the bar shows is shown at once.
+    for (const QWidget* notice : bar.findChildren<QWidget*>("NewsNotice"))
+        EXPECT_TRUE(notice->isVisible());
 }
 
 // A click on the bar's buttons leaves the focus in the entry box where the
