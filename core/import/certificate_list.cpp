@@ -4,8 +4,8 @@
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_picker.h"
 #include "core/import/picker_lines.h"
+#include "core/platform/background_news.h"
 #include "core/platform/freed_memory.h"
-#include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
@@ -23,10 +23,10 @@ constexpr int kBoxEmptiedByAChoice = 13;
 
 CertificateList::CertificateList(const FormDefinition& form, Sheet& sheet,
                                  CertificatePicker& picker, FormsTable& forms,
-                                 const SheetLayout& layout, Form8710Link link,
-                                 MessageBoxes& messages, const QFont& windowFont, QObject* parent)
+                                 const SheetLayout& layout, Form8710Link link, BackgroundNews& news,
+                                 const QFont& windowFont, QObject* parent)
     : QObject(parent), form_(form), sheet_(sheet), picker_(picker), forms_(forms), layout_(layout),
-      link_(std::move(link)), messages_(messages), fontDescription_(windowFont.toString()),
+      link_(std::move(link)), news_(news), fontDescription_(windowFont.toString()),
       padding_(windowFont), readings_(*this)
 {
     setObjectName(QStringLiteral("CertificateList"));
@@ -209,10 +209,10 @@ void CertificateList::tellApplicationsUnreadable(const QString& file, const DbEr
     if (error.number() == dberr::UnrecognizedFormat)
         why = QStringLiteral("It is in a Microsoft Access format (Access 2007 or later) that this "
                              "program cannot read.");
-    messages_.ask(QStringLiteral("The Form 8710-1 database %1 could not be opened:\n%2\n\nThe list "
-                                 "of applications stays empty.")
-                      .arg(file, why),
-                  form_.caption, Buttons::Ok, Icon::Warning);
+    news_.tell(QStringLiteral("The Form 8710-1 database %1 could not be opened:\n%2\n\nThe list "
+                              "of applications stays empty.")
+                   .arg(file, why),
+               Icon::Warning);
 }
 
 void CertificateList::choose(int line)

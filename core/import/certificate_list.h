@@ -15,7 +15,7 @@ namespace formdesk {
 
 class CertificatePicker;
 class FormsTable;
-class MessageBoxes;
+class BackgroundNews;
 class Sheet;
 class SheetLayout;
 struct FormDefinition;
@@ -50,7 +50,7 @@ public:
 
     CertificateList(const FormDefinition& form, Sheet& sheet, CertificatePicker& picker,
                     FormsTable& forms, const SheetLayout& layout, Form8710Link link,
-                    MessageBoxes& messages, const QFont& windowFont, QObject* parent);
+                    BackgroundNews& news, const QFont& windowFont, QObject* parent);
     ~CertificateList() override;
 
     // `LoadCertificateList`: opens the forms record set anew, shows the
@@ -58,7 +58,7 @@ public:
     // source the link names; the list comes when it is read (listRead), in
     // place of a list still being read. A step that fails is passed over; a
     // Form 8710-1 database that cannot be opened is told once in a run of
-    // the program.
+    // the program, as news: the user may be typing when the read ends.
     void load();
     // The list read anew from the source it was read from, the picker's text
     // and the boxes left as they are: its file changed under it (a repair).
@@ -112,7 +112,7 @@ private:
     FormsTable& forms_;
     const SheetLayout& layout_;
     Form8710Link link_;
-    MessageBoxes& messages_;
+    BackgroundNews& news_;          // the list is mostly read behind the window
     const QString fontDescription_; // the window's, in which the list is measured
     LinePadding padding_;
     ApplicationTables applications_;

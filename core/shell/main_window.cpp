@@ -25,8 +25,10 @@
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/access_offer.h"
 #include "core/shell/form_advice.h"
+#include "core/shell/help_menu.h"
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
+#include "core/shell/news_bar.h"
 #include "core/shell/record_commands.h"
 #include "core/shell/record_workflow.h"
 #include "core/shell/setup_link.h"
@@ -37,6 +39,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <utility>
 
 namespace formdesk {
@@ -55,10 +58,26 @@ MainWindow::MainWindow(const FormDefinition& form, Seams seams, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+// The client area: the sheet, and below it the bar of news from work behind
+// the window, which takes room from the sheet only while it tells something.
+void MainWindow::buildClientArea()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    sheetArea_ = new SheetArea(client);
+    column->addWidget(sheetArea_, 1);
+    news_ = new NewsBar(client);
+    column->addWidget(news_);
+    setCentralWidget(client);
+}
+
 void MainWindow::buildParts()
 {
-    auto* area = new SheetArea(this);
-    setCentralWidget(area);
+    buildClientArea();
+    SheetArea* area = sheetArea_;
     config_ = new ConfigStore(form_, seams_.programFolder, this);
     sheet_ = new Sheet(form_, loadFacePicture(form_.front, seams_.programFolder.path()), area);
     picker_ = new CertificatePicker(form_, *sheet_);
@@ -71,8 +90,9 @@ void MainWindow::buildParts()
     list_ = new CertificateList(
         form_, *sheet_, *picker_, *workflow_, *layout_,
         Form8710Link{[this] { return config_->linkOn(); }, [this] { return config_->path8710(); }},
-        seams_.messages, font(), this);
-    workflow_->whenDamageFound([this](const DbError& damage) { repairFoundDamage(damage); });
+        *news_, font(), this);
+    workflow_->whenDamageFound(
+        [this](const DbError& damage) { repairFoundDamage(damage, Replacing::Offered); });
     navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
     buildDetailsPanel();
     buildRecordCommands();
@@ -82,6 +102,7 @@ void MainWindow::buildParts()
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     buildPrinting();
     menus_ = std::make_unique<Menus>(form_.menu, menuBar());
+    new HelpMenu(form_, *menuBar(), this);
     setup_ =
         new SetupLink(form_, *this, {*config_, *sheet_, *layout_, *positions_, *workflow_}, seams_);
 }
@@ -137,8 +158,7 @@ void MainWindow::connectParts()
                            [this] { workflow_->startNewForm(); }},
                           seams_.clock, seams_.messages, this);
     connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
-    connect(static_cast<SheetArea*>(centralWidget()), &SheetArea::resized, this,
-            &MainWindow::layOutSheet);
+    connect(sheetArea_, &SheetArea::resized, this, &MainWindow::layOutSheet);
     const auto command = [this](MenuCommand which, auto* receiver, auto handler) {
         connect(menus_->action(which), &QAction::triggered, receiver, handler);
     };
@@ -184,7 +204,7 @@ void MainWindow::connectParts()
 // the frame, title and menu around it.
 void MainWindow::layOutSheet()
 {
-    const QSize client = centralWidget()->size();
+    const QSize client = sheetArea_->size();
     layout_->layOut(pixelsToTwips(client.width()) + kWindowFrameWidth,
                     pixelsToTwips(client.height()) + kWindowFrameHeight);
 }
@@ -218,8 +238,11 @@ void MainWindow::load()
         move(0, 0);
         picker_->setEnabled(false);
     }
-    tellProblems(steps.problems());
-    tellRepairs(steps.repairs());
+    // Told before the window takes typing: a box is in no one's way yet.
+    for (const QString& notice :
+         {problemsNotice(steps.problems()), steps.repairs().join(QStringLiteral("\n\n"))})
+        if (!notice.isEmpty())
+            seams_.messages.ask(notice, form_.caption, Buttons::Ok, Icon::Warning);
     warnOfUnsharedLocks(*config_, seams_.messages);
 }
 
@@ -233,11 +256,19 @@ void MainWindow::askBeforeReplacing(LoadSteps& steps)
 
 // Damage that the check of the forms database found behind the window is
 // repaired as start-up repairs what it meets, before anything writes to the
-// file, and told the same way; the list is read anew from the repaired file.
-void MainWindow::repairFoundDamage(const DbError& damage)
+// file, and told in the news bar; the list is read anew from the repaired
+// file. A file that must be replaced is replaced only when the user presses
+// the bar's "Repair now": until then it is closed, as after "Not now".
+void MainWindow::repairFoundDamage(const DbError& damage, Replacing replacing)
 {
     LoadSteps steps(*config_, seams_.messages);
-    askBeforeReplacing(steps);
+    QString toReplace;
+    steps.askBeforeReplacing([&](const QString& file) {
+        if (replacing == Replacing::Consented)
+            return true;
+        toReplace = file;
+        return false;
+    });
     bool found = true;
     bool reopened = false;
     steps.run([&] {
@@ -249,15 +280,13 @@ void MainWindow::repairFoundDamage(const DbError& damage)
     if (!reopened)
         workflow_->closeForms();
     list_->reread();
-    tellProblems(steps.problems());
-    tellRepairs(steps.repairs());
-}
-
-void MainWindow::tellRepairs(const QStringList& repairs)
-{
-    if (!repairs.isEmpty())
-        seams_.messages.ask(repairs.join(QStringLiteral("\n\n")), form_.caption, Buttons::Ok,
-                            Icon::Warning);
+    if (!toReplace.isEmpty())
+        news_->offer(replaceQuestion(toReplace), Icon::Warning, QStringLiteral("Repair now"),
+                     [this, damage] { repairFoundDamage(damage, Replacing::Consented); });
+    else if (const QString problems = problemsNotice(steps.problems()); !problems.isEmpty())
+        news_->tell(problems, Icon::Warning);
+    if (const QString repairs = steps.repairs().join(QStringLiteral("\n\n")); !repairs.isEmpty())
+        news_->tell(repairs, Icon::Warning);
 }
 
 bool MainWindow::loadSetupDialog()
@@ -265,16 +294,16 @@ bool MainWindow::loadSetupDialog()
     return setup_->loadAtStart();
 }
 
-void MainWindow::tellProblems(const QStringList& problems)
+QString MainWindow::problemsNotice(const QStringList& problems) const
 {
     if (problems.isEmpty())
-        return;
+        return {};
     QString text = QStringLiteral("Some of the program's data could not be opened:\n\n");
     text += problems.join(QStringLiteral("\n\n"));
     if (!workflow_->forms())
         text += QStringLiteral("\n\nWithout the forms database %1 no form can be shown or saved.")
                     .arg(form_.formsDatabase);
-    seams_.messages.ask(text, form_.caption, Buttons::Ok, Icon::Warning);
+    return text;
 }
 
 void MainWindow::maximize()

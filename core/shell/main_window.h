@@ -21,12 +21,14 @@ class FormAdvice;
 class FormPrinter;
 class Menus;
 class Navigation;
+class NewsBar;
 class PositionTable;
 class PrinterChoice;
 class Printers;
 class RecordWorkflow;
 class Sheet;
 class SetupLink;
+class SheetArea;
 class SheetLayout;
 struct FormDefinition;
 
@@ -76,21 +78,27 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildClientArea();
     void buildParts();
     void buildDetailsPanel();
     void buildRecordCommands();
     void buildPrinting();
     void connectParts();
     void layOutSheet();
-    void tellProblems(const QStringList& problems);
-    void tellRepairs(const QStringList& repairs);
+    // What the load went on without; empty when nothing.
+    QString problemsNotice(const QStringList& problems) const;
     void askBeforeReplacing(LoadSteps& steps);
-    void repairFoundDamage(const DbError& damage);
+    // Offered: a file that must be replaced is offered for replacing in the
+    // news bar; Consented: the user pressed its "Repair now".
+    enum class Replacing { Offered, Consented };
+    void repairFoundDamage(const DbError& damage, Replacing replacing);
     bool confirmExit();
     bool setupDialogHoldsUnload() const;
 
     const FormDefinition& form_;
     Seams seams_;
+    SheetArea* sheetArea_ = nullptr;
+    NewsBar* news_ = nullptr; // what work behind the window finds
     ConfigStore* config_ = nullptr;
     Sheet* sheet_ = nullptr;
     CertificatePicker* picker_ = nullptr;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A start of a real program on a program folder holding an old office's five
 # Access data files: the splash window, then the offer for each file (answered
-# Yes), the report, the main window, maximized, and over it the message about
+# Yes), the report, and the main window, maximized, with no message over it:
 # the Form 8710-1 database in the folder the old set-up names, which the list
-# read behind the window could not open. Each old file is then kept beside its
+# read behind the window could not open, is told in the window's news bar.
+# Each old file is then kept beside its
 # new one byte for byte, and the new one is no Access file.
 # Usage: old_office_start.sh <program binary> <Access samples folder> <caption> [shots folder]
 set -euo pipefail
@@ -59,13 +60,13 @@ xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   answer 300 main
   [ -n "$main" ] || { echo "no main window"; kill $pid; exit 1; }
   # The list is read behind the usable window: a Form 8710-1 database it
-  # cannot open is told when its reading ends, over the main window.
+  # cannot open is told in the news bar of the window, not in a message box.
   answer 50 messages
   shot main-window
   kill $pid
-  # Five offers, the report and the missing Form 8710-1 folder.
+  # Five offers and the report.
   echo "$answered messages answered"
-  [ "$answered" -eq 7 ] || { echo "expected 7 messages"; exit 1; }
+  [ "$answered" -eq 6 ] || { echo "expected 6 messages"; exit 1; }
 ' _ "$folder" "$program" "$caption" "$shots"
 
 for name in "${names[@]}"; do

@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -106,6 +105,14 @@ struct HeldWindow {
         EXPECT_TRUE(writeKestmore(kestmore.filePath("Kestmore.MDB"),
                                   {{"Doe, John", "123-45-6789"}, {"Adams, Ann", "987654321"}}));
         turnForm8710LinkOn(f.folder.path(), kestmore.path());
+    }
+
+    // Kestmore.MDB as no database at all.
+    void makeKestmoreUnreadable()
+    {
+        QFile damaged(kestmore.filePath("Kestmore.MDB"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(4096, 'x'));
     }
 
     WindowFixture f;
@@ -203,32 +210,69 @@ TEST(CertificateListReading, ALineIsChosenOnlyFromAListReadWhole)
     EXPECT_TRUE(h.f.messages.asked().empty());
 }
 
-TEST(CertificateListReading, AnErrorWhileReadingIsToldOnceFromTheWindowsThread)
+// A list that cannot be read is told in the window's news bar (a widget, so
+// only ever from the window's thread), never in a message box: the read ends
+// at a moment the user did not choose.
+TEST(CertificateListReading, AnErrorWhileReadingIsToldOnceInTheNewsBar)
 {
     HeldWindow h(form8060_4());
-    QFile damaged(h.kestmore.filePath("Kestmore.MDB"));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    damaged.write(QByteArray(4096, 'x'));
-    damaged.close();
-    bool toldOnTheWindowsThread = false;
-    h.f.messages.expect(
-        {{}, h.f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false, {}, 0, false, [&] {
-             toldOnTheWindowsThread = QThread::currentThread() == qApp->thread();
-         }});
+    h.makeKestmoreUnreadable();
     MainWindow& w = h.f.startWhileTheListIsRead();
     runCommand(w, "New"); // superseded: its error is never told
-    EXPECT_TRUE(h.f.messages.asked().empty());
+    EXPECT_TRUE(newsOf(w).texts().isEmpty());
 
     h.held.release();
     settle(w);
-    ASSERT_EQ(h.f.messages.asked().size(), 1u);
-    EXPECT_TRUE(h.f.messages.asked()[0].text.contains("Kestmore.MDB"));
-    EXPECT_TRUE(toldOnTheWindowsThread);
+    ASSERT_EQ(newsOf(w).texts().size(), 1);
+    EXPECT_TRUE(newsOf(w).texts()[0].contains("Kestmore.MDB"));
     EXPECT_TRUE(lines(w).isEmpty());
 
     runCommand(w, "New");
     settle(w);
-    EXPECT_EQ(h.f.messages.asked().size(), 1u);
+    EXPECT_EQ(newsOf(w).texts().size(), 1);
+    EXPECT_TRUE(h.f.messages.asked().empty());
+}
+
+// The user types on, without a pause, while the read of a list that cannot
+// be read ends: every character lands in the box, and the bar tells what a
+// message box told before, in the same words.
+TEST(CertificateListReading, TypingGoesOnWhileAnUnreadableListIsTold)
+{
+    HeldWindow h(form8060_4());
+    h.makeKestmoreUnreadable();
+    MainWindow& w = h.f.startWhileTheListIsRead();
+    w.activateWindow();
+    QWidget* box = sheetOf(w).box(1).widget();
+    box->setFocus();
+    QString typed;
+    const auto type = [&](char key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        typed += QLatin1Char(key);
+        QTest::qWait(1); // what the window has to do meanwhile is done
+    };
+    for (const char key : {'S', 'M', 'I'})
+        type(key);
+    h.held.release();
+    // Typing goes on until the read has ended and a little after.
+    const QByteArray rest = "TH JOHN QUINCY ADAMS";
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        type(rest[i]);
+        if (i == rest.size() - 4) {
+            ASSERT_TRUE(QTest::qWaitFor([&w] { return !listOf(w).anyReadRunning(); }, 30'000));
+        }
+    }
+    settle(w);
+
+    EXPECT_EQ(sheetOf(w).box(1).text(), typed);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_TRUE(h.f.messages.asked().empty());
+    const QString file = h.kestmore.filePath("Kestmore.MDB");
+    const QStringList told = newsOf(w).texts();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The Form 8710-1 database " + file + " could not be opened:\n"))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith("\n\nThe list of applications stays empty."));
+    EXPECT_TRUE(partOf<QWidget>(w, "NewsBar").isVisible());
 }
 
 TEST(CertificateListReading, TheProgramEndsWhileAReadIsHeld)

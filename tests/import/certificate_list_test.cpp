@@ -196,15 +196,17 @@ TEST_P(CertificateListBoth, AnUnreadableForm8710DatabaseIsNamedOncePerRun)
             out.write(c.bytes);
         }
         turnForm8710LinkOn(f.folder.path(), kestmore.path());
-        f.messages.expect({{}, GetParam()->caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
         MainWindow& w = f.start();
-        ASSERT_EQ(f.messages.asked().size(), 1u) << c.what;
-        const QString told = f.messages.asked().front().text;
+        EXPECT_TRUE(f.messages.asked().empty()) << c.what; // told in the news bar
+        ASSERT_EQ(newsOf(w).texts().size(), 1) << c.what;
+        const QString told = newsOf(w).texts().front();
         EXPECT_TRUE(told.contains(file)) << c.what << " " << told.toStdString();
         EXPECT_TRUE(told.contains(c.told)) << c.what << " " << told.toStdString();
         EXPECT_TRUE(lines(w).isEmpty()) << c.what;
+        clickButton(w, "NewsClose");
         listOf(w).load(); // told once in a run
-        EXPECT_EQ(f.messages.asked().size(), 1u) << c.what;
+        waitForTheList(w);
+        EXPECT_TRUE(newsOf(w).texts().isEmpty()) << c.what;
         if (!c.bytes.isEmpty()) {
             QFile in(file);
             ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -263,10 +265,10 @@ TEST_P(CertificateListBoth, AnAccessKestmoreWithoutItsTablesIsNamed)
         copySample(officeSample("SETUPTAC.MDB"), kestmore.path(), "Kestmore.MDB").isEmpty());
     WindowFixture f(*GetParam());
     turnForm8710LinkOn(f.folder.path(), kestmore.path());
-    f.messages.expect({{}, GetParam()->caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();
-    ASSERT_EQ(f.messages.asked().size(), 1u);
-    const QString told = f.messages.asked().front().text;
+    EXPECT_TRUE(f.messages.asked().empty());
+    ASSERT_EQ(newsOf(w).texts().size(), 1);
+    const QString told = newsOf(w).texts().front();
     EXPECT_TRUE(told.contains(kestmore.filePath("Kestmore.MDB"))) << told.toStdString();
     EXPECT_TRUE(told.contains("AppText")) << told.toStdString();
     EXPECT_TRUE(lines(w).isEmpty());

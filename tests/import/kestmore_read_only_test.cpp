@@ -78,8 +78,6 @@ TEST(KestmoreReadOnly, ListingAndImportLeaveTheCompanionsFileAsItWas)
         if (c.kind == Kind::HotJournal) {
             leaveHotJournal(file);
             ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-journal")));
-            f.messages.expect(
-                {QString(), f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
         }
         const QByteArray before = readBytes(file);
         const QByteArray journalBefore = bytesOrNothing(file + QStringLiteral("-journal"));
@@ -94,8 +92,10 @@ TEST(KestmoreReadOnly, ListingAndImportLeaveTheCompanionsFileAsItWas)
             emit comboOf(w)->activated(0);
             QApplication::processEvents();
         } else {
-            ASSERT_EQ(f.messages.asked().size(), 1u);
-            const QString told = f.messages.asked()[0].text;
+            // The list read behind the window tells in the news bar.
+            EXPECT_TRUE(f.messages.asked().empty());
+            ASSERT_EQ(newsOf(w).texts().size(), 1);
+            const QString told = newsOf(w).texts().front();
             EXPECT_TRUE(told.contains(file)) << told.toStdString();
             EXPECT_TRUE(told.contains(QStringLiteral("Start the Form 8710-1 program once")))
                 << told.toStdString();

@@ -81,14 +81,24 @@ QStringList LoopProcess::acknowledged()
     return values;
 }
 
-QStringList LoopProcess::messages()
+QStringList LoopProcess::errorLines(const QByteArray& prefix)
 {
     readOutput();
     QStringList found;
     for (const QByteArray& line : err_.split('\n'))
-        if (line.startsWith("message: "))
+        if (line.startsWith(prefix))
             found << QString::fromUtf8(line);
     return found;
+}
+
+QStringList LoopProcess::messages()
+{
+    return errorLines("message: ");
+}
+
+QStringList LoopProcess::news()
+{
+    return errorLines("news: ");
 }
 
 namespace {

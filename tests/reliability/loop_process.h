@@ -8,7 +8,7 @@ namespace formdesk::test {
 
 // One run of the save loop program (tests/tools/save_loop.cpp) on a program
 // folder: what it acknowledged on its standard output, and the messages it
-// was asked on its error output.
+// was asked and the news its window's bar told on its error output.
 class LoopProcess {
 public:
     LoopProcess(const QString& mode, const QString& folder, const QString& tag, int count);
@@ -29,9 +29,12 @@ public:
     QStringList acknowledged();
     // The lines starting "message: ".
     QStringList messages();
+    // The lines starting "news: ".
+    QStringList news();
 
 private:
     void readOutput();
+    QStringList errorLines(const QByteArray& prefix);
 
     QProcess process_;
     bool started_ = false;

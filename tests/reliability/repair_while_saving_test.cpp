@@ -73,7 +73,9 @@ TEST(RepairWhileSaving, EverySaveTheOtherProgramAcknowledgedIsInTheRepairedFile)
         whileSaving(saving, [&] { return saving.acknowledged().size() >= savedAtRepair + 5; }));
     saving.kill();
 
-    const QStringList repairedTold = repairing.messages();
+    // The check behind the window found the damage: told in the bar.
+    EXPECT_EQ(repairing.messages(), QStringList()) << repairing.messages().join('\n').toStdString();
+    const QStringList repairedTold = repairing.news();
     ASSERT_EQ(repairedTold.size(), 1) << repairedTold.join('\n').toStdString();
     EXPECT_TRUE(repairedTold[0].contains("was damaged and has been repaired"));
     EXPECT_EQ(saving.messages(), QStringList()) << saving.messages().join('\n').toStdString();

@@ -480,10 +480,9 @@ TEST(SheetLayoutDisapproval, PickerShowsOnlyWithTheForm8710Link)
 
     WindowFixture linked(form8060_5());
     turnForm8710LinkOn(linked.folder.path(), "/srv/8710/");
-    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
-    linked.messages.expect(
-        {{}, linked.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& lw = startAt(linked);
+    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
+    EXPECT_EQ(newsOf(lw).texts().size(), 1);
     EXPECT_FALSE(comboOf(lw)->isHidden());
     EXPECT_EQ(sheetOf(lw).pickerLeft(), form8060_5().firstPositions.at(0).x());
     EXPECT_EQ(comboOf(lw)->width(), twipsToPixels(5000));

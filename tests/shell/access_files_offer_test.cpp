@@ -70,16 +70,20 @@ QStringList keptCopies(const WindowFixture& f)
 }
 
 // Starts the certificate program on a program folder of an old office's five
-// Access files, each converted on its offer. The report is told, then the
-// Form 8710-1 database the old set-up names, missing here.
+// Access files, each converted on its offer. The report is told; the Form
+// 8710-1 database the old set-up names, missing here, is told in the news
+// bar once the list has been read behind the window.
 MainWindow& startOnConvertedOffice(WindowFixture& f)
 {
     layOutOldOffice(f);
     for (const QString& name : oldDataFileNames())
         f.messages.expect(offerOf(f, name, Answer::Yes));
     f.messages.expect(anyMessage(f, Icon::Warning));
-    f.messages.expect(anyMessage(f, Icon::Warning));
-    return f.start();
+    MainWindow& w = f.start();
+    const QStringList news = newsOf(w).texts();
+    EXPECT_EQ(news.size(), 1);
+    EXPECT_TRUE(news.join("").contains("/FAA8710/Kestmore.MDB")) << news.join("").toStdString();
+    return w;
 }
 
 // Each old file is kept beside its new one, byte for byte.
@@ -99,7 +103,7 @@ TEST(AccessFilesOffer, AnOldOfficeIsBroughtOverAndItsFormsShown)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startOnConvertedOffice(f);
-    ASSERT_EQ(f.messages.asked().size(), 7u);
+    ASSERT_EQ(f.messages.asked().size(), 6u);
 
     const QString report = f.messages.asked()[5].text;
     for (const char* told :
@@ -149,7 +153,7 @@ TEST(AccessFilesOffer, TheOldFormsPrintAndTheOldLogIsSummarized)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = startOnConvertedOffice(f);
-    ASSERT_EQ(f.messages.asked().size(), 7u);
+    ASSERT_EQ(f.messages.asked().size(), 6u);
     f.messages.expect({"Press OK to abandon new form and move to first form", "New form not saved",
                        Buttons::OkCancel, Icon::Critical, Answer::Ok});
     runCommand(w, "FirstForm");
@@ -216,7 +220,7 @@ TEST(AccessFilesOffer, TheOldFormsPrintAndTheOldLogIsSummarized)
     ASSERT_EQ(f.printers.jobs().size(), 4u);
     for (const char* shown : {"Robert L Chen", "DANA L WHITFIELD", "03-04-1998", "02-09-2001"})
         EXPECT_TRUE(linda.contains(shown)) << shown;
-    EXPECT_EQ(f.messages.asked().size(), 9u);
+    EXPECT_EQ(f.messages.asked().size(), 8u);
 
     expectOldFilesKept(f);
 }

@@ -243,8 +243,9 @@ TEST(PersonalDataFiles, DataFilesAndTheirRepairCopiesAreReadableByTheirOwnerOnly
     const QFile::Permissions shared =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QFile::setPermissions(forms, shared);
-    f.messages.expect({QString(), "Form 8060-4", Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    f.start();
+    MainWindow& w = f.start();
+    // The check behind the window found the damage and repaired the file.
+    EXPECT_EQ(newsOf(w).texts().size(), 1);
 
     const QStringList kept =
         QDir(f.folder.path()).entryList({"Varnick.MDB.damaged-*"}, QDir::Files);

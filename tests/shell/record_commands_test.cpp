@@ -328,8 +328,8 @@ TEST_P(RecordCommandsBoth, ANewFormWithTheLinkOnKeepsWhatTheImportPutIntoThePane
     const FormDefinition& form = *GetParam();
     WindowFixture f(form);
     turnForm8710LinkOn(f.folder.path(), f.folder.path());
-    f.messages.expect({{}, form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
-    MainWindow& w = f.start(); // no Kestmore.MDB there: told once
+    MainWindow& w = f.start();
+    EXPECT_EQ(newsOf(w).texts().size(), 1); // no Kestmore.MDB there: told once
     fillSaveableForm(form, sheetOf(w));
     setDetailsText(w, 0, "Imported aircraft");
     setDetailsText(w, 3, "Imported examination");

@@ -131,10 +131,10 @@ TEST(ShowRecordDisapproval, FocusGoesToAShownPickerWhileItsTextIsEmpty)
         f.folder.exec("Solbray.MDB", kNotice);
         if (c.linked) {
             turnForm8710LinkOn(f.folder.path(), "/x/");
-            // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
-            f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
         }
         MainWindow& w = f.start();
+        // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
+        EXPECT_EQ(newsOf(w).texts().size(), c.linked ? 1 : 0);
         w.activateWindow();
         comboOf(w)->setEditText(c.emptyPicker ? "" : "Smith");
         const bool pickerWasHidden = comboOf(w)->isHidden();

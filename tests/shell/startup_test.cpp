@@ -154,12 +154,13 @@ TEST_P(StartUp, DamagedFormsDatabaseIsRepairedKeepingACopyAndOpened)
         damageLeafPageOf(forms, "Certificates");
         return readBytes(forms);
     }();
-    f.messages.expect(problemMessage(*GetParam()));
     MainWindow& w = f.start();
 
-    // The user learns of the repair, of the file and of the kept copy.
-    ASSERT_EQ(f.messages.asked().size(), 1u);
-    const QString told = f.messages.asked().front().text;
+    // The user learns of the repair, of the file and of the kept copy: the
+    // check behind the window found the damage, and its news bar tells.
+    EXPECT_TRUE(f.messages.asked().empty());
+    ASSERT_EQ(newsOf(w).texts().size(), 1);
+    const QString told = newsOf(w).texts().front();
     EXPECT_TRUE(told.startsWith(forms + " was damaged and has been repaired"))
         << told.toStdString();
     ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
@@ -294,9 +295,10 @@ TEST(StartUpDisapproval, OfficeConfigurationComesFromTheCertificateDatabase)
     WindowFixture f(form8060_5());
     turnForm8710LinkOn(f.folder.path(), "/srv/8710/");
     f.folder.exec("Varnick.MDB", "UPDATE CompanyInfo SET Name = 'Blue Sky Aviation'");
-    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
-    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();
+    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
+    ASSERT_EQ(newsOf(w).texts().size(), 1);
+    EXPECT_TRUE(newsOf(w).texts().front().contains("/srv/8710/Kestmore.MDB"));
 
     EXPECT_TRUE(configOf(w).kestmore());
     EXPECT_EQ(configOf(w).path8710(), "/srv/8710/");
@@ -315,9 +317,10 @@ TEST(StartUpDisapproval, ReadsTheForm8710FolderFromTheDataFolderSetup)
     f.folder.exec("SETUPTAC.MDB", QString("INSERT INTO Setup (DataPath, Path8710) VALUES ('%1/', "
                                           "'/program/8710/')")
                                       .arg(data.path()));
-    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
-    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();
+    // The Form 8710-1 folder holds no Kestmore.MDB: the user is told.
+    ASSERT_EQ(newsOf(w).texts().size(), 1);
+    EXPECT_TRUE(newsOf(w).texts().front().contains("/data/8710/Kestmore.MDB"));
 
     EXPECT_EQ(configOf(w).path8710(), "/data/8710/");
     EXPECT_TRUE(configOf(w).linkOn());

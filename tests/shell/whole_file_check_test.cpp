@@ -1,6 +1,7 @@
 // The forms file is read whole behind the window: the window is usable at
 // once, and damage the check finds is repaired before anything writes to the
 // file.
+#include "core/db/file_advice.h"
 #include "core/db/whole_file_check.h"
 #include "core/shell/record_workflow.h"
 #include "forms/forms.h"
@@ -11,6 +12,7 @@
 #include "support/window_parts.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,7 +107,6 @@ TEST(WholeFileCheck, DamageFoundBehindTheWindowIsRepairedBeforeTheFirstWrite)
     const QByteArray damaged = damageAStoredFormsOverflow(f);
     HeldCheck held;
     f.wholeFileChecks = held.checker();
-    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.startWhileTheFileIsChecked();
     waitForTheList(w);
     ASSERT_TRUE(workflowOf(w).checkingWholeFile());
@@ -121,8 +122,9 @@ TEST(WholeFileCheck, DamageFoundBehindTheWindowIsRepairedBeforeTheFirstWrite)
     // damaged bytes are kept as they were, and the form is in the repaired
     // file.
     EXPECT_TRUE(held.ended());
-    ASSERT_EQ(f.messages.asked().size(), 1u);
-    const QString told = f.messages.asked().front().text;
+    EXPECT_TRUE(f.messages.asked().empty());
+    ASSERT_EQ(newsOf(w).texts().size(), 1);
+    const QString told = newsOf(w).texts().front();
     EXPECT_TRUE(told.startsWith(forms + " was damaged and has been repaired"))
         << told.toStdString();
     const QStringList copies =
@@ -141,15 +143,56 @@ TEST(WholeFileCheck, DamageFoundWhileTheUserReadsIsRepairedAndTheFormsReadAnew)
     WindowFixture f(form8060_4());
     const QString forms = f.folder.file(f.form.formsDatabase);
     damageAStoredFormsOverflow(f);
-    f.messages.expect({{}, f.form.caption, Buttons::Ok, Icon::Warning, Answer::Ok, false});
     MainWindow& w = f.start();
 
-    ASSERT_EQ(f.messages.asked().size(), 1u);
-    EXPECT_TRUE(f.messages.asked().front().text.startsWith(forms + " was damaged"));
+    EXPECT_TRUE(f.messages.asked().empty());
+    ASSERT_EQ(newsOf(w).texts().size(), 1);
+    EXPECT_TRUE(newsOf(w).texts().front().startsWith(forms + " was damaged"));
     EXPECT_EQ(integrityOf(forms), "ok");
     ASSERT_NE(workflowOf(w).forms(), nullptr);
     EXPECT_EQ(workflowOf(w).forms()->recordCount(),
               OtherConnection(forms).column("SELECT count(*) FROM Certificates").front().toInt());
+}
+
+// A file the check finds damaged so badly that it must be replaced is
+// closed, and the bar offers the replacing with the start-up question's
+// words: "Repair now" there replaces it as the question's "Repair now" does.
+TEST(WholeFileCheck, AFileThatMustBeReplacedIsOfferedInTheBarAndRepairNowReplacesIt)
+{
+    WindowFixture f(form8060_4());
+    const QString forms = f.folder.file(f.form.formsDatabase);
+    f.folder.exec(f.form.formsDatabase,
+                  "INSERT INTO Certificates (AppName) VALUES ('Doe'), ('Roe')");
+    HeldCheck held;
+    const WholeFileCheck::Checker check = held.checker();
+    // The file goes bad under the running program, where only the check
+    // sees it.
+    f.wholeFileChecks = [&check](const QString& path, std::stop_token stop) {
+        check(path, stop);
+        return std::optional<DbError>(DbError::damaged(path));
+    };
+    MainWindow& w = f.startWhileTheFileIsChecked();
+    QByteArray bytes = readBytes(forms);
+    bytes[16] = '\x12'; // a page size no file has
+    bytes[17] = '\x34';
+    writeBytes(forms, bytes);
+    held.releaseSoon();
+    waitForTheWholeFileCheck(w);
+
+    EXPECT_TRUE(f.messages.asked().empty());
+    ASSERT_EQ(newsOf(w).texts(), QStringList{replaceQuestion(forms)});
+    EXPECT_EQ(partOf<QPushButton>(w, "NewsAction").text(), "Repair now");
+    EXPECT_EQ(workflowOf(w).formsDatabase(), nullptr);
+    EXPECT_EQ(readBytes(forms), bytes);
+
+    clickButton(w, "NewsAction");
+    EXPECT_TRUE(f.messages.asked().empty());
+    ASSERT_EQ(newsOf(w).texts().size(), 1);
+    EXPECT_TRUE(newsOf(w).texts().front().startsWith(forms + " was damaged and has been repaired"))
+        << newsOf(w).texts().front().toStdString();
+    ASSERT_NE(workflowOf(w).forms(), nullptr);
+    EXPECT_EQ(workflowOf(w).forms()->recordCount(), 2);
+    EXPECT_EQ(QDir(f.folder.path()).entryList({f.form.formsDatabase + ".damaged-*"}).size(), 1);
 }
 
 TEST(WholeFileCheck, TheProgramEndsWhileTheCheckIsHeld)

@@ -4,6 +4,7 @@
 #include "core/setup/config_store.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
+#include "core/shell/news_bar.h"
 #include "core/shell/record_workflow.h"
 #include "support/window_commands.h"
 
@@ -37,6 +38,11 @@ inline CertificatePicker& pickerOf(const QObject& w)
 inline QComboBox* comboOf(const QObject& w)
 {
     return &partOf<QComboBox>(w, "Combo1");
+}
+// The bar that tells what work behind the window found.
+inline NewsBar& newsOf(const QObject& w)
+{
+    return partOf<NewsBar>(w, "NewsBar");
 }
 // A menu command by its name (`ExitProg`, `NextForm`).
 inline QAction* actionOf(const QObject& w, const char* name)

@@ -16,6 +16,7 @@
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
 #include "core/shell/main_window.h"
+#include "core/shell/news_bar.h"
 #include "core/shell/record_workflow.h"
 #include "forms/forms.h"
 #include "support/first_button_answers.h"
@@ -48,15 +49,29 @@ test::SaveableForm namedForm(const FormDefinition& form, const QString& name)
             .examDate = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"))};
 }
 
-// Whether the messages told since `askedBefore` leave the save whole. The
-// check of a damaged file may finish at the first save, which repairs the
-// file, tells so, and then stores the form: that message tells no failure.
+// Whether the save went through without a message. The check of a damaged
+// file may finish at the first save, which repairs the file and then stores
+// the form: the repair is told in the news bar, not by a message.
 bool savedCleanly(const test::FirstButtonAnswers& messages, int askedBefore)
 {
-    const QStringList& texts = messages.texts();
-    return std::all_of(texts.begin() + askedBefore, texts.end(), [](const QString& text) {
-        return text.contains(QStringLiteral("was damaged and has been repaired"));
-    });
+    return messages.texts().size() == askedBefore;
+}
+
+// Prints each notice of the window's news bar not printed before, one line
+// each, on the error output as the messages are.
+void printNews(const QWidget& window, QStringList& printed)
+{
+    const auto* bar = window.findChild<NewsBar*>(QStringLiteral("NewsBar"));
+    if (!bar)
+        return;
+    for (const QString& text : bar->texts()) {
+        if (printed.contains(text))
+            continue;
+        printed << text;
+        const QString line = QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+        std::fprintf(stderr, "news: %s\n", qPrintable(line));
+        std::fflush(stderr);
+    }
 }
 
 int saveForms(const FormDefinition& form, const QString& folder, const QString& tag, int count)
@@ -75,12 +90,14 @@ int saveForms(const FormDefinition& form, const QString& folder, const QString& 
     auto* workflow = window.findChild<RecordWorkflow*>(QStringLiteral("RecordWorkflow"));
     if (!sheet || !workflow || !window.findChild<QWidget*>(QStringLiteral("Command3D1_3")))
         return 2;
+    QStringList news;
     for (int i = 0; count == 0 || i < count; ++i) {
         const QString name = QStringLiteral("Loop, %1 %2").arg(tag).arg(i);
         test::runCommand(window, "New");
         test::fillSaveableForm(form, *sheet, namedForm(form, name));
         const int askedBefore = messages.asked();
         test::saveForm(window);
+        printNews(window, news);
         if (savedCleanly(messages, askedBefore) && workflow->newFormFlag() == 0) {
             std::printf("saved %s\n", qPrintable(name));
             std::fflush(stdout);
