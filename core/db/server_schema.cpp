@@ -303,7 +303,7 @@ QString serverIndexStatement(const QString& schema, const QString& table, const 
     QStringList keys;
     for (qsizetype i = 0; i < columns.size(); ++i)
         keys << (isText[static_cast<std::size_t>(i)]
-                     ? QStringLiteral("lower(%1)").arg(quoteIdentifier(columns[i]))
+                     ? QStringLiteral("pg_catalog.lower(%1)").arg(quoteIdentifier(columns[i]))
                      : quoteIdentifier(columns[i]));
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
         .arg(quoteIdentifier(name), qualified(schema, table), keys.join(QLatin1String(", ")));
@@ -448,8 +448,8 @@ int copyTableToServer(const SqliteConnection& file, const QString& name, const P
             insertBatch(server, table, copied, values);
     }
     insertBatch(server, table, copied, values);
-    server.run(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), "
-                              "coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
+    server.run(QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence($1, $2), "
+                              "coalesce((SELECT pg_catalog.max(%1) FROM %2), 0) + 1, false)")
                    .arg(quoteIdentifier(table.keyColumn()), table.quotedName()),
                {table.quotedName(), table.keyColumn()});
     return rows;
