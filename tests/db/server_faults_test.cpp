@@ -238,8 +238,9 @@ TEST_F(ServerFaults, EverySessionSetsItsSearchPathAndLimits)
 // after; the server cannot commit before a lock the test holds is let go.
 // The desk settles the outcome on a new connection: told stored when the
 // server committed first, not stored when ending the old session ended the
-// transaction, and unknown (in a message of its own) when the server cannot
-// be asked in time. Each within the longest wait of a command.
+// transaction, and unknown (in an error of its own) when the server cannot
+// be asked in time, though it committed. Each within the longest wait of a
+// command.
 TEST_F(ServerFaults, ACommitWhoseAnswerIsLostIsSettledNeverGuessed)
 {
     admin->execute(QStringLiteral(R"sql(
@@ -284,21 +285,23 @@ TEST_F(ServerFaults, ACommitWhoseAnswerIsLostIsSettledNeverGuessed)
             took.start();
             told = errorFrom(save);
         });
-        if (c.outcome == Outcome::Stored) {
-            // Let the server commit while the desk cannot reach it, then let it.
+        if (c.outcome != Outcome::NotStored) {
+            // The server commits while the desk cannot reach it; then the
+            // desk reaches it again, or not in time.
             EXPECT_TRUE(waitFor(commitWaits, QStringLiteral("1")));
             admin->execute(QStringLiteral("SELECT pg_catalog.pg_advisory_unlock(4242)"));
             EXPECT_TRUE(waitFor(QStringLiteral("SELECT count(*) FROM \"Activity\" WHERE "
                                                "\"AppName\" = '%1'")
                                     .arg(name),
                                 QStringLiteral("1")));
-            relay.resume();
+            if (c.outcome == Outcome::Stored)
+                relay.resume();
         }
         desk.join();
         EXPECT_LT(took.elapsed(), std::chrono::milliseconds(kLongestCommand).count());
         EXPECT_EQ(relay.cutsMade(), turn);
         relay.resume();
-        if (c.outcome != Outcome::Stored)
+        if (c.outcome == Outcome::NotStored)
             admin->execute(QStringLiteral("SELECT pg_catalog.pg_advisory_unlock(4242)"));
 
         switch (c.outcome) {
@@ -327,11 +330,7 @@ TEST_F(ServerFaults, ACommitWhoseAnswerIsLostIsSettledNeverGuessed)
             EXPECT_TRUE(told.outcomeUnknown());
             EXPECT_TRUE(told.description().contains(serverFileOf(relayedPath())->uri))
                 << qPrintable(told.description());
-            // The old session was never ended: let go, it commits.
-            EXPECT_TRUE(waitFor(QStringLiteral("SELECT count(*) FROM \"Activity\" WHERE "
-                                               "\"AppName\" = '%1'")
-                                    .arg(name),
-                                QStringLiteral("1")));
+            EXPECT_EQ(rowsNamed(name), 1) << "stored, as the message allows";
             break;
         }
     }
@@ -374,9 +373,10 @@ TEST_F(ServerFaults, ADeskGoneSilentHoldingAKeyFreesItForTheOthers)
     EXPECT_LT(took.elapsed(), std::chrono::milliseconds(kLongestCommand).count());
     EXPECT_TRUE(first.number() == 0 || first.number() == dberr::Locked)
         << first.number() << " " << qPrintable(first.description());
-    if (first.number() == dberr::Locked)
+    if (first.number() == dberr::Locked) {
         EXPECT_TRUE(first.description().contains(serverFileOf(path)->uri))
             << qPrintable(first.description());
+    }
 
     const qint64 left = std::chrono::milliseconds(kLongestCommand).count() - silence.elapsed();
     if (left > 0)
