@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -378,9 +379,11 @@ TEST_F(ServerFaults, ADeskGoneSilentHoldingAKeyFreesItForTheOthers)
             << qPrintable(first.description());
     }
 
+    const qint64 otherTook = took.elapsed();
     const qint64 left = std::chrono::milliseconds(kLongestCommand).count() - silence.elapsed();
     if (left > 0)
         QThread::msleep(static_cast<unsigned long>(left));
+    const qint64 retriedAt = silence.elapsed();
     EXPECT_EQ(errorFrom([&] { saveRow(*other, name.toUpper()); }).number(), 0);
     EXPECT_EQ(rowsNamed(name.toUpper()), 1);
     EXPECT_EQ(rowsNamed(name), 0);
@@ -390,6 +393,11 @@ TEST_F(ServerFaults, ADeskGoneSilentHoldingAKeyFreesItForTheOthers)
     EXPECT_LT(silentTook, std::chrono::milliseconds(kLongestCommand).count());
     relay.resume();
     EXPECT_EQ(silent->openTable(kActivity)->recordCount(), 3);
+    std::printf("silent desk: the other desk's save %s after %lld ms, stored when tried again "
+                "%lld ms after the silence began; the silent desk told after %lld ms\n",
+                first.number() == 0 ? "stored" : "refused as locked",
+                static_cast<long long>(otherTook), static_cast<long long>(retriedAt),
+                static_cast<long long>(silentTook));
 }
 
 } // namespace
