@@ -278,12 +278,15 @@ void PgConnection::prepareSession() const
                            "usename = CURRENT_USER"),
             std::vector<QVariant>{qlonglong(backendPid_), QString::fromLatin1(backendStart_)});
     commands.emplace_back(
-        QStringLiteral("SELECT pg_catalog.date_part('epoch', backend_start) FROM "
+        QStringLiteral("SELECT pid, pg_catalog.date_part('epoch', backend_start) FROM "
                        "pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()"),
         std::vector<QVariant>{});
     const PgResult session = send(std::move(commands), deadlineFor(kAnswerWait));
-    backendPid_ = PQbackendPID(connection_);
-    backendStart_ = session.rows() > 0 ? QByteArray(session.raw(0, 0)) : QByteArray();
+    // The server's own number of the process, which PQbackendPID gives too
+    // unless a pooler stands between (it gives one of its own then).
+    const bool known = session.rows() > 0;
+    backendPid_ = known ? static_cast<int>(session.integer(0, 0)) : 0;
+    backendStart_ = known ? QByteArray(session.raw(0, 1)) : QByteArray();
 }
 
 QString PgConnection::serverName() const
