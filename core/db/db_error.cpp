@@ -62,7 +62,16 @@ DbError DbError::aboutFile(const QString& path) const
     QString description = description_;
     if (!path_.isEmpty())
         description.replace(path_, path);
-    return DbError(number_, description, path);
+    DbError moved(number_, description, path);
+    moved.outcomeUnknown_ = outcomeUnknown_;
+    return moved;
+}
+
+DbError DbError::commitOutcomeUnknown(const QString& description, const QString& path)
+{
+    DbError error(dberr::ConnectionLost, description, path);
+    error.outcomeUnknown_ = true;
+    return error;
 }
 
 DbError DbError::damaged(const QString& path)

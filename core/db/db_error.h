@@ -55,6 +55,11 @@ public:
     // A write to a file that is only read (an Access file).
     static DbError readOnly(const QString& path);
     static DbError diskFull(const QString& path);
+    // A commit whose connection to the office server broke off before the
+    // server answered, and whose outcome could not be learnt afterwards: the
+    // change may be stored. Numbered ConnectionLost, as every broken
+    // connection, so that the next command connects again.
+    static DbError commitOutcomeUnknown(const QString& description, const QString& path);
 
     // The same error about the file at `path`, for an error a connection
     // named after its own file that came from a file attached to it.
@@ -65,11 +70,15 @@ public:
     // The database file the error is about, when there is one (Damaged names the
     // file to repair, UnrecognizedFormat the Access file).
     const QString& path() const { return path_; }
+    // Whether the change this error ended may have been stored all the same
+    // (commitOutcomeUnknown).
+    bool outcomeUnknown() const { return outcomeUnknown_; }
 
 private:
     int number_;
     QString description_;
     QString path_;
+    bool outcomeUnknown_ = false;
 };
 
 } // namespace formdesk

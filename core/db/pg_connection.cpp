@@ -2,16 +2,90 @@
 
 #include "core/db/office_server.h"
 
+#include <QElapsedTimer>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace formdesk {
 
 namespace {
 
-// As long as a store waits for a file another program writes.
-constexpr const char* kLockTimeout = "5s";
+// libpq's own limits, unless the URI sets them: a connection attempt gives
+// up after 5 seconds (not counting the host name's lookup), and the kernel
+// gives up on a peer that stops answering within about 11 seconds
+// (keepalive probes after 5 idle seconds, every 2, three of them) or that
+// leaves sent data unacknowledged for 10.
+constexpr std::pair<const char*, const char*> kTimeLimits[] = {
+    {"connect_timeout", "5"},     {"keepalives", "1"},       {"keepalives_idle", "5"},
+    {"keepalives_interval", "2"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "10000"}};
+
+// The whole of connecting, every address of the host tried, within libpq's
+// connect_timeout.
+constexpr std::chrono::milliseconds kConnectWait{5000};
+
+// How long settling a lost commit waits for the old transaction to end
+// after its session was ended.
+constexpr const char* kSettleLockTimeout = "2s";
+
+// Waits until the socket is ready for `events`; false when the deadline
+// passed first. An invalid socket is left to libpq to report.
+bool waitForSocket(int socket, short events, const QDeadlineTimer& deadline)
+{
+    if (socket < 0)
+        return true;
+    for (;;) {
+        pollfd watched{socket, events, 0};
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining == 0)
+            return false;
+        const int ready = poll(&watched, 1, static_cast<int>(std::min<qint64>(remaining, 1000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return true;
+    }
+}
+
+// Starts a connection to `uri` with the time limits it does not set itself,
+// and drives it to the end within `deadline`. Returns the connection, good
+// or failed with libpq's reason; nothing when the deadline passed (then
+// `failure` says so).
+pg_conn* openConnection(const QString& uri, const QDeadlineTimer& deadline, QString* failure)
+{
+    const QByteArray expanded = uri.toUtf8();
+    // In index order, a later keyword wins: the URI's own settings override
+    // the limits, and the encoding is always the one values are read in.
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [keyword, value] : kTimeLimits) {
+        keywords.push_back(keyword);
+        values.push_back(value);
+    }
+    keywords.insert(keywords.end(), {"dbname", "client_encoding", nullptr});
+    values.insert(values.end(), {expanded.constData(), "UTF8", nullptr});
+    pg_conn* connection = PQconnectStartParams(keywords.data(), values.data(), 1);
+    if (!connection) {
+        *failure = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(connection) != CONNECTION_BAD && state != PGRES_POLLING_OK &&
+           state != PGRES_POLLING_FAILED) {
+        const short events = state == PGRES_POLLING_READING ? POLLIN : POLLOUT;
+        if (!waitForSocket(PQsocket(connection), events, deadline)) {
+            PQfinish(connection);
+            *failure = QStringLiteral("the server did not answer within %1 seconds")
+                           .arg(kConnectWait.count() / 1000);
+            return nullptr;
+        }
+        state = PQconnectPoll(connection);
+    }
+    return connection;
+}
 
 int errorNumberForState(const QByteArray& state)
 {
@@ -46,6 +120,8 @@ void ignoreNotice(void*, const char*) {}
 
 QString messageOf(pg_conn* connection)
 {
+    if (!connection)
+        return QStringLiteral("no connection");
     return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
 }
 
@@ -108,8 +184,32 @@ QByteArray serverTextOf(const QVariant& stored, bool* isNull)
     return stored.toString().toUtf8();
 }
 
-PgConnection::PgConnection(pg_conn* connection, QString uri)
-    : connection_(connection), uri_(std::move(uri))
+// The deadline of one public call: every wait inside it, connecting again
+// included, ends by then.
+class PgConnection::Budget {
+public:
+    explicit Budget(const PgConnection& connection,
+                    QDeadlineTimer deadline = QDeadlineTimer(kLongestWait))
+        : connection_(connection), owner_(!connection.budget_)
+    {
+        if (owner_)
+            connection_.budget_ = deadline;
+    }
+    ~Budget()
+    {
+        if (owner_)
+            connection_.budget_.reset();
+    }
+    Budget(const Budget&) = delete;
+    Budget& operator=(const Budget&) = delete;
+
+private:
+    const PgConnection& connection_;
+    bool owner_;
+};
+
+PgConnection::PgConnection(pg_conn* connection, QString uri, SessionLimits limits)
+    : connection_(connection), uri_(std::move(uri)), limits_(std::move(limits))
 {
 }
 
@@ -118,24 +218,34 @@ PgConnection::~PgConnection()
     PQfinish(connection_);
 }
 
-std::shared_ptr<PgConnection> PgConnection::connect(const QString& uri)
+std::shared_ptr<PgConnection> PgConnection::connect(const QString& uri, const SessionLimits& limits)
 {
-    pg_conn* connection = PQconnectdb(uri.toUtf8().constData());
-    if (PQstatus(connection) != CONNECTION_OK) {
-        const QString message = messageOf(connection);
+    const QDeadlineTimer overall(kLongestWait);
+    QString failure;
+    pg_conn* connection =
+        openConnection(uri, std::min(overall, QDeadlineTimer(kConnectWait)), &failure);
+    const auto notReached = [&uri](const QString& message) {
+        return DbError(dberr::ServerNotReached,
+                       QStringLiteral("The office server %1 could not be used: %2 (%3)")
+                           .arg(serverNameOf(uri), failureKind(message), message),
+                       uri);
+    };
+    if (!connection || PQstatus(connection) != CONNECTION_OK) {
+        const QString message = connection ? messageOf(connection) : failure;
         PQfinish(connection);
-        throw DbError(dberr::ServerNotReached,
-                      QStringLiteral("The office server %1 could not be used: %2 (%3)")
-                          .arg(serverNameOf(uri), failureKind(message), message),
-                      uri);
+        throw notReached(message);
     }
-    PQsetNoticeProcessor(connection, ignoreNotice, nullptr);
-    std::shared_ptr<PgConnection> made(new PgConnection(connection, uri));
-    made->prepareSession();
+    std::shared_ptr<PgConnection> made(new PgConnection(connection, uri, limits));
+    const Budget budget(*made, overall);
+    try {
+        made->prepareSession();
+    } catch (const DbError&) {
+        throw notReached(made->brokenBecause());
+    }
     try {
         // Tokens are looked up only right after a commit: a day's are plenty.
-        made->run(QStringLiteral("DELETE FROM %1.commits WHERE committed_at < now() - "
-                                 "interval '1 day'")
+        made->run(QStringLiteral("DELETE FROM %1.commits WHERE committed_at < pg_catalog.now() "
+                                 "- interval '1 day'")
                       .arg(quoteIdentifier(QLatin1String(kBookkeepingSchema))));
     } catch (const DbError&) {
         // a server without the bookkeeping (or a desk not allowed to prune) works all the same
@@ -143,13 +253,40 @@ std::shared_ptr<PgConnection> PgConnection::connect(const QString& uri)
     return made;
 }
 
+// One round trip. search_path comes first, so that nothing of the session
+// runs another's code; the limits follow. A session of this connection that
+// ran before a break is ended when it still runs (the server learns of a
+// silent network only from its keepalives): it may hold a lock, or hold a
+// COMMIT not yet answered. Only the desk's own role's sessions qualify.
 void PgConnection::prepareSession() const
 {
-    PQsetClientEncoding(connection_, "UTF8");
-    PQclear(PQexec(connection_, QStringLiteral("SET DateStyle = ISO, YMD; SET lock_timeout = '%1'")
-                                    .arg(QLatin1String(kLockTimeout))
-                                    .toUtf8()
-                                    .constData()));
+    PQsetNoticeProcessor(connection_, ignoreNotice, nullptr);
+    statements_.clear(); // a new session has none
+    std::vector<Command> commands;
+    commands.emplace_back(QStringLiteral("SET search_path = pg_catalog, pg_temp"),
+                          std::vector<QVariant>{});
+    commands.emplace_back(QStringLiteral("SET DateStyle = ISO, YMD"), std::vector<QVariant>{});
+    commands.emplace_back(
+        QStringLiteral("SELECT pg_catalog.set_config('lock_timeout', $1, false), "
+                       "pg_catalog.set_config('idle_in_transaction_session_timeout', $2, false)"),
+        std::vector<QVariant>{limits_.lockTimeout, limits_.idleInTransaction});
+    if (backendPid_ != 0)
+        commands.emplace_back(
+            QStringLiteral("SELECT pg_catalog.pg_terminate_backend(pid) FROM "
+                           "pg_catalog.pg_stat_activity WHERE pid = $1 AND "
+                           "pg_catalog.date_part('epoch', backend_start) = $2 AND "
+                           "usename = CURRENT_USER"),
+            std::vector<QVariant>{qlonglong(backendPid_), QString::fromLatin1(backendStart_)});
+    commands.emplace_back(
+        QStringLiteral("SELECT pid, pg_catalog.date_part('epoch', backend_start) FROM "
+                       "pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()"),
+        std::vector<QVariant>{});
+    const PgResult session = send(std::move(commands), deadlineFor(kAnswerWait));
+    // The server's own number of the process, which PQbackendPID gives too
+    // unless a pooler stands between (it gives one of its own then).
+    const bool known = session.rows() > 0;
+    backendPid_ = known ? static_cast<int>(session.integer(0, 0)) : 0;
+    backendStart_ = known ? QByteArray(session.raw(0, 1)) : QByteArray();
 }
 
 QString PgConnection::serverName() const
@@ -164,11 +301,46 @@ void PgConnection::reconnectIfBroken() const
     // A transaction still all queued lost nothing: it goes to the new connection.
     if (inTransaction() && begunOnServer_)
         throw connectionLost(QStringLiteral("the work in progress was not stored"));
-    PQreset(connection_);
-    statements_.clear(); // a new session has none
+    reconnect();
+}
+
+void PgConnection::reconnect() const
+{
+    PQfinish(connection_);
+    connection_ = nullptr;
+    statements_.clear();
+    QString failure;
+    connection_ = openConnection(uri_, deadlineFor(kConnectWait), &failure);
+    givenUp_ = connection_ ? QString() : failure;
     if (PQstatus(connection_) != CONNECTION_OK)
-        throw connectionLost(messageOf(connection_));
+        throw connectionLost(brokenBecause());
     prepareSession();
+}
+
+QString PgConnection::brokenBecause() const
+{
+    return givenUp_.isEmpty() ? messageOf(connection_) : givenUp_;
+}
+
+QDeadlineTimer PgConnection::deadlineFor(std::chrono::milliseconds wait) const
+{
+    const QDeadlineTimer own(wait);
+    return budget_ ? std::min(own, *budget_) : own;
+}
+
+void PgConnection::awaitResult(const QDeadlineTimer& deadline, const QElapsedTimer& since) const
+{
+    while (PQconsumeInput(connection_) == 1 && PQisBusy(connection_) == 1) {
+        if (waitForSocket(PQsocket(connection_), POLLIN, deadline))
+            continue;
+        // The network went silent, or the server stopped: the connection is
+        // closed here, and libpq then finds it closed.
+        givenUp_ = QStringLiteral("the server did not answer for %1 seconds")
+                       .arg((since.elapsed() + 500) / 1000);
+        shutdown(PQsocket(connection_), SHUT_RDWR);
+        PQconsumeInput(connection_);
+        return;
+    }
 }
 
 DbError PgConnection::connectionLost(const QString& what) const
@@ -182,8 +354,8 @@ DbError PgConnection::connectionLost(const QString& what) const
 DbError PgConnection::errorFor(pg_result* result) const
 {
     QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    if (message.isEmpty())
-        message = messageOf(connection_);
+    if (message.isEmpty() || !givenUp_.isEmpty())
+        message = brokenBecause();
     if (PQstatus(connection_) == CONNECTION_BAD)
         return connectionLost(message);
     const QByteArray state(PQresultErrorField(result, PG_DIAG_SQLSTATE));
@@ -240,22 +412,28 @@ QByteArray PgConnection::statementFor(const Command& command, bool* prepares) co
 // (the bookkeeping that changes nothing the second time).
 PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& values) const
 {
+    return runWaiting(Command(sql, values), kAnswerWait);
+}
+
+PgResult PgConnection::runWaiting(const Command& command, std::chrono::milliseconds wait) const
+{
+    const Budget budget(*this);
     reconnectIfBroken();
     const bool firstToReachTheServer = !inTransaction() || !begunOnServer_;
     const std::vector<Command> queuedBefore =
         firstToReachTheServer ? queued_ : std::vector<Command>{};
-    const Command command(sql, values);
     try {
-        return exchange(command);
+        return exchange(command, wait);
     } catch (const DbError& error) {
+        // A connection this class gave up on may have run the command.
         if (!firstToReachTheServer || error.number() != dberr::ConnectionLost ||
-            PQstatus(connection_) != CONNECTION_BAD)
+            PQstatus(connection_) != CONNECTION_BAD || !givenUp_.isEmpty())
             throw;
     }
     queued_ = queuedBefore;
     begunOnServer_ = false;
     reconnectIfBroken();
-    return exchange(command);
+    return exchange(command, wait);
 }
 
 void PgConnection::runLater(const QString& sql, const std::vector<QVariant>& values) const
@@ -272,18 +450,31 @@ void PgConnection::queue(Command command) const
     queued_.push_back(std::move(command));
 }
 
-// Every command goes through libpq's pipeline: the queued ones and `last`
-// are sent together and end with one sync, so that they cost one round trip.
-// After a failed command the server skips the rest up to the sync; every
-// result is read up to it before the pipeline is left, so that the
-// connection is never left half way through one.
-PgResult PgConnection::exchange(Command last) const
+PgResult PgConnection::exchange(Command last, std::chrono::milliseconds answerWait) const
 {
     ++commands_;
     std::vector<Command> commands = std::exchange(queued_, {});
     commands.push_back(std::move(last));
     if (inTransaction())
         begunOnServer_ = true;
+    return send(std::move(commands), deadlineFor(answerWait));
+}
+
+// Every command goes through libpq's pipeline: the commands are sent
+// together and end with one sync, so that they cost one round trip. After a
+// failed command the server skips the rest up to the sync; every result is
+// read up to it before the pipeline is left, so that the connection is never
+// left half way through one. No result is waited for beyond `deadline`.
+PgResult PgConnection::send(std::vector<Command> commands, const QDeadlineTimer& deadline,
+                            std::optional<std::size_t> wanted) const
+{
+    const std::size_t kept = wanted.value_or(commands.size() - 1);
+    QElapsedTimer since;
+    since.start();
+    const auto next = [&]() -> pg_result* {
+        awaitResult(deadline, since);
+        return PQgetResult(connection_);
+    };
 
     // What went into the pipeline, in order: each command, after the making
     // of its statement where the session had none.
@@ -319,17 +510,16 @@ PgResult PgConnection::exchange(Command last) const
         }
     }
     pg_result* failure = nullptr;
-    pg_result* lastResult = nullptr;
+    pg_result* keptResult = nullptr;
     for (Sent& step : sent) {
-        while (pg_result* result = PQgetResult(connection_)) {
+        while (pg_result* result = next()) {
             const ExecStatusType status = PQresultStatus(result);
             const bool fine = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
             step.made = step.made || (fine && step.prepares);
             if (!fine && status != PGRES_PIPELINE_ABORTED && !failure) {
                 failure = result;
-            } else if (fine && !step.prepares && step.command + 1 == commands.size() &&
-                       !lastResult) {
-                lastResult = result;
+            } else if (fine && !step.prepares && step.command == kept && !keptResult) {
+                keptResult = result;
             } else {
                 PQclear(result);
             }
@@ -342,23 +532,23 @@ PgResult PgConnection::exchange(Command last) const
         if (step.prepares && !step.made)
             statements_.erase(commands[step.command].sql);
     if (!sent.empty())
-        PQclear(PQgetResult(connection_)); // the sync's
+        PQclear(next()); // the sync's
     if (PQexitPipelineMode(connection_) != 1) {
         // results still owed (not seen so far): read and dropped
-        while (pg_result* rest = PQgetResult(connection_))
+        while (pg_result* rest = next())
             PQclear(rest);
         PQexitPipelineMode(connection_);
     }
 
-    PgResult kept(lastResult);
-    if (failure || !lastResult) {
+    PgResult result(keptResult);
+    if (failure || !keptResult) {
         // Told after every result is read: a connection that broke off shows
         // as broken by then.
         const DbError error = errorFor(failure);
         PQclear(failure);
         throw error;
     }
-    return kept;
+    return result;
 }
 
 void PgConnection::begin(const QString& savepoint) const
@@ -380,12 +570,13 @@ void PgConnection::commit(const QString& savepoint) const
         --depth_;
         return;
     }
+    const Budget budget(*this);
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     queue(Command(QStringLiteral("INSERT INTO %1.commits (token) VALUES ($1)")
                       .arg(quoteIdentifier(QLatin1String(kBookkeepingSchema))),
                   {token}));
     try {
-        run(QStringLiteral("COMMIT"));
+        runWaiting(Command(QStringLiteral("COMMIT"), {}), kCommitAnswerWait);
         forgetTransaction();
         dropUndo();
         return;
@@ -396,30 +587,50 @@ void PgConnection::commit(const QString& savepoint) const
             throw;
         }
     }
-    // The server may have committed before the connection broke: the token
-    // tells.
+    // The server may have committed before the connection broke, or may
+    // still be committing.
     forgetTransaction();
-    bool stored = false;
+    std::optional<bool> kept;
+    QString why;
     try {
-        stored = tokenStored(token);
-    } catch (const DbError&) {
-        runUndo();
-        throw connectionLost(QStringLiteral("whether the last change was stored is not known"));
+        kept = settle(token);
+    } catch (const DbError& error) {
+        why = error.description();
     }
-    if (stored) {
+    if (kept && *kept) {
         dropUndo();
         return;
     }
     runUndo();
-    throw connectionLost(QStringLiteral("the change was not stored"));
+    if (kept)
+        throw connectionLost(QStringLiteral("the change was not stored"));
+    throw DbError::commitOutcomeUnknown(
+        QStringLiteral("The connection to the office server %1 broke off before the server "
+                       "answered the commit, and whether it kept the change could not be "
+                       "learnt. %2")
+            .arg(serverName(), why),
+        uri_);
 }
 
-bool PgConnection::tokenStored(const QString& token) const
+// A new session ends the old one (prepareSession), then the token goes in
+// again: its unique key makes the insert wait for the old transaction while
+// it still runs; a conflict means the old one stored it.
+bool PgConnection::settle(const QString& token) const
 {
-    return run(QStringLiteral("SELECT 1 FROM %1.commits WHERE token = $1")
-                   .arg(quoteIdentifier(QLatin1String(kBookkeepingSchema))),
-               {token})
-               .rows() > 0;
+    reconnect();
+    std::vector<Command> commands;
+    commands.emplace_back(QStringLiteral("SELECT pg_catalog.set_config('lock_timeout', $1, false)"),
+                          std::vector<QVariant>{QString::fromLatin1(kSettleLockTimeout)});
+    commands.emplace_back(QStringLiteral("INSERT INTO %1.commits (token) VALUES ($1) ON CONFLICT "
+                                         "(token) DO NOTHING RETURNING token")
+                              .arg(quoteIdentifier(QLatin1String(kBookkeepingSchema))),
+                          std::vector<QVariant>{token});
+    commands.emplace_back(QStringLiteral("SELECT pg_catalog.set_config('lock_timeout', $1, false)"),
+                          std::vector<QVariant>{limits_.lockTimeout});
+    ++commands_;
+    // The pipeline is one implicit transaction: a lock_timeout undoes the
+    // setting with it.
+    return send(std::move(commands), deadlineFor(kAnswerWait), 1).rows() == 0;
 }
 
 void PgConnection::rollback(const QString& savepoint) const noexcept
@@ -448,8 +659,13 @@ void PgConnection::endOutermost() const noexcept
     // What is still queued belongs to this transaction: it is dropped with it.
     const bool begun = begunOnServer_;
     forgetTransaction();
-    if (begun && PQstatus(connection_) == CONNECTION_OK)
-        PQclear(PQexec(connection_, "ROLLBACK"));
+    if (begun && PQstatus(connection_) == CONNECTION_OK) {
+        try {
+            send({Command(QStringLiteral("ROLLBACK"), {})}, deadlineFor(kAnswerWait));
+        } catch (const DbError&) {
+            // a session that broke off ends its transaction itself
+        }
+    }
     runUndo();
 }
 

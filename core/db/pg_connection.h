@@ -4,10 +4,14 @@
 #include "core/db/sql_identifier.h"
 #include "core/db/transaction_undo.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,14 +47,38 @@ private:
     pg_result* result_;
 };
 
+// The limits each session sets for itself right after connecting (the
+// office database's own defaults hold where a pooler hands the session's
+// commands to other server connections): how long a command waits for a
+// lock, and how long the server keeps a session idle inside a transaction
+// (a desk whose network died) before it ends it and frees what it holds.
+struct SessionLimits {
+    QString lockTimeout = QStringLiteral("5s");
+    QString idleInTransaction = QStringLiteral("10s");
+};
+
 // One libpq connection to an office server. Values are always bound, never
 // pasted into a command. Server failures leave as the engine's numbered
 // errors, naming the server.
+//
+// Only the server's own functions run: each session sets search_path to
+// pg_catalog and pg_temp before anything else, and the commands name the
+// functions they call with their schema. No call waits on the network
+// longer than kLongestWait, connecting again included: libpq is polled with
+// deadlines of this connection's own, since a network that goes silent keeps
+// a TCP connection open (a relay, a pooler, a NAT answers its keepalives).
 class PgConnection : public TransactionUndo {
 public:
+    // The longest any call of this class keeps its caller waiting on the
+    // network, when the network goes silent (a host-name lookup excepted).
+    static constexpr std::chrono::milliseconds kLongestWait{14500};
+
     // Connects to `uri`; throws ServerNotReached naming the server and what
     // went wrong (not reached, authentication failed, database missing).
-    static std::shared_ptr<PgConnection> connect(const QString& uri);
+    // Unless the URI sets them, libpq's connect_timeout is 5 seconds and TCP
+    // keepalives and tcp_user_timeout give up on a dead peer within 11.
+    static std::shared_ptr<PgConnection> connect(const QString& uri,
+                                                 const SessionLimits& limits = SessionLimits());
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -78,10 +106,14 @@ public:
     // level and ending an inner one are queued as runLater queues.
     void begin(const QString& savepoint) const;
     // Ends the innermost level. The outermost commit writes a token into
-    // "formdesk"."commits" just before COMMIT; when the connection breaks
-    // during COMMIT the token, looked up after reconnecting, tells whether the
-    // transaction was kept (returns) or not (ConnectionLost). A failed commit
-    // leaves the transaction rolled back.
+    // "formdesk"."commits" just before COMMIT. When the connection breaks
+    // during COMMIT the outcome is settled, never guessed: after connecting
+    // again the old session is ended and the token inserted once more with
+    // ON CONFLICT DO NOTHING, which waits for the old transaction. Nothing
+    // inserted: it was kept (returns). A row inserted: it was not
+    // (ConnectionLost), and a late COMMIT of the old session now fails on the
+    // token. When that cannot be learnt, DbError::commitOutcomeUnknown. A
+    // failed commit leaves the transaction rolled back.
     void commit(const QString& savepoint) const;
     // Ends the innermost level discarding its changes. Never throws; the
     // outermost rollback also runs every record set's undo.
@@ -106,28 +138,67 @@ private:
         bool opensLevel;
     };
 
-    PgConnection(pg_conn* connection, QString uri);
+    class Budget;
+
+    PgConnection(pg_conn* connection, QString uri, SessionLimits limits);
+    // Sets the session up (search_path first) and learns its server process.
     void prepareSession() const;
     // Connects again when the connection broke, outside a transaction.
     void reconnectIfBroken() const;
+    // Drops the broken connection and makes a new one; the server session of
+    // the old one, if it still runs, is ended. Throws ConnectionLost.
+    void reconnect() const;
+    void endOldSession(int pid, const QByteArray& started) const;
     // Sends the queued commands and `last` in one pipeline and one round
-    // trip; the result of `last`, or the first error.
-    PgResult exchange(Command last) const;
+    // trip; the result of `last`, or the first error. Waits for the server's
+    // answer at most `answerWait` (and never beyond the call's budget), then
+    // gives the connection up as broken.
+    PgResult exchange(Command last, std::chrono::milliseconds answerWait = kAnswerWait) const;
+    // run, waiting for the answer at most `wait`.
+    PgResult runWaiting(const Command& command, std::chrono::milliseconds wait) const;
+    // Sends `commands` in one pipeline; the result of the `wanted` one (the
+    // last by default), or the first error.
+    PgResult send(std::vector<Command> commands, const QDeadlineTimer& deadline,
+                  std::optional<std::size_t> wanted = std::nullopt) const;
+    // Waits until a result can be read without blocking, or the deadline
+    // passes: then the connection is closed and counts as broken. `since`:
+    // when the wait for the answer began.
+    void awaitResult(const QDeadlineTimer& deadline, const QElapsedTimer& since) const;
+    QDeadlineTimer deadlineFor(std::chrono::milliseconds wait) const;
+    // Whether the token's transaction was kept (see commit).
+    bool settle(const QString& token) const;
     void queue(Command command) const;
     // The prepared statement that runs `command`, made in `pipeline` when
     // the session has none yet (`*prepares` then set); empty when it runs
     // unnamed: commands without values, which are parsed in no time, and
     // any beyond the session's statements.
     QByteArray statementFor(const Command& command, bool* prepares) const;
-    bool tokenStored(const QString& token) const;
     DbError errorFor(pg_result* result) const;
+    // Why the connection broke, in libpq's words or this class's.
+    QString brokenBecause() const;
     DbError connectionLost(const QString& what) const;
     void endOutermost() const noexcept;
     // The transaction is over: nothing queued, nothing begun on the server.
     void forgetTransaction() const noexcept;
 
-    pg_conn* connection_;
+    // A statement that waits for a lock up to the session's lock_timeout
+    // is answered well within this.
+    static constexpr std::chrono::milliseconds kAnswerWait{8000};
+    // The COMMIT's answer, leaving room within kLongestWait to connect again
+    // and settle the commit's outcome.
+    static constexpr std::chrono::milliseconds kCommitAnswerWait{6500};
+
+    mutable pg_conn* connection_;
     QString uri_;
+    SessionLimits limits_;
+    // The server process of the session and when it started, so that after a
+    // break the session is ended when it still runs, and no other.
+    mutable int backendPid_ = 0;
+    mutable QByteArray backendStart_;
+    // Set when this class gave the connection up (the server did not answer).
+    mutable QString givenUp_;
+    // The deadline of the public call in progress.
+    mutable std::optional<QDeadlineTimer> budget_;
     mutable int depth_ = 0;
     mutable std::vector<Command> queued_;
     // Whether the open transaction's BEGIN went to the server.

@@ -13,6 +13,11 @@ const QString kUnitSavepoint = QStringLiteral("unit");
 
 } // namespace
 
+QString lockKeyText(const QString& key)
+{
+    return key.toCaseFolded();
+}
+
 PgDatabase::PgDatabase(std::shared_ptr<PgConnection> connection, std::shared_ptr<PgCatalog> catalog,
                        QString path, QString schema)
     : connection_(std::move(connection)), catalog_(std::move(catalog)), path_(std::move(path)),
@@ -113,11 +118,16 @@ void PgDatabase::rollbackTransaction() noexcept
     connection_->rollback(kUnitSavepoint);
 }
 
+// Folded here, with the folding that the programs' own comparison without
+// regard to case uses (QString::compare, the files' collation): the server's
+// lower() depends on the database's collation (ASCII only under C), so that
+// keys the programs take as one could take two locks.
 void PgDatabase::holdKeyUntilCommit(const QString& key)
 {
     // Nothing waits for the lock's answer: it goes with the lookup that follows.
-    connection_->runLater(
-        QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(lower($1), 0))"), {key});
+    connection_->runLater(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock("
+                                         "pg_catalog.hashtextextended($1, 0))"),
+                          {lockKeyText(key)});
 }
 
 std::unique_ptr<Database> PgDatabase::attach(const QString& path, const QString&)
@@ -151,8 +161,9 @@ void PgDatabase::keepIndex(const QString& table, const QStringList& columns) noe
         const QString name = found->name() + QStringLiteral("By") + stored.join(QString());
         const bool present =
             connection_
-                ->run(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname::text = $1 AND "
-                                     "indexname::text = $2"),
+                ->run(QStringLiteral(
+                          "SELECT 1 FROM pg_catalog.pg_indexes WHERE schemaname::text = $1 AND "
+                          "indexname::text = $2"),
                       {schema_, name})
                 .rows() > 0;
         if (!present)

@@ -12,6 +12,11 @@ class PgCatalog;
 class PgConnection;
 class PgTable;
 
+// The text a lock key is hashed from on the server: the key case folded as
+// the programs compare texts without regard to case, so that every key that
+// compares equal to it gives the same text.
+QString lockKeyText(const QString& key);
+
 // One data file on the office server: the schema that holds its tables
 // (serverSchemaFor), on a connection that the files attached to it share.
 class PgDatabase final : public Database {

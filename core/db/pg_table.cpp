@@ -9,11 +9,12 @@ std::optional<PgTable> PgTable::find(const PgConnection& connection, const QStri
                                      const QString& name, const QString& path)
 {
     const PgResult found = connection.run(
-        QStringLiteral("SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
-                       "a.attidentity <> '' FROM pg_class c "
-                       "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "JOIN pg_attribute a ON a.attrelid = c.oid "
-                       "WHERE n.nspname::text = $1 AND lower(c.relname::text) = lower($2::text) "
+        QStringLiteral("SELECT c.relname, a.attname, pg_catalog.format_type(a.atttypid, "
+                       "a.atttypmod), a.attidentity <> '' FROM pg_catalog.pg_class c "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                       "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+                       "WHERE n.nspname::text = $1 AND pg_catalog.lower(c.relname::text) = "
+                       "pg_catalog.lower($2::text) "
                        "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
                        "ORDER BY c.relname::text = $2::text DESC, c.oid, a.attnum"),
         {schema, name});
@@ -42,7 +43,7 @@ QStringList PgTable::namesIn(const PgConnection& connection, const QString& sche
 {
     const PgResult found = connection.run(
         QStringLiteral(
-            "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON "
+            "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON "
             "n.oid = c.relnamespace WHERE n.nspname::text = $1 AND c.relkind IN ('r', 'p') "
             "ORDER BY c.oid"),
         {schema});
@@ -58,7 +59,8 @@ bool PgCatalog::hasSchema(const PgConnection& connection, const QString& schema)
         return true;
     const bool present =
         connection
-            .run(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname::text = $1"), {schema})
+            .run(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname::text = $1"),
+                 {schema})
             .rows() > 0;
     if (present)
         schemas_.insert(schema);
@@ -134,7 +136,8 @@ PgFilter serverFilterFor(const PgTable& table, const Criteria& criteria)
         const QString quoted = quoteIdentifier(column.name);
         const QLatin1String op(operatorText(condition.op));
         if (column.kind == ColumnKind::Text)
-            comparisons << QStringLiteral("lower(%1) %2 lower(%3)").arg(quoted, op, parameter);
+            comparisons << QStringLiteral("pg_catalog.lower(%1) %2 pg_catalog.lower(%3)")
+                               .arg(quoted, op, parameter);
         else
             comparisons << QStringLiteral("%1 %2 %3").arg(quoted, op, parameter);
     }

@@ -303,7 +303,7 @@ QString serverIndexStatement(const QString& schema, const QString& table, const 
     QStringList keys;
     for (qsizetype i = 0; i < columns.size(); ++i)
         keys << (isText[static_cast<std::size_t>(i)]
-                     ? QStringLiteral("lower(%1)").arg(quoteIdentifier(columns[i]))
+                     ? QStringLiteral("pg_catalog.lower(%1)").arg(quoteIdentifier(columns[i]))
                      : quoteIdentifier(columns[i]));
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
         .arg(quoteIdentifier(name), qualified(schema, table), keys.join(QLatin1String(", ")));

@@ -204,8 +204,7 @@ bool RecordCommands::storeRecord(const LogRow& row)
         } catch (const DbError&) {
             // nothing was pending
         }
-        tell(QStringLiteral("The form was not saved in %1; it stays in the boxes.\n%2")
-                 .arg(form_.formsDatabase, toldProblem(error)));
+        tell(notSavedMessage(error));
         return false;
     }
     if (!attached.problem.isEmpty())
@@ -213,6 +212,20 @@ bool RecordCommands::storeRecord(const LogRow& row)
                             "%1:\n%2")
                  .arg(datafile::activityLog, attached.problem));
     return true;
+}
+
+// A save whose answer the office server never gave, and whose outcome could
+// not be learnt afterwards, may be stored: saving again could store it twice.
+QString RecordCommands::notSavedMessage(const DbError& error) const
+{
+    if (error.outcomeUnknown())
+        return QStringLiteral("The connection to the office server broke off while the form was "
+                              "being saved in %1, before the server said whether it kept it, so "
+                              "the form may have been saved: look for it before saving again. It "
+                              "stays in the boxes.\n%2")
+            .arg(form_.formsDatabase, toldProblem(error));
+    return QStringLiteral("The form was not saved in %1; it stays in the boxes.\n%2")
+        .arg(form_.formsDatabase, toldProblem(error));
 }
 
 // One transaction of the forms database: the record, the move to it when it

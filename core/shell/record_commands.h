@@ -14,6 +14,7 @@ class ActivityLog;
 class CertificateList;
 class CertificatePicker;
 class Clock;
+class DbError;
 class Database;
 class Recordset;
 class DetailsPanel;
@@ -71,6 +72,7 @@ private:
     void fillDetailsDefaults();
     void storeForm();
     bool storeRecord(const LogRow& row);
+    QString notSavedMessage(const DbError& error) const;
     bool addOrEditRecord();
     LogRow logRow();
     void storeTogether(Recordset& forms, ActivityLog* log, const LogRow& row);

@@ -186,14 +186,17 @@ TEST_F(ServerEngine, AConnectionBrokenBeforeCommitStoresNothingAndTheNextCommand
 }
 
 // The connection breaks while the server commits, before it has: the token
-// of the commit, looked up after reconnecting, is not there, so the save is
-// told as not stored; saving again stores the row once.
+// of the commit, inserted again after reconnecting, goes in, so the save is
+// told as not stored; saving again stores the row once. (Only the first
+// commit breaks off: the token inserted again is a commit of its own.)
 TEST_F(ServerEngine, AConnectionBrokenDuringCommitIsToldByTheCommitsToken)
 {
     const auto desk = files->otherDesk(QStringLiteral("8060Sum.MDB"));
     desk->execute(QStringLiteral(
+        "CREATE SEQUENCE public.commits_seen; "
         "CREATE FUNCTION public.break_off() RETURNS trigger LANGUAGE plpgsql AS "
-        "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$; "
+        "$$ BEGIN IF pg_catalog.nextval('public.commits_seen') = 1 THEN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NULL; END $$; "
         "CREATE CONSTRAINT TRIGGER break_off AFTER INSERT ON formdesk.commits "
         "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.break_off()"));
     const auto log = Database::open(path);

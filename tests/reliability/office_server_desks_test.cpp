@@ -5,9 +5,12 @@
 #include "support/server_office.h"
 
 #include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <random>
 
 namespace formdesk::test {
 namespace {
@@ -70,6 +73,48 @@ TEST(OfficeServerDesks, EveryFormAndLogRowOfTwoDesksSavingAtOnceIsStoredOnce)
             EXPECT_EQ(stored.logged.count(name), 1) << run.what << " " << name.toStdString();
         }
     }
+}
+
+// A desk killed without warning in the middle of its saves, round after
+// round on one office: every save a desk acknowledged is stored once, no
+// form is stored without its log row and no log row without its form.
+TEST(OfficeServerCrash, EveryAcknowledgedSaveSurvivesAKillOfTheDesk)
+{
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+    TemporaryProgramFolder folder;
+    ServerOffice office(folder.path());
+    office.becomeDataPathOf(folder.path());
+    std::mt19937 random(20261213);
+    QStringList acknowledged;
+    const int total = loopCount("FORMDESK_CRASH_ROUNDS", 6);
+    for (int round = 0; round < total; ++round) {
+        LoopProcess loop(round % 2 == 0 ? "varnick" : "solbray", folder.path(),
+                         QString("k%1").arg(round), 0);
+        ASSERT_TRUE(loop.started());
+        ASSERT_TRUE(loop.waitForFirstAcknowledgement(120000)) << "round " << round;
+        loop.pump(std::uniform_int_distribution<int>(0, 400)(random));
+        loop.kill();
+        acknowledged += loop.acknowledged();
+        EXPECT_TRUE(loop.messages().isEmpty()) << loop.messages().join('\n').toStdString();
+    }
+    const Stored stored(office);
+    for (const QString& name : acknowledged) {
+        EXPECT_EQ(stored.forms.count(name), 1) << name.toStdString();
+        EXPECT_EQ(stored.logged.count(name), 1) << name.toStdString();
+    }
+    const QSet<QString> forms(stored.forms.begin(), stored.forms.end());
+    const QSet<QString> logged(stored.logged.begin(), stored.logged.end());
+    const QSet<QString> formsWithoutRow = QSet<QString>(forms).subtract(logged);
+    const QSet<QString> rowsWithoutForm = QSet<QString>(logged).subtract(forms);
+    std::printf("server crash rounds %d, acknowledged saves %lld, forms without log row %lld, "
+                "log rows without form %lld\n",
+                total, static_cast<long long>(acknowledged.size()),
+                static_cast<long long>(formsWithoutRow.size()),
+                static_cast<long long>(rowsWithoutForm.size()));
+    EXPECT_GT(acknowledged.size(), 0);
+    EXPECT_TRUE(formsWithoutRow.isEmpty()) << formsWithoutRow.values().join(", ").toStdString();
+    EXPECT_TRUE(rowsWithoutForm.isEmpty()) << rowsWithoutForm.values().join(", ").toStdString();
+    EXPECT_EQ(stored.forms.size(), forms.size()) << "a form stored twice";
 }
 
 // The test server's cluster, as pg_virtualenv made it ("15/regress"),

@@ -114,10 +114,11 @@ void TcpRelay::cutAll()
     wake();
 }
 
-void TcpRelay::cutAfterClientSends(const QByteArray& marker)
+void TcpRelay::cutAfterClientSends(const QByteArray& marker, AfterCut then)
 {
     std::lock_guard lock(mutex_);
     cutMarker_ = marker;
+    afterCut_ = then;
 }
 
 void TcpRelay::wake()
@@ -237,6 +238,9 @@ void TcpRelay::pass(Pair& pair, bool fromClient)
         QByteArray::fromRawData(buffer, static_cast<int>(size)).contains(cutMarker_)) {
         cutMarker_.clear();
         closePair(pair);
+        if (afterCut_ == AfterCut::GoSilent)
+            silent_ = true;
+        ++cuts_;
     }
 }
 

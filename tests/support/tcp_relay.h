@@ -37,9 +37,15 @@ public:
     void resume();
     // Closes every connection, both sides, at once; new ones are relayed.
     void cutAll();
+    // What the relay does after a cut.
+    enum class AfterCut { KeepRelaying, GoSilent };
     // The next client message that holds `marker` is passed on, and its
-    // connection is then cut at once on both sides.
-    void cutAfterClientSends(const QByteArray& marker);
+    // connection is then cut at once on both sides; with GoSilent the relay
+    // then goes silent in the same moment (the client's next connection
+    // waits until resume()).
+    void cutAfterClientSends(const QByteArray& marker, AfterCut then = AfterCut::KeepRelaying);
+    // Connections cut after a marker since the relay started.
+    int cutsMade() const { return cuts_; }
     // Connections taken since the relay started.
     int connectionsTaken() const { return taken_; }
 
@@ -63,10 +69,12 @@ private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<Pair>> pairs_;
     QByteArray cutMarker_;
+    AfterCut afterCut_ = AfterCut::KeepRelaying;
     std::atomic<bool> silent_{false};
     std::atomic<bool> cutRequested_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<int> taken_{0};
+    std::atomic<int> cuts_{0};
     std::thread thread_;
 };
 
