@@ -91,7 +91,6 @@ std::vector<CopiedFile> readOffice(const PgConnection& server, const QTemporaryD
     // on a new session outside the snapshot.
     PgTransaction snapshot(server, QString());
     server.runLater(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
-    setToolTimeLimits(server);
     requireOfficeLaidOut(server);
     std::vector<CopiedFile> copied;
     for (const QString& fileName : serverOfficeFiles()) {

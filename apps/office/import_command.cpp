@@ -144,7 +144,6 @@ void importOffice(const QString& uri, const QString& folder, bool replace, QText
 
     const auto server = connectToServer(uri);
     PgTransaction transaction(*server, QString());
-    setToolTimeLimits(*server);
     requireOfficeLaidOut(*server);
     const QStringList tables = officeTables(*server);
     lockOfficeTables(*server, tables);

@@ -176,7 +176,6 @@ void initOffice(const QString& uri, const QString& role, QTextStream& out)
 {
     const auto server = connectToServer(uri);
     PgTransaction transaction(*server, QString());
-    setToolTimeLimits(*server);
     const OfficeObjects before = officeObjects(*server, role);
     for (const QString& statement : serverOfficeStatements())
         server->run(statement);

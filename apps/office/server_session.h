@@ -17,19 +17,10 @@ namespace formdesk::office {
 // first command on and again after any reconnection: a function planted in
 // a schema others may create in never runs as the administrator. The
 // server's notices ("already exists, skipping") are not the tool's output:
-// only its warnings and errors are passed on.
+// only its warnings and errors are passed on. Its EXCLUSIVE locks wait longer
+// for the desks' short transactions than a desk's save waits, and a slow step
+// of the tool (a large file written) is not taken for a desk gone silent.
 std::shared_ptr<PgConnection> connectToServer(const QString& uri);
-
-// `uri` with the tool's session settings added to the options it passes to
-// the server (after any options of its own).
-QString withToolSessionSettings(const QString& uri);
-
-// Gives the transaction just begun on `server` the tool's time limits: its
-// EXCLUSIVE locks wait longer for the desks' short transactions than a
-// desk's save waits, and a slow step of the tool (a large file written) is
-// not taken for a desk gone silent. Goes with the transaction's first
-// command.
-void setToolTimeLimits(const PgConnection& server);
 
 // The first column of each row of a query, as text ("" for Null). Values are
 // bound as $1, $2, ...
