@@ -46,7 +46,7 @@ bool writeAll(int fd, const char* data, ssize_t size)
 
 } // namespace
 
-TcpRelay::TcpRelay()
+TcpRelay::TcpRelay(quint16 port)
 {
     const QByteArray host = qgetenv("PGHOST");
     serverPort_ = static_cast<quint16>(qEnvironmentVariableIntValue("PGPORT"));
@@ -58,9 +58,13 @@ TcpRelay::TcpRelay()
     else
         host_ = host;
 
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The port of a relay let go of is taken again at once.
+    const int reuse = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
