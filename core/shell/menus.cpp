@@ -51,19 +51,19 @@ QAction* addItem(MenuOrBar* menu, const QString& name, const QString& caption)
 // themselves); Ctrl+F and F1 stay free for a search and the help.
 struct CommandKey {
     MenuCommand command;
-    QKeySequence keys;
+    QKeyCombination keys;
 };
 
-const CommandKey kCommandKeys[] = {
-    {MenuCommand::NewForm, QKeySequence(QKeySequence::New)},
-    {MenuCommand::SaveForm, QKeySequence(QKeySequence::Save)},
-    {MenuCommand::PrintForm, QKeySequence(QKeySequence::Print)},
-    {MenuCommand::ExportPdf, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
-    {MenuCommand::ExitProgram, QKeySequence(Qt::CTRL | Qt::Key_Q)},
-    {MenuCommand::FirstForm, QKeySequence(Qt::ALT | Qt::Key_Home)},
-    {MenuCommand::LastForm, QKeySequence(Qt::ALT | Qt::Key_End)},
-    {MenuCommand::PreviousForm, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
-    {MenuCommand::NextForm, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+constexpr CommandKey kCommandKeys[] = {
+    {MenuCommand::NewForm, Qt::CTRL | Qt::Key_N},
+    {MenuCommand::SaveForm, Qt::CTRL | Qt::Key_S},
+    {MenuCommand::PrintForm, Qt::CTRL | Qt::Key_P},
+    {MenuCommand::ExportPdf, Qt::CTRL | Qt::SHIFT | Qt::Key_E},
+    {MenuCommand::ExitProgram, Qt::CTRL | Qt::Key_Q},
+    {MenuCommand::FirstForm, Qt::ALT | Qt::Key_Home},
+    {MenuCommand::LastForm, Qt::ALT | Qt::Key_End},
+    {MenuCommand::PreviousForm, Qt::CTRL | Qt::Key_PageUp},
+    {MenuCommand::NextForm, Qt::CTRL | Qt::Key_PageDown},
 };
 
 } // namespace
@@ -127,7 +127,7 @@ void Menus::giveKeys()
 {
     for (const CommandKey& key : kCommandKeys)
         if (QAction* command = action(key.command))
-            command->setShortcut(key.keys);
+            command->setShortcut(QKeySequence(key.keys));
 }
 
 } // namespace formdesk
