@@ -4,6 +4,7 @@
 // server's name and the reason, the program goes on, the boxes, the flags
 // and the office's rows stay as they were, and the next command, once the
 // server is back, connects again and works.
+#include "core/db/pg_connection.h"
 #include "core/definition/form_definition.h"
 #include "core/setup/server_messages.h"
 #include "core/setup/setup_dialog.h"
@@ -70,8 +71,7 @@ struct FaultyOffice {
         switch (fault) {
         case Fault::Unreachable: relay.reset(); return;
         case Fault::SessionsEnded:
-            office.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false")
-                               .arg(office.databaseName()));
+            allowConnections(false);
             endDeskSessions();
             return;
         case Fault::Silent: relay->goSilent(); return;
@@ -82,12 +82,18 @@ struct FaultyOffice {
     {
         switch (fault) {
         case Fault::Unreachable: relay = std::make_unique<TcpRelay>(port); return;
-        case Fault::SessionsEnded:
-            office.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true")
-                               .arg(office.databaseName()));
-            return;
+        case Fault::SessionsEnded: allowConnections(true); return;
         case Fault::Silent: relay->resume(); return;
         }
+    }
+
+    // New sessions of the office's database are refused, or taken again;
+    // those open stay (not from one of them: the server refuses that).
+    void allowConnections(bool allowed) const
+    {
+        PgConnection::connect(QStringLiteral("postgresql:///postgres"))
+            ->run(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                      .arg(office.databaseName(), allowed ? "true" : "false"));
     }
 
     void endDeskSessions()
@@ -159,13 +165,23 @@ bool always(const FormDefinition&)
     return true;
 }
 
+// A move to an end; from the new form the window starts with, after the
+// question whether to abandon it.
+void showEnd(FaultyOffice& s, const char* command, const char* end)
+{
+    if (workflowOf(*s.w).newFormFlag() == 1)
+        s.f.messages.expect(
+            {QStringLiteral("Press OK to abandon new form and move to %1 form").arg(end),
+             "New form not saved", Buttons::OkCancel, Icon::Critical, Answer::Ok});
+    runCommand(*s.w, command);
+}
 void showFirst(FaultyOffice& s)
 {
-    runCommand(*s.w, "FirstForm");
+    showEnd(s, "FirstForm", "first");
 }
 void showLast(FaultyOffice& s)
 {
-    runCommand(*s.w, "LastForm");
+    showEnd(s, "LastForm", "last");
 }
 std::vector<ExpectedMessage> toldOnce(const FormDefinition& form)
 {
@@ -296,7 +312,8 @@ TEST_P(OfficeServerFaults, TheCommandTellsTheFailureChangesNothingAndTheNextComm
                         "deadline on the server engine's calls";
     FaultyOffice s(*form);
     command.before(s);
-    ASSERT_TRUE(s.f.messages.asked().empty());
+    ASSERT_TRUE(s.f.messages.scriptDone());
+    ASSERT_EQ(workflowOf(*s.w).newFormFlag(), 0);
     const WindowState shown(*s.w);
     const QString stored = s.rows();
     const std::size_t askedBefore = s.f.messages.asked().size();
