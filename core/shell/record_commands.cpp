@@ -82,6 +82,12 @@ void RecordCommands::newForm()
 
 void RecordCommands::saveCommand()
 {
+    // Save Form again (Ctrl+S, say) while the panel is open keeps what was
+    // typed into the panel: the panel's own Save stores it.
+    if (parts_.details.isVisible()) {
+        parts_.details.raise();
+        return;
+    }
     parts_.sheet.vertical().setValue(0);
     if (!hasWhatSaveNeeds(form_, parts_.sheet, clock_.today())) {
         const MessageDef& refusal = form_.saveRefusal;

@@ -150,6 +150,16 @@ TEST_P(Keyboard, CtrlSSavesAsTheSaveCommandDoes)
     sheetOf(w).box(1).widget()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(partOf<QWidget>(w, "Command3D1_3").isVisible());
+
+    // Ctrl+S again while typing in the panel keeps what was typed there;
+    // the panel's Save stores the form.
+    setDetailsText(w, 2, "N123AB");
+    partOf<QWidget>(w, "Text3_2").setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(partOf<QWidget>(w, "Command3D1_3").isVisible());
+    EXPECT_EQ(detailsText(w, 2), "N123AB");
+    clickButton(w, "Command3D1_3");
+    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
     EXPECT_TRUE(f.messages.asked().empty());
 }
 
