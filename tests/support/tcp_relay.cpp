@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace formdesk::test {
@@ -116,6 +117,10 @@ void TcpRelay::cutAll()
 {
     cutRequested_ = true;
     wake();
+    // The cut has happened when this returns: a command the test gives next
+    // meets it.
+    while (cutRequested_ && !stopping_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TcpRelay::cutAfterClientSends(const QByteArray& marker)
@@ -133,10 +138,11 @@ void TcpRelay::wake()
 void TcpRelay::serve()
 {
     while (!stopping_) {
-        if (cutRequested_.exchange(false)) {
+        if (cutRequested_) {
             for (auto& pair : pairs_)
                 closePair(*pair);
             pairs_.clear();
+            cutRequested_ = false;
         }
         std::vector<pollfd> watched{{wakeRead_, POLLIN, 0}, {listener_, POLLIN, 0}};
         const bool passing = !silent_;

@@ -38,7 +38,8 @@ public:
     // taken and kept waiting too.
     void goSilent();
     void resume();
-    // Closes every connection, both sides, at once; new ones are relayed.
+    // Closes every connection, both sides, at once (done when it returns);
+    // new ones are relayed.
     void cutAll();
     // The next client message that holds `marker` is passed on, and its
     // connection is then cut at once on both sides.
