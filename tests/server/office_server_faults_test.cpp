@@ -256,10 +256,7 @@ std::vector<CommandCase> commandCases()
              QApplication::processEvents();
          },
          toldOnce},
-        {"SetupExit",
-         [](const FormDefinition& form) {
-             return form.setupDialog == SetupDialogKind::EditsOfficeSettings;
-         },
+        {"SetupExit", always,
          [](FaultyOffice& s) {
              showFirst(s);
              SetupDialog& d = openSetup(*s.w);
@@ -267,8 +264,15 @@ std::vector<CommandCase> commandCases()
                  boxOf(d, "Text2")->setText(QStringLiteral("(555) 555-0100"));
          },
          [](FaultyOffice& s) { exitSetup(*setupDialogOf(*s.w)); },
-         [](const FormDefinition&) {
-             return std::vector<ExpectedMessage>{told(serverProblemTitle(), Icon::Critical)};
+         [](const FormDefinition& form) {
+             // The dialog that edits the office's settings proves the server
+             // first; the one that shows them tells what it could not store,
+             // and stays open when asked to.
+             if (form.setupDialog == SetupDialogKind::EditsOfficeSettings)
+                 return std::vector<ExpectedMessage>{told(serverProblemTitle(), Icon::Critical)};
+             return std::vector<ExpectedMessage>{{QString(), QStringLiteral("Set-up"),
+                                                  Buttons::YesNo, Icon::Warning, Answer::Yes,
+                                                  false}};
          }},
     };
 }
