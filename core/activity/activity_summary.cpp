@@ -3,6 +3,7 @@
 #include "core/activity/activity_log.h"
 #include "core/activity/details_panel.h"
 #include "core/activity/summary_panel.h"
+#include "core/db/command_guard.h"
 #include "core/db/db_error.h"
 #include "core/db/file_advice.h"
 #include "core/platform/clock.h"
@@ -42,8 +43,9 @@ ActivitySummary::ActivitySummary(QWidget* window, const DetailsPanel& details,
       output_(services.printers, services.messages, services.files, kTitle)
 {
     setObjectName(QStringLiteral("ActivitySummary"));
-    connect(panel_, &SummaryPanel::continueClicked, this, &ActivitySummary::printSelection);
-    connect(panel_, &SummaryPanel::exportClicked, this, &ActivitySummary::exportSelection);
+    const CommandGuard guard(services_.messages, kTitle);
+    guard.connect(panel_, &SummaryPanel::continueClicked, this, [this] { printSelection(); });
+    guard.connect(panel_, &SummaryPanel::exportClicked, this, [this] { exportSelection(); });
     connect(panel_, &SummaryPanel::cancelClicked, panel_, &QWidget::hide);
     connect(panel_, &SummaryPanel::previewClicked, this, &ActivitySummary::previewSelection);
 }

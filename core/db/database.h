@@ -80,6 +80,11 @@ public:
     // deleted row may then lead to the new row instead of failing. The
     // tables that several programs write have such a key.
     virtual void setBookmark(const Bookmark& mark) = 0;
+    // Goes back to a row of this set it stood on, without asking the engine
+    // whether the row is still stored: a move whose row could not be read
+    // (the office server out of reach) returns where the window's boxes are.
+    // InvalidBookmark as setBookmark.
+    virtual void returnTo(const Bookmark& mark) { setBookmark(mark); }
 
     // Makes the first matching row current (dropping a pending add or edit)
     // and returns true; on no match returns false and leaves the position as

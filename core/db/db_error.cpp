@@ -108,4 +108,9 @@ DbError DbError::typeConversion()
     return DbError(dberr::TypeConversion, QStringLiteral("Data type conversion error."));
 }
 
+bool isServerOutOfReach(const DbError& error)
+{
+    return error.number() == dberr::ConnectionLost || error.number() == dberr::ServerNotReached;
+}
+
 } // namespace formdesk

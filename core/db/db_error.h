@@ -32,6 +32,12 @@ inline constexpr int ConnectionLost = 3146;     // the office server's connectio
 inline constexpr int ServerNotReached = 3151;   // the office server refused or was not reached
 } // namespace dberr
 
+class DbError;
+
+// The office server's connection broke off or could not be made: nothing is
+// wrong with the office's data, and the same command may work later.
+bool isServerOutOfReach(const DbError& error);
+
 class DbError : public std::runtime_error {
 public:
     DbError(int number, const QString& description, const QString& path = {});

@@ -153,6 +153,14 @@ void KeyedRecordset::setBookmark(const Bookmark& mark)
     keyset().moveTo(mark.key);
 }
 
+void KeyedRecordset::returnTo(const Bookmark& mark)
+{
+    if (!isOwn(mark) || !keyset().contains(mark.key))
+        throw DbError::invalidBookmark();
+    discardPending();
+    keyset().moveTo(mark.key);
+}
+
 bool KeyedRecordset::findFirst(const Criteria& criteria)
 {
     const std::unordered_set<qint64> matching = matchingKeys(criteria);

@@ -34,6 +34,7 @@ public:
 
     Bookmark bookmark() const override;
     void setBookmark(const Bookmark& mark) override;
+    void returnTo(const Bookmark& mark) override;
     bool findFirst(const Criteria& criteria) override;
 
     QVariant value(const QString& column) const override;

@@ -1,5 +1,6 @@
 #include "core/import/certificate_number_panel.h"
 
+#include "core/db/command_guard.h"
 #include "core/db/database.h"
 #include "core/platform/fonts.h"
 #include "core/platform/message_box.h"
@@ -85,17 +86,19 @@ void CertificateNumberPanel::search()
     if (number.isEmpty())
         return;
     bool matched = false;
-    bool failed = false;
     Recordset* forms = forms_ ? forms_() : nullptr;
     if (forms) {
         try {
             matched = forms->findFirst({{QStringLiteral("Txt(1)"), Condition::Op::Equal, number}});
-        } catch (const DbError&) {
-            failed = true;
+        } catch (const DbError& error) {
+            // The set has not moved: the boxes still show its form.
+            hide();
+            CommandGuard(messages_, window()->windowTitle()).tell(error);
+            return;
         }
     }
     hide();
-    if (!forms || failed)
+    if (!forms)
         return;
     if (matched)
         emit found();

@@ -1,5 +1,6 @@
 #include "core/setup/setup_dialog.h"
 
+#include "core/db/command_guard.h"
 #include "core/db/db_error.h"
 #include "core/db/office_server.h"
 #include "core/definition/form_definition.h"
@@ -110,7 +111,9 @@ void SetupDialog::buildControls()
 {
     auto* exit = menuBar()->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("ExitSetup"));
-    connect(exit, &QAction::triggered, this, &SetupDialog::exitSetup);
+    CommandGuard(messages_, form_.caption).connect(exit, &QAction::triggered, this, [this] {
+        exitSetup();
+    });
 
     auto* client = new QWidget(this);
     setCentralWidget(client);

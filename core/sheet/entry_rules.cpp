@@ -1,5 +1,6 @@
 #include "core/sheet/entry_rules.h"
 
+#include "core/db/command_guard.h"
 #include "core/db/forms_table.h"
 #include "core/definition/form_definition.h"
 #include "core/platform/clock.h"
@@ -254,7 +255,7 @@ void EntryRules::toggleMark(EntryBox& box)
 
 // Reads the last stored form through a record set of its own, so that the
 // record shown in the window does not move. Nothing changes without a stored
-// form or when the table cannot be read.
+// form; when the table cannot be read the user is told.
 void EntryRules::fillFromLastRecord()
 {
     std::vector<QString> texts;
@@ -265,7 +266,8 @@ void EntryRules::fillFromLastRecord()
         records->moveLast();
         for (int index : form_.lastRecordFillBoxes)
             texts.push_back(boxTextOf(records->value(form_.box(index)->column)));
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        CommandGuard(messages_, form_.caption).tell(error);
         return;
     }
     for (size_t i = 0; i < texts.size(); ++i)

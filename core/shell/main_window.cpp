@@ -2,6 +2,7 @@
 
 #include "core/activity/activity_summary.h"
 #include "core/activity/details_panel.h"
+#include "core/db/command_guard.h"
 #include "core/db/file_advice.h"
 #include "core/definition/form_definition.h"
 #include "core/import/application_import.h"
@@ -40,6 +41,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace formdesk {
@@ -159,8 +162,16 @@ void MainWindow::connectParts()
                           seams_.clock, seams_.messages, this);
     connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
     connect(sheetArea_, &SheetArea::resized, this, &MainWindow::layOutSheet);
-    const auto command = [this](MenuCommand which, auto* receiver, auto handler) {
-        connect(menus_->action(which), &QAction::triggered, receiver, handler);
+    // Every command runs guarded: a failure of the office server or a data
+    // file is told, and the window goes on.
+    const CommandGuard guard(seams_.messages, form_.caption);
+    const auto command = [this, guard](MenuCommand which, auto* receiver, auto handler) {
+        guard.connect(menus_->action(which), &QAction::triggered, receiver, [receiver, handler] {
+            if constexpr (std::is_invocable_v<decltype(handler)>)
+                handler();
+            else
+                std::invoke(handler, receiver);
+        });
     };
     command(MenuCommand::ExitProgram, this, &MainWindow::exitProgram);
     command(MenuCommand::FirstForm, navigation_, &Navigation::firstForm);
@@ -195,8 +206,8 @@ void MainWindow::connectParts()
             if (navigation_->maySearchByCertificate())
                 numberPanel_->open();
         });
-        connect(numberPanel_, &CertificateNumberPanel::found, workflow_,
-                &RecordWorkflow::showStoredForm);
+        guard.connect(numberPanel_, &CertificateNumberPanel::found, workflow_,
+                      [this] { workflow_->showStoredForm(); });
     }
 }
 

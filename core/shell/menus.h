@@ -38,7 +38,8 @@ enum class MenuCommand {
 // `ChoosePrinter`, `CheckForm`,
 // `CheckBeforePrinting`, `ExitProg`,
 // `PrintForm`, `PrintSummary`, `LastForm`, `PreviousForm`, `NextForm`,
-// `FirstForm`, `SSN`, `Setup`, in the order above).
+// `FirstForm`, `SSN`, `Setup`, in the order above). Each menu and item has
+// a mnemonic, and the common commands the desktop's usual keys.
 class Menus {
 public:
     Menus(const MenuDef& menu, QMenuBar* bar);
@@ -49,10 +50,12 @@ public:
         return actions_[static_cast<std::size_t>(command)];
     }
 
-    // A caption padded with blanks to a length.
+    // A caption padded with blanks to a length on screen.
     static QString padded(const QString& caption, int length);
 
 private:
+    void giveKeys();
+
     std::array<QAction*, static_cast<std::size_t>(MenuCommand::Setup) + 1> actions_{};
 };
 

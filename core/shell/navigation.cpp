@@ -30,12 +30,17 @@ bool Navigation::hasNoRecords() const
     return !forms || (forms->bof() && forms->eof());
 }
 
+// A move fails without moving: the set stays on the form the boxes show.
+// When rows another program removed meanwhile leave nothing to move to, the
+// command ends where it stands; any other failure (an office server out of
+// reach) goes on to the command's caller, which tells it.
 template <typename Command> void Navigation::guarded(Command command)
 {
     try {
         command();
-    } catch (const DbError&) {
-        // the command ends at the failing step
+    } catch (const DbError& error) {
+        if (error.number() != dberr::NoCurrentRecord && error.number() != dberr::RecordDeleted)
+            throw;
     }
 }
 

@@ -18,6 +18,9 @@ public:
     Navigation(RecordWorkflow& workflow, CertificatePicker& picker, CertificateList& list,
                MessageBoxes& messages, QObject* parent);
 
+    // Each throws the engine's error when the forms cannot be read (the
+    // office server out of reach); the record set then stays on the form
+    // the boxes show, and the flags as they were.
     void firstForm();
     void lastForm();
     void nextForm();
@@ -30,8 +33,8 @@ public:
 
 private:
     enum class End { First, Last };
-    // Runs a command; a database failure (a row the other program removed
-    // meanwhile) ends it where it stands instead of leaving the menu's slot.
+    // Runs a command; rows another program removed meanwhile end it where it
+    // stands. Other failures are thrown, the record set unmoved.
     template <typename Command> void guarded(Command command);
     void first();
     void last();

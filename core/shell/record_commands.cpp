@@ -2,6 +2,7 @@
 
 #include "core/activity/activity_log.h"
 #include "core/activity/details_panel.h"
+#include "core/db/command_guard.h"
 #include "core/db/database.h"
 #include "core/db/file_advice.h"
 #include "core/definition/form_definition.h"
@@ -46,7 +47,8 @@ RecordCommands::RecordCommands(const FormDefinition& form, Parts parts, Settings
       messages_(messages)
 {
     setObjectName(QStringLiteral("RecordCommands"));
-    connect(&parts_.details, &DetailsPanel::saveClicked, this, &RecordCommands::storeForm);
+    CommandGuard(messages_, form_.caption)
+        .connect(&parts_.details, &DetailsPanel::saveClicked, this, [this] { storeForm(); });
     // Cancel stores nothing and leaves the flags as they are: the panel hides
     // itself.
 }
@@ -80,6 +82,12 @@ void RecordCommands::newForm()
 
 void RecordCommands::saveCommand()
 {
+    // Save Form again (Ctrl+S, say) while the panel is open keeps what was
+    // typed into the panel: the panel's own Save stores it.
+    if (parts_.details.isVisible()) {
+        parts_.details.raise();
+        return;
+    }
     parts_.sheet.vertical().setValue(0);
     if (!hasWhatSaveNeeds(form_, parts_.sheet, clock_.today())) {
         const MessageDef& refusal = form_.saveRefusal;
@@ -87,7 +95,16 @@ void RecordCommands::saveCommand()
         return;
     }
     parts_.details.open();
-    prepareDetails();
+    try {
+        prepareDetails();
+    } catch (const DbError& error) {
+        // An office server out of reach: no panel with another form's
+        // details, and nothing to save until the server answers.
+        parts_.details.hide();
+        tell(QStringLiteral("The form's row of the activity log %1 could not be read, so the form "
+                            "cannot be saved now; it stays in the boxes.\n%2")
+                 .arg(datafile::activityLog, toldProblem(error)));
+    }
 }
 
 LogKey RecordCommands::keyFor(const QString& examDate) const
@@ -124,7 +141,9 @@ void RecordCommands::prepareDetails()
     std::optional<std::vector<PanelText>> row;
     try {
         row = openLog()->panelTexts(keyFor(boxText(form_.activityKey.examDateBox)));
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        if (isServerOutOfReach(error))
+            throw;
         return; // no log to read: the boxes stay as they were
     }
     if (row) {
@@ -332,7 +351,7 @@ RecordCommands::AttachedLog RecordCommands::attachLog(Database& forms)
     } catch (const DbError& error) {
         // An office server out of reach takes the form with it: nothing is
         // stored, rather than the form without its row.
-        if (error.number() == dberr::ConnectionLost || error.number() == dberr::ServerNotReached)
+        if (isServerOutOfReach(error))
             throw;
         if (error.number() != dberr::Damaged)
             return {nullptr, toldProblem(error)};
@@ -358,8 +377,9 @@ void RecordCommands::deleteForm()
     if (parts_.workflow.newFormFlag() == 1 || !forms || forms->bof() || forms->eof())
         return;
     const LogKey key = keyFor(boxText(form_.activityKey.examDateBox));
-    AttachedLog attached = attachLog(*parts_.workflow.formsDatabase());
+    AttachedLog attached;
     try {
+        attached = attachLog(*parts_.workflow.formsDatabase());
         withLog(attached, [&](ActivityLog* log) { deleteTogether(*forms, log, key); });
     } catch (const DbError& error) {
         tell(QStringLiteral("The form could not be deleted from %1:\n%2")

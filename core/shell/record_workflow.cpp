@@ -14,7 +14,15 @@ namespace formdesk {
 
 namespace {
 const QString kFormsTable = QStringLiteral("Certificates");
+
+// The error of a row that is no longer stored (another program deleted it),
+// as against one of an engine that could not answer.
+bool isRowGone(const DbError& error)
+{
+    return error.number() == dberr::RecordDeleted || error.number() == dberr::InvalidBookmark ||
+           error.number() == dberr::NoCurrentRecord;
 }
+} // namespace
 
 RecordWorkflow::RecordWorkflow(const FormDefinition& form, ConfigStore& config, Sheet& sheet,
                                CertificatePicker& picker, SheetLayout& layout,
@@ -177,8 +185,13 @@ void RecordWorkflow::keepTheShownForm()
         try {
             forms_->setBookmark(*shownRow_);
             return;
-        } catch (const DbError&) {
-            // its row is gone
+        } catch (const DbError& error) {
+            // Its row is gone, or the engine cannot tell (an office server
+            // out of reach): then the form shown stays the current one.
+            if (!isRowGone(error)) {
+                forms_->returnTo(*shownRow_);
+                return;
+            }
         }
     }
     newFormFlag_ = 1;

@@ -5,6 +5,7 @@
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder_choice.h"
 #include "core/shell/main_window.h"
+#include "core/splash/program_application.h"
 #include "core/splash/splash_window.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ namespace {
 
 // The program folder named on the command line, made absolute; empty when
 // none is named. --help, --version and unknown options end the program here.
-QString programFolderOption(const QApplication& app)
+QString programFolderOption(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -82,7 +83,7 @@ QString programFolderOption(const QApplication& app)
 
 int runProgram(int argc, char** argv, const FormDefinition& form)
 {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     QApplication::setApplicationName(form.programName);
     QApplication::setApplicationVersion(QStringLiteral(FORMDESK_VERSION));
     // The desktop entry and the icon of the installed program have this name.
@@ -94,6 +95,7 @@ int runProgram(int argc, char** argv, const FormDefinition& form)
     pinFontSubstitutions();
     SystemClock clock;
     QtMessageBoxes messages;
+    app.tellEscapedFailuresIn(messages);
     QtFileChoosers files;
     const ProgramFolderChoice choice = chooseProgramFolder(
         surroundingsOf(QCoreApplication::applicationDirPath(), programFolderOption(app)));

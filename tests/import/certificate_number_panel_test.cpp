@@ -166,8 +166,10 @@ TEST_F(NumberPanel, LeavingTheBoxRemovesItsDashes)
     EXPECT_EQ(found.count(), 0);
 }
 
-// Without a forms record set to search, or when the database fails during
-// the search, the panel only goes: no message, no form found.
+// Without a forms record set to search the panel only goes: no message, no
+// form found. When the database fails during the search, the failure is told
+// (an office server out of reach is not "Not found"), and the set stays where
+// it stood.
 TEST_F(NumberPanel, WithoutAUsableFormsRecordSetSearchOnlyHides)
 {
     // A set whose table has no certificate-number column fails the search.
@@ -176,19 +178,28 @@ TEST_F(NumberPanel, WithoutAUsableFormsRecordSetSearchOnlyHides)
     struct Case {
         const char* name;
         Recordset* set;
+        bool told;
     };
     for (const Case& c :
-         {Case{"no forms database", nullptr}, Case{"database error", failing.get()}}) {
+         {Case{"no forms database", nullptr, false}, Case{"database error", failing.get(), true}}) {
         SCOPED_TRACE(c.name);
         CertificateNumberPanel other(&window, messages, [&c] { return c.set; });
         QSignalSpy found(&other, &CertificateNumberPanel::found);
         other.open();
         QLineEdit* otherBox = other.findChild<QLineEdit*>(QStringLiteral("Text2"));
         QTest::keyClicks(otherBox, "111-22-2333");
+        if (c.told)
+            messages.expect(
+                {QString(), window.windowTitle(), Buttons::Ok, Icon::Warning, Answer::Ok, false});
+        const std::size_t askedBefore = messages.asked().size();
         QTest::keyClick(otherBox, Qt::Key_Return);
         EXPECT_FALSE(other.isVisible());
         EXPECT_EQ(found.count(), 0);
-        EXPECT_TRUE(messages.asked().empty());
+        ASSERT_EQ(messages.asked().size(), askedBefore + (c.told ? 1 : 0));
+        if (c.told) {
+            EXPECT_TRUE(messages.asked().back().text.contains("Txt(1)"))
+                << messages.asked().back().text.toStdString();
+        }
     }
     EXPECT_EQ(failing->text(QStringLiteral("AppName")), "Eve");
 }

@@ -15,7 +15,8 @@ struct Entry {
     QString caption;
 };
 
-// The menu bar as a user reads it: each top-level entry with its items.
+// The menu bar as a user reads it: each top-level entry with its items,
+// each caption with its mnemonic's mark.
 std::vector<std::pair<Entry, std::vector<Entry>>> menuBarOf(MainWindow& w)
 {
     std::vector<std::pair<Entry, std::vector<Entry>>> bar;
@@ -44,31 +45,31 @@ void expectBar(MainWindow& w, const std::vector<std::pair<Entry, std::vector<Ent
     }
 }
 
-const std::vector<Entry> fileItems = {{"New", "New Form"},
-                                      {"Save", "Save Form"},
-                                      {"DeleteForm", "Delete Form"},
-                                      {"ExportPdf", "Export as PDF..."},
-                                      {"PrintPreview", "Print Preview"},
-                                      {"ChoosePrinter", "Choose Printer..."},
-                                      {"CheckForm", "Check Form"},
-                                      {"CheckBeforePrinting", "Check Before Printing"},
-                                      {"ExitProg", "Exit"}};
+const std::vector<Entry> fileItems = {{"New", "&New Form"},
+                                      {"Save", "&Save Form"},
+                                      {"DeleteForm", "&Delete Form"},
+                                      {"ExportPdf", "&Export as PDF..."},
+                                      {"PrintPreview", "Print Pre&view"},
+                                      {"ChoosePrinter", "C&hoose Printer..."},
+                                      {"CheckForm", "&Check Form"},
+                                      {"CheckBeforePrinting", "Check &Before Printing"},
+                                      {"ExitProg", "E&xit"}};
 
 TEST(MenuBar, CertificateProgram)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
     expectBar(w, {
-                     {{"FileMenu", "File           "}, fileItems},
-                     {{"PrintMenu", "Print           "},
-                      {{"PrintForm", "Print Form 8060-4"}, {"PrintSummary", "Print Summary"}}},
-                     {{"ShowForms", "Show             "},
-                      {{"LastForm", "Last Form"},
-                       {"PreviousForm", "Previous"},
-                       {"NextForm", "Next"},
-                       {"FirstForm", "First Form"},
-                       {"SSN", "By Certificate #"}}},
-                     {{"Setup", "Set-up"}, {}},
+                     {{"FileMenu", "&File           "}, fileItems},
+                     {{"PrintMenu", "&Print           "},
+                      {{"PrintForm", "&Print Form 8060-4"}, {"PrintSummary", "Print &Summary"}}},
+                     {{"ShowForms", "&Show             "},
+                      {{"LastForm", "&Last Form"},
+                       {"PreviousForm", "&Previous"},
+                       {"NextForm", "&Next"},
+                       {"FirstForm", "&First Form"},
+                       {"SSN", "By &Certificate #"}}},
+                     {{"Setup", "Set-&up"}, {}},
                  });
 }
 
@@ -77,14 +78,14 @@ TEST(MenuBar, DisapprovalProgram)
     WindowFixture f(form8060_5());
     MainWindow& w = f.start();
     expectBar(w, {
-                     {{"FileMenu", "File           "}, fileItems},
-                     {{"PrintForm", "Print           "}, {}},
-                     {{"ShowForms", "Show             "},
-                      {{"LastForm", "Last Form"},
-                       {"PreviousForm", "Previous"},
-                       {"NextForm", "Next"},
-                       {"FirstForm", "First Form"}}},
-                     {{"Setup", "Setup"}, {}},
+                     {{"FileMenu", "&File           "}, fileItems},
+                     {{"PrintForm", "&Print           "}, {}},
+                     {{"ShowForms", "&Show             "},
+                      {{"LastForm", "&Last Form"},
+                       {"PreviousForm", "&Previous"},
+                       {"NextForm", "&Next"},
+                       {"FirstForm", "&First Form"}}},
+                     {{"Setup", "Set&up"}, {}},
                  });
 }
 

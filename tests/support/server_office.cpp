@@ -17,13 +17,13 @@ ServerOffice::ServerOffice(const QString& folder)
         copyFileToServer(folder + QLatin1Char('/') + file, *server, serverSchemaFor(file));
 }
 
-void ServerOffice::becomeDataPathOf(const QString& folder) const
+void ServerOffice::becomeDataPathOf(const QString& folder, const QString& uri) const
 {
     const auto setup = SqliteConnection::open(folder + QLatin1Char('/') + datafile::setup,
                                               SqliteConnection::Access::ReadWrite);
     setup->execute(QStringLiteral("DELETE FROM Setup"));
     SqliteStatement insert(*setup, QStringLiteral("INSERT INTO Setup (DataPath) VALUES (?1)"));
-    insert.bind(1, uri());
+    insert.bind(1, uri.isEmpty() ? this->uri() : uri);
     insert.run();
 }
 

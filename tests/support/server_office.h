@@ -17,9 +17,10 @@ public:
     explicit ServerOffice(const QString& folder);
 
     QString uri() const { return database_.uri(); }
+    const QString& databaseName() const { return database_.name(); }
     // The set-up row of the program folder `folder` names the server as its
-    // data path.
-    void becomeDataPathOf(const QString& folder) const;
+    // data path: at `uri` when given (a relay's), else at uri().
+    void becomeDataPathOf(const QString& folder, const QString& uri = {}) const;
 
     // Runs statements on the office database as its administrator.
     void execute(const QString& sql) const { database_.execute(sql); }

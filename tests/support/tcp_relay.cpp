@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace formdesk::test {
@@ -46,7 +47,7 @@ bool writeAll(int fd, const char* data, ssize_t size)
 
 } // namespace
 
-TcpRelay::TcpRelay()
+TcpRelay::TcpRelay(quint16 port)
 {
     const QByteArray host = qgetenv("PGHOST");
     serverPort_ = static_cast<quint16>(qEnvironmentVariableIntValue("PGPORT"));
@@ -58,9 +59,13 @@ TcpRelay::TcpRelay()
     else
         host_ = host;
 
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The port of a relay let go of is taken again at once.
+    const int reuse = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
@@ -112,6 +117,10 @@ void TcpRelay::cutAll()
 {
     cutRequested_ = true;
     wake();
+    // The cut has happened when this returns: a command the test gives next
+    // meets it.
+    while (cutRequested_ && !stopping_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TcpRelay::cutAfterClientSends(const QByteArray& marker, AfterCut then)
@@ -130,10 +139,11 @@ void TcpRelay::wake()
 void TcpRelay::serve()
 {
     while (!stopping_) {
-        if (cutRequested_.exchange(false)) {
+        if (cutRequested_) {
             for (auto& pair : pairs_)
                 closePair(*pair);
             pairs_.clear();
+            cutRequested_ = false;
         }
         std::vector<pollfd> watched{{wakeRead_, POLLIN, 0}, {listener_, POLLIN, 0}};
         const bool passing = !silent_;

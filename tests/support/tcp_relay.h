@@ -20,8 +20,11 @@ namespace formdesk::test {
 class TcpRelay {
 public:
     // Relays to the test server the PG* variables name (a TCP host or a
-    // socket folder).
-    TcpRelay();
+    // socket folder), listening on `port` of the loopback (0: one the system
+    // picks). A relay let go of closes every connection and its port: the
+    // server is then out of reach (connections are refused) until a relay
+    // listens on the same port again.
+    explicit TcpRelay(quint16 port = 0);
     ~TcpRelay();
     TcpRelay(const TcpRelay&) = delete;
     TcpRelay& operator=(const TcpRelay&) = delete;
@@ -35,7 +38,8 @@ public:
     // taken and kept waiting too.
     void goSilent();
     void resume();
-    // Closes every connection, both sides, at once; new ones are relayed.
+    // Closes every connection, both sides, at once (done when it returns);
+    // new ones are relayed.
     void cutAll();
     // What the relay does after a cut.
     enum class AfterCut { KeepRelaying, GoSilent };
