@@ -182,10 +182,13 @@ void MainWindow::connectParts()
     command(MenuCommand::SaveForm, commands_, &RecordCommands::saveCommand);
     command(MenuCommand::DeleteForm, commands_, &RecordCommands::deleteForm);
     // With Check Before Printing on, the checks ask before anything else.
-    const auto checkedPrint = [this, command](MenuCommand which, void (FormPrinter::*print)()) {
-        command(which, formPrinter_, [this, print] {
-            if (advice_->mayPrint())
-                (formPrinter_->*print)();
+    // The window is named, not captured as `this` a second time: GCC 12 gives
+    // a lambda made inside another a wrong `this` (the sanitizers see it).
+    MainWindow* const window = this;
+    const auto checkedPrint = [window, command](MenuCommand which, void (FormPrinter::*print)()) {
+        command(which, window->formPrinter_, [window, print] {
+            if (window->advice_->mayPrint())
+                (window->formPrinter_->*print)();
         });
     };
     checkedPrint(MenuCommand::PrintForm, &FormPrinter::printForm);
