@@ -70,6 +70,8 @@ TEST(MenuBar, CertificateProgram)
                        {"FirstForm", "&First Form"},
                        {"SSN", "By &Certificate #"}}},
                      {{"Setup", "Set-&up"}, {}},
+                     {{"HelpMenu", "&Help"},
+                      {{"Guide", "&Examiner's Guide"}, {"About", "&About Varnick"}}},
                  });
 }
 
@@ -86,6 +88,8 @@ TEST(MenuBar, DisapprovalProgram)
                        {"NextForm", "&Next"},
                        {"FirstForm", "&First Form"}}},
                      {{"Setup", "Set&up"}, {}},
+                     {{"HelpMenu", "&Help"},
+                      {{"Guide", "&Examiner's Guide"}, {"About", "&About Solbray"}}},
                  });
 }
 
