@@ -7,7 +7,7 @@
 # up). The home folder lies on a file system only this script sees (a mount
 # namespace of its own), so nothing of the machine's shows or changes. A print
 # scheduler of the script's own, on a socket in its work folder, offers one
-# printer that prints nowhere, so that the programs ask their paper questions;
+# printers that print nowhere, so that the programs ask their paper questions;
 # the machine's printing system is left alone. A window manager (openbox)
 # frames the paper question, whose title is its message.
 # Run it again when the windows change, and look at each picture.
@@ -27,8 +27,8 @@ stage_namespace() {
   exec unshare --mount "${as_root[@]}" env FORMDESK_SHOTS_STAGE=home "$self" "$build"
 }
 
-# A scheduler that listens only on a socket in $1, with the printer
-# "Office_Laser" (device /dev/null) as its default.
+# A scheduler that listens only on a socket in $1, with the printers
+# "Office_Laser" (its default) and "Upstairs_Laser", both on /dev/null.
 start_print_scheduler() {
   local dir="$1"
   mkdir -p "$dir"/{etc,spool,tmp,cache,run,log}
@@ -59,6 +59,7 @@ EOF
   local ppd
   ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF_opt/ {print $1; exit}')
   lpadmin -p Office_Laser -E -v file:///dev/null -m "${ppd:-raw}" 2>/dev/null
+  lpadmin -p Upstairs_Laser -E -v file:///dev/null -m "${ppd:-raw}" 2>/dev/null
   lpadmin -d Office_Laser
 }
 
@@ -201,10 +202,24 @@ xdotool key Return
 sleep 1
 shot 07-found
 
+# The File menu, with the look at the pages before paper and the choice of
+# printer.
+click 20 7
+sleep 0.5
+shot_part 16-file-menu 330x250+0+0
+xdotool key Escape
+sleep 0.5
+
 # Export as PDF: the file dialog.
 menu 20 94
 sleep 1
 shot 08-export
+xdotool key Escape
+sleep 0.5
+
+# Print Preview of the form found.
+menu 20 116                # File > Print Preview
+shot_window 17-preview "$(visible "Print Preview - Form 8060-4")"
 xdotool key Escape
 sleep 0.5
 
@@ -219,7 +234,7 @@ type_into 655 378 "PRIVATE PILOT"
 type_into 650 474 "AIRPLANE SINGLE ENGINE LAND"
 double_click 728 757       # the examiner, from the last form stored
 xdotool key End
-menu 20 116                # File > Check Form
+menu 20 160                # File > Check Form
 xdotool windowmove --sync "$(visible "Check Form")" 300 820
 sleep 0.5
 shot 12-check
@@ -239,11 +254,32 @@ pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$(ls "$HOME"/Documents/Activity*.pdf 
   "$here/13-summary-page"
 kill $pid
 
-# A damaged forms database: repaired at start, and the user is told.
-head -c 3000 /dev/urandom | dd of="$folder/Varnick.MDB" bs=1 seek=5000 conv=notrunc status=none
+# A Form 8710-1 database that cannot be read: the list of applications stays
+# empty, and the message bar at the foot of the window says why.
+cp "$HOME/Form8710/Kestmore.MDB" "$WORK/Kestmore.MDB"
+printf 'These are not the applications.\n' >"$HOME/Form8710/Kestmore.MDB"
 "$varnick" --program-folder "$folder" & pid=$!
-sleep 7
-shot_window 10-damaged "$(xdotool search --onlyvisible --name . | tail -n 1)"
+visible "Form 8060-4" >/dev/null
+sleep 5
+shot_part 18-message-bar 1280x300+0+660
+kill $pid
+sleep 0.5
+cp "$WORK/Kestmore.MDB" "$HOME/Form8710/Kestmore.MDB"
+
+# A damaged forms database, the same damage on every run (a page of forms, not
+# the file's header), so that the picture shows a repair.
+printf 'damaged %.0s' $(seq 1 375) | dd of="$folder/Varnick.MDB" bs=1 seek=5000 conv=notrunc status=none
+# The check of the whole file behind the window finds the damage, repairs it
+# and tells it in the message bar; a box the start shows before the window is
+# answered first.
+"$varnick" --program-folder "$folder" & pid=$!
+for _ in $(seq 1 5); do
+  xdotool search --onlyvisible --name "^Form 8060-4\$" >/dev/null 2>&1 && break
+  sleep 3
+  xdotool search --onlyvisible --name "^Form 8060-4\$" >/dev/null 2>&1 || xdotool key Return
+done
+sleep 5
+shot_part 10-damaged 1280x150+0+810
 kill $pid
 
 # Solbray: a notice filled in, and its paper question before printing, in a
@@ -269,6 +305,11 @@ type_into 463 775 "Doe, John A"
 type_into 835 775 "DPE-2231-SW"
 sleep 0.5
 shot 14-solbray
+# A printer of Solbray's own, which its paper question then names.
+menu 20 138                # File > Choose Printer...
+shot_window 19-choose-printer "$(visible "Choose Printer")"
+xdotool key Down Return    # Upstairs_Laser
+sleep 0.5
 click 103 8                # Print
 visible "Place salmon colored paper in printer" >/dev/null
 openbox --config-file "$WORK/openbox.xml" >/dev/null 2>&1 & wm=$!
