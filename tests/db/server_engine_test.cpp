@@ -17,6 +17,7 @@ namespace {
 
 using Op = Condition::Op;
 using test::errorOf;
+using test::thrownBy;
 
 const QString kLogSql = QStringLiteral(
     R"sql(CREATE TABLE "Activity" ("RowKey" INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -24,20 +25,10 @@ const QString kLogSql = QStringLiteral(
           INSERT INTO "Activity" ("AppName", "Count") VALUES ('Ann', 1), ('Bob', 1);)sql");
 const QString kHostileName = QStringLiteral("O\"BRIEN [#1] 100% D'ARCY");
 
-DbError errorFrom(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& error) {
-        return error;
-    }
-    return DbError(0, QStringLiteral("no error"));
-}
-
 TEST(ServerAddress, AServerNotReachedIsToldNamingIt)
 {
     const QString path = QStringLiteral("postgresql://localhost:1/office#Varnick.MDB");
-    const DbError error = errorFrom([&] { Database::open(path); });
+    const DbError error = thrownBy([&] { Database::open(path); });
     EXPECT_EQ(error.number(), dberr::ServerNotReached);
     EXPECT_TRUE(error.description().contains(QStringLiteral("postgresql://localhost:1/office")))
         << qPrintable(error.description());
@@ -83,7 +74,7 @@ protected:
 TEST_F(ServerEngine, FilesThatAreNotThereOrElsewhereAreRefused)
 {
     const DbError missing =
-        errorFrom([&] { Database::open(files->missing(QStringLiteral("Varnick.MDB"))); });
+        thrownBy([&] { Database::open(files->missing(QStringLiteral("Varnick.MDB"))); });
     EXPECT_EQ(missing.number(), dberr::FileNotFound);
     EXPECT_TRUE(missing.description().contains(QStringLiteral("Varnick.MDB")));
 
@@ -203,7 +194,7 @@ TEST_F(ServerEngine, AConnectionBrokenDuringCommitIsToldByTheCommitsToken)
     const auto rs = log->openTable(QStringLiteral("Activity"));
     rs->addNew();
     rs->setValue(QStringLiteral("AppName"), kHostileName);
-    const DbError lost = errorFrom([&] { rs->update(); });
+    const DbError lost = thrownBy([&] { rs->update(); });
     EXPECT_EQ(lost.number(), dberr::ConnectionLost);
     EXPECT_TRUE(lost.description().contains(QStringLiteral("the change was not stored")))
         << qPrintable(lost.description());

@@ -6,6 +6,7 @@
 #include "core/db/pg_connection.h"
 #include "core/db/pg_database.h"
 #include "support/engine_fixture.h"
+#include "support/sqlite_fixture.h"
 #include "support/tcp_relay.h"
 #include "support/test_server.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using Op = Condition::Op;
 using namespace std::chrono_literals;
+using test::thrownBy;
 
 const QString kLogSql = QStringLiteral(
     R"sql(CREATE TABLE "Activity" ("RowKey" INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -33,16 +35,6 @@ const QString kAppName = QStringLiteral("AppName");
 
 // No call keeps the window waiting on the network longer than this.
 constexpr auto kLongestCommand = 15s;
-
-DbError errorFrom(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& error) {
-        return error;
-    }
-    return DbError(0, QStringLiteral("no error"));
-}
 
 // A save of the log row of `name` as the activity log makes it: the name's
 // key held, the row looked up, added when missing.
@@ -110,6 +102,19 @@ protected:
         return scalar(QStringLiteral("SELECT count(*) FROM \"Activity\" WHERE \"AppName\" = '%1'")
                           .arg(name))
             .toInt();
+    }
+
+    // The server ends every session of the office database but the
+    // administrator's, as an administrator's command or a restart would.
+    void endOtherSessions() const
+    {
+        admin->column(QStringLiteral("SELECT pg_catalog.pg_terminate_backend(pid) FROM "
+                                     "pg_catalog.pg_stat_activity WHERE datname = "
+                                     "pg_catalog.current_database() AND pid <> "
+                                     "pg_catalog.pg_backend_pid()"));
+        EXPECT_TRUE(waitFor(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity "
+                                           "WHERE datname = pg_catalog.current_database()"),
+                            QStringLiteral("1")));
     }
 
     // Waits until the query gives `expected` (at most a minute).
@@ -197,13 +202,7 @@ TEST_F(ServerFaults, FunctionsPlantedInPublicNeverRun)
     }
     EXPECT_EQ(log->openTable(kActivity)->readAll({kAppName}).size(), 2U);
     // A session ended by the server: the next command connects again.
-    admin->column(QStringLiteral("SELECT pg_catalog.pg_terminate_backend(pid) FROM "
-                                 "pg_catalog.pg_stat_activity WHERE datname = "
-                                 "pg_catalog.current_database() AND pid <> "
-                                 "pg_catalog.pg_backend_pid()"));
-    EXPECT_TRUE(waitFor(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE "
-                                       "datname = pg_catalog.current_database()"),
-                        QStringLiteral("1")));
+    endOtherSessions();
     saveRow(*log, QStringLiteral("Dora"));
     EXPECT_EQ(admin->column(QStringLiteral("SELECT DISTINCT name FROM public.planted_calls")),
               QStringList());
@@ -225,13 +224,7 @@ TEST_F(ServerFaults, EverySessionSetsItsSearchPathAndLimits)
     };
     const QString expected = QStringLiteral("pg_catalog, pg_temp 5s 10s");
     EXPECT_EQ(settings(), expected);
-    admin->column(QStringLiteral("SELECT pg_catalog.pg_terminate_backend(pid) FROM "
-                                 "pg_catalog.pg_stat_activity WHERE datname = "
-                                 "pg_catalog.current_database() AND pid <> "
-                                 "pg_catalog.pg_backend_pid()"));
-    EXPECT_TRUE(waitFor(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE "
-                                       "datname = pg_catalog.current_database()"),
-                        QStringLiteral("1")));
+    endOtherSessions();
     EXPECT_EQ(settings(), expected);
 }
 
@@ -284,7 +277,7 @@ TEST_F(ServerFaults, ACommitWhoseAnswerIsLostIsSettledNeverGuessed)
         QElapsedTimer took;
         std::thread desk([&] {
             took.start();
-            told = errorFrom(save);
+            told = thrownBy(save);
         });
         if (c.outcome != Outcome::NotStored) {
             // The server commits while the desk cannot reach it; then the
@@ -358,7 +351,7 @@ TEST_F(ServerFaults, ADeskGoneSilentHoldingAKeyFreesItForTheOthers)
     relay.goSilent();
     silence.start();
     std::thread desk([&] {
-        silentTold = errorFrom([&] {
+        silentTold = thrownBy([&] {
             rows->addNew();
             rows->setValue(kAppName, name);
             rows->update();
@@ -370,7 +363,7 @@ TEST_F(ServerFaults, ADeskGoneSilentHoldingAKeyFreesItForTheOthers)
 
     QElapsedTimer took;
     took.start();
-    const DbError first = errorFrom([&] { saveRow(*other, name.toUpper()); });
+    const DbError first = thrownBy([&] { saveRow(*other, name.toUpper()); });
     EXPECT_LT(took.elapsed(), std::chrono::milliseconds(kLongestCommand).count());
     EXPECT_TRUE(first.number() == 0 || first.number() == dberr::Locked)
         << first.number() << " " << qPrintable(first.description());
@@ -384,7 +377,7 @@ TEST_F(ServerFaults, ADeskGoneSilentHoldingAKeyFreesItForTheOthers)
     if (left > 0)
         QThread::msleep(static_cast<unsigned long>(left));
     const qint64 retriedAt = silence.elapsed();
-    EXPECT_EQ(errorFrom([&] { saveRow(*other, name.toUpper()); }).number(), 0);
+    EXPECT_EQ(thrownBy([&] { saveRow(*other, name.toUpper()); }).number(), 0);
     EXPECT_EQ(rowsNamed(name.toUpper()), 1);
     EXPECT_EQ(rowsNamed(name), 0);
 

@@ -267,14 +267,19 @@ int damageOverflowOfRow(const QString& path, const QString& table, qint64 rowid)
     return page ? file.damage(page) : 0;
 }
 
-int errorOf(const std::function<void()>& action)
+DbError thrownBy(const std::function<void()>& action)
 {
     try {
         action();
     } catch (const DbError& error) {
-        return error.number();
+        return error;
     }
-    return 0;
+    return DbError(0, QStringLiteral("no error"));
+}
+
+int errorOf(const std::function<void()>& action)
+{
+    return thrownBy(action).number();
 }
 
 } // namespace formdesk::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/db_error.h"
+
 #include "support/gtest_value_printers.h"
 
 #include <QByteArray>
@@ -35,6 +37,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// The engine error an action throws, or one numbered 0 ("no error").
+DbError thrownBy(const std::function<void()>& action);
 // The number of the engine error an action throws, or 0.
 int errorOf(const std::function<void()>& action);
 
