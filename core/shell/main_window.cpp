@@ -181,18 +181,8 @@ void MainWindow::connectParts()
     command(MenuCommand::NewForm, commands_, &RecordCommands::newForm);
     command(MenuCommand::SaveForm, commands_, &RecordCommands::saveCommand);
     command(MenuCommand::DeleteForm, commands_, &RecordCommands::deleteForm);
-    // With Check Before Printing on, the checks ask before anything else.
-    // The window is named, not captured as `this` a second time: GCC 12 gives
-    // a lambda made inside another a wrong `this` (the sanitizers see it).
-    MainWindow* const window = this;
-    const auto checkedPrint = [window, command](MenuCommand which, void (FormPrinter::*print)()) {
-        command(which, window->formPrinter_, [window, print] {
-            if (window->advice_->mayPrint())
-                (window->formPrinter_->*print)();
-        });
-    };
-    checkedPrint(MenuCommand::PrintForm, &FormPrinter::printForm);
-    checkedPrint(MenuCommand::ExportPdf, &FormPrinter::exportPdf);
+    command(MenuCommand::PrintForm, this, &MainWindow::printChecked);
+    command(MenuCommand::ExportPdf, this, &MainWindow::exportChecked);
     // The preview's Print is the print command, checks and all.
     command(MenuCommand::PrintPreview, formPrinter_, [this] {
         formPrinter_->preview(this, [this] { menus_->action(MenuCommand::PrintForm)->trigger(); });
@@ -216,6 +206,18 @@ void MainWindow::connectParts()
 
 // The layout pass reckons with the window's outer size: the client area plus
 // the frame, title and menu around it.
+void MainWindow::printChecked()
+{
+    if (advice_->mayPrint())
+        formPrinter_->printForm();
+}
+
+void MainWindow::exportChecked()
+{
+    if (advice_->mayPrint())
+        formPrinter_->exportPdf();
+}
+
 void MainWindow::layOutSheet()
 {
     const QSize client = sheetArea_->size();

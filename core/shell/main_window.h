@@ -84,6 +84,9 @@ private:
     void buildRecordCommands();
     void buildPrinting();
     void connectParts();
+    // With Check Before Printing on, the checks ask before anything else.
+    void printChecked();
+    void exportChecked();
     void layOutSheet();
     // What the load went on without; empty when nothing.
     QString problemsNotice(const QStringList& problems) const;

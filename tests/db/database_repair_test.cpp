@@ -164,8 +164,8 @@ const QString kAutoincrementSchema = QString::fromUtf8(R"sql(
 // of one process never keep each other out): its journal written, the
 // file's reserved lock held (SQLite's byte after the pending byte). Once a
 // repair is seen taking the file (its shared lock, SQLite's bytes after the
-// reserved one, between its tries), the save ends: the journal goes, the
-// lock with the process.
+// reserved one, between its tries), or half a second later, the save ends:
+// the journal goes, the lock with the process.
 pid_t saveUnderWay(const QByteArray& file, const QByteArray& journal)
 {
     int ready[2];
@@ -186,7 +186,9 @@ pid_t saveUnderWay(const QByteArray& file, const QByteArray& journal)
         ::close(written);
         const char go = made ? '1' : '0';
         if (::write(ready[1], &go, 1) == 1 && made) {
-            for (;;) {
+            // Seen, or half a second on: a slow build may take its shared
+            // lock between two looks, and the repair is waiting by then.
+            for (int look = 0; look < 2500; ++look) {
                 struct flock shared {};
                 shared.l_type = F_WRLCK;
                 shared.l_whence = SEEK_SET;
