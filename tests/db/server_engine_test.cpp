@@ -19,10 +19,6 @@ using Op = Condition::Op;
 using test::errorOf;
 using test::thrownBy;
 
-const QString kLogSql = QStringLiteral(
-    R"sql(CREATE TABLE "Activity" ("RowKey" INTEGER PRIMARY KEY AUTOINCREMENT,
-                                   "AppName" TEXT, "Count" INTEGER, "ExamDate" DATE);
-          INSERT INTO "Activity" ("AppName", "Count") VALUES ('Ann', 1), ('Bob', 1);)sql");
 const QString kHostileName = QStringLiteral("O\"BRIEN [#1] 100% D'ARCY");
 
 TEST(ServerAddress, AServerNotReachedIsToldNamingIt)
@@ -42,7 +38,7 @@ protected:
     {
         FORMDESK_SKIP_WITHOUT_TEST_SERVER();
         files = std::make_unique<test::EngineDatabases>(test::Engine::Server);
-        path = files->add(QStringLiteral("8060Sum.MDB"), kLogSql);
+        path = files->add(QStringLiteral("8060Sum.MDB"), test::kSmallLogSql);
     }
 
     QStringList serverColumn(const QString& sql) const
@@ -79,7 +75,7 @@ TEST_F(ServerEngine, FilesThatAreNotThereOrElsewhereAreRefused)
     EXPECT_TRUE(missing.description().contains(QStringLiteral("Varnick.MDB")));
 
     QTemporaryDir folder;
-    test::createDatabase(folder.filePath(QStringLiteral("Log.MDB")), kLogSql);
+    test::createDatabase(folder.filePath(QStringLiteral("Log.MDB")), test::kSmallLogSql);
     const auto log = Database::open(path);
     for (const QString& elsewhere :
          {folder.filePath(QStringLiteral("Log.MDB")),

@@ -26,10 +26,6 @@ using Op = Condition::Op;
 using namespace std::chrono_literals;
 using test::thrownBy;
 
-const QString kLogSql = QStringLiteral(
-    R"sql(CREATE TABLE "Activity" ("RowKey" INTEGER PRIMARY KEY AUTOINCREMENT,
-                                   "AppName" TEXT, "Count" INTEGER, "ExamDate" DATE);
-          INSERT INTO "Activity" ("AppName", "Count") VALUES ('Ann', 1), ('Bob', 1);)sql");
 const QString kActivity = QStringLiteral("Activity");
 const QString kAppName = QStringLiteral("AppName");
 
@@ -85,7 +81,7 @@ protected:
     {
         FORMDESK_SKIP_WITHOUT_TEST_SERVER();
         files = std::make_unique<test::EngineDatabases>(test::Engine::Server);
-        path = files->add(QStringLiteral("8060Sum.MDB"), kLogSql);
+        path = files->add(QStringLiteral("8060Sum.MDB"), test::kSmallLogSql);
         admin = files->otherDesk(QStringLiteral("8060Sum.MDB"));
     }
 

@@ -10,6 +10,12 @@
 
 namespace formdesk::test {
 
+// A small activity log of two rows, keyed as the office server keys its rows.
+inline const QString kSmallLogSql = QStringLiteral(
+    R"sql(CREATE TABLE "Activity" ("RowKey" INTEGER PRIMARY KEY AUTOINCREMENT,
+                                   "AppName" TEXT, "Count" INTEGER, "ExamDate" DATE);
+          INSERT INTO "Activity" ("AppName", "Count") VALUES ('Ann', 1), ('Bob', 1);)sql");
+
 class TestServerDatabase;
 
 // The engine a table of engine tests runs against: this program's own files,
