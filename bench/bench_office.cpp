@@ -13,7 +13,7 @@
 //   bench_office --resident <folder> (used by the run) one start-up in this
 //                                    process, then its resident memory
 #include "bench_window.h"
-#include "core/db/sqlite_connection.h"
+#include "core/db/sqlite/sqlite_connection.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_choosers.h"

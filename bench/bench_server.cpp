@@ -6,7 +6,7 @@
 // bench/run_server.sh, which starts a throwaway cluster (pg_virtualenv) for
 // the run; host, port and user come from the PG* variables.
 #include "bench_window.h"
-#include "core/db/sqlite_connection.h"
+#include "core/db/sqlite/sqlite_connection.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/fonts.h"
 #include "core/sheet/entry_box.h"

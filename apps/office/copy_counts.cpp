@@ -3,9 +3,9 @@
 #include "apps/office/server_session.h"
 #include "apps/office/tool_failure.h"
 #include "core/db/database.h"
-#include "core/db/pg_connection.h"
-#include "core/db/sql_identifier.h"
-#include "core/db/sqlite_connection.h"
+#include "core/db/server/pg_connection.h"
+#include "core/db/shared/sql_identifier.h"
+#include "core/db/sqlite/sqlite_connection.h"
 
 #include <QTextStream>
 

@@ -2,7 +2,7 @@
 
 #include "apps/office/tool_failure.h"
 #include "core/db/database.h"
-#include "core/db/office_server.h"
+#include "core/db/server_uri.h"
 #include "core/platform/program_folder.h"
 #include "core/setup/config_store.h"
 #include "forms/forms.h"

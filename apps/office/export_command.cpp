@@ -4,10 +4,10 @@
 #include "apps/office/office_check.h"
 #include "apps/office/server_session.h"
 #include "apps/office/tool_failure.h"
+#include "core/db/conversion/delivered_schemas.h"
 #include "core/db/database.h"
-#include "core/db/delivered_schemas.h"
-#include "core/db/office_server.h"
-#include "core/db/pg_connection.h"
+#include "core/db/server/pg_connection.h"
+#include "core/db/server_uri.h"
 #include "core/platform/disk_sync.h"
 #include "data/datafiles.h"
 

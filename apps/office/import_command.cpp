@@ -5,12 +5,12 @@
 #include "apps/office/office_schemas.h"
 #include "apps/office/server_session.h"
 #include "apps/office/tool_failure.h"
-#include "core/db/access_conversion.h"
+#include "core/db/conversion/access_conversion.h"
+#include "core/db/conversion/delivered_schemas.h"
 #include "core/db/database.h"
-#include "core/db/delivered_schemas.h"
-#include "core/db/office_server.h"
-#include "core/db/pg_connection.h"
-#include "core/db/sql_identifier.h"
+#include "core/db/server/pg_connection.h"
+#include "core/db/server_uri.h"
+#include "core/db/shared/sql_identifier.h"
 #include "core/platform/program_folder.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "apps/office/office_schemas.h"
 #include "apps/office/server_session.h"
 #include "apps/office/tool_failure.h"
-#include "core/db/pg_connection.h"
-#include "core/db/server_schema.h"
-#include "core/db/sql_identifier.h"
+#include "core/db/server/pg_connection.h"
+#include "core/db/server/server_schema.h"
+#include "core/db/shared/sql_identifier.h"
 
 #include <QMap>
 #include <QTextStream>

@@ -3,7 +3,7 @@
 #include "apps/office/office_schemas.h"
 #include "apps/office/server_session.h"
 #include "apps/office/tool_failure.h"
-#include "core/db/pg_connection.h"
+#include "core/db/server/pg_connection.h"
 
 namespace formdesk::office {
 

@@ -1,7 +1,7 @@
 #include "apps/office/office_schemas.h"
 
-#include "core/db/office_server.h"
-#include "core/db/pg_connection.h"
+#include "core/db/server/pg_connection.h"
+#include "core/db/server_uri.h"
 
 namespace formdesk::office {
 

@@ -1,7 +1,7 @@
 #include "apps/office/server_address.h"
 
 #include "apps/office/tool_failure.h"
-#include "core/db/office_server.h"
+#include "core/db/server_uri.h"
 
 #include <QRegularExpression>
 #include <QUrl>

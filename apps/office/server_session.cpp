@@ -1,6 +1,6 @@
 #include "apps/office/server_session.h"
 
-#include "core/db/pg_connection.h"
+#include "core/db/server/pg_connection.h"
 
 namespace formdesk::office {
 

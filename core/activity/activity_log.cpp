@@ -137,7 +137,7 @@ std::vector<PanelText> panelTextsOf(const RowValues& row)
     return texts;
 }
 
-// The columns of a logged test, in the order of LoggedTest.
+// The columns of a logged test, in the order of LoggedExam.
 const QStringList& testColumns()
 {
     static const QStringList columns = {kExaminer,
@@ -155,7 +155,7 @@ const QStringList& testColumns()
     return columns;
 }
 
-LoggedTest loggedTestOf(const RowValues& row)
+LoggedExam loggedTestOf(const RowValues& row)
 {
     const std::vector<QVariant>& v = row.values;
     return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]};
@@ -264,7 +264,7 @@ QStringList ActivityLog::examinerNames()
     });
 }
 
-std::vector<LoggedTest> ActivityLog::testsOf(const QString& examiner, const QDate& from,
+std::vector<LoggedExam> ActivityLog::testsOf(const QString& examiner, const QDate& from,
                                              const QDate& to)
 {
     const Criteria criteria = {
@@ -273,7 +273,7 @@ std::vector<LoggedTest> ActivityLog::testsOf(const QString& examiner, const QDat
         {kExamDate, Condition::Op::AtMost, to},
     };
     return retryWhileLocked([&] {
-        std::vector<LoggedTest> tests;
+        std::vector<LoggedExam> tests;
         const auto rows = database_->openTable(kTable, criteria);
         for (const RowValues& row : rows->readAll(testColumns()))
             tests.push_back(loggedTestOf(row));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/activity/log_entry.h"
-#include "core/activity/logged_test.h"
+#include "core/activity/logged_exam.h"
 #include "core/db/database.h"
 #include "core/definition/form_definition.h"
 
@@ -73,7 +73,7 @@ public:
     // The tests the examiner gave from `from` to `to`, both days included,
     // in table order. The name is compared without regard to capitals, as
     // every lookup of the log compares texts. Throws DbError.
-    std::vector<LoggedTest> testsOf(const QString& examiner, const QDate& from, const QDate& to);
+    std::vector<LoggedExam> testsOf(const QString& examiner, const QDate& from, const QDate& to);
 
 private:
     ActivityLog(std::unique_ptr<Database> database, const Clock& clock);

@@ -90,7 +90,7 @@ double rowY(int row)
     return 530.0 * row + 1500;
 }
 
-void printHeading(PrintSurface& surface, const LoggedTest& first, const ReportHeading& heading)
+void printHeading(PrintSurface& surface, const LoggedExam& first, const ReportHeading& heading)
 {
     const double width = surface.printableWidth();
     const QString title = QStringLiteral("EXAMINER TESTING ACTIVITY LOG");
@@ -145,7 +145,7 @@ void printExamination(PrintSurface& surface, const QVariant& kind, double y,
     }
 }
 
-void printTest(PrintSurface& surface, const LoggedTest& test, double y,
+void printTest(PrintSurface& surface, const LoggedExam& test, double y,
                const ExaminationLines& examinationLines)
 {
     printExamination(surface, test.examination, y, examinationLines);
@@ -163,7 +163,7 @@ void printTest(PrintSurface& surface, const LoggedTest& test, double y,
 
 // Every row shows its number and, but the last, the line below it, whether
 // a test fills it or not.
-void printRows(PrintSurface& surface, const std::vector<LoggedTest>& tests, int page,
+void printRows(PrintSurface& surface, const std::vector<LoggedExam>& tests, int page,
                const ExaminationLines& examinationLines)
 {
     const double right = surface.printableWidth() - 100;
@@ -215,7 +215,7 @@ int reportPageCount(std::size_t tests)
     return static_cast<int>((tests + kTestsPerPage - 1) / kTestsPerPage);
 }
 
-void printReportPage(PrintSurface& surface, const std::vector<LoggedTest>& tests, int page,
+void printReportPage(PrintSurface& surface, const std::vector<LoggedExam>& tests, int page,
                      const ReportHeading& heading, const ExaminationLines& examinationLines)
 {
     // Each page is a document of its own: everything is set anew.
@@ -234,7 +234,7 @@ void printReportPage(PrintSurface& surface, const std::vector<LoggedTest>& tests
     surface.endDocument();
 }
 
-void printReport(PrintSurface& surface, const std::vector<LoggedTest>& tests,
+void printReport(PrintSurface& surface, const std::vector<LoggedExam>& tests,
                  const ReportHeading& heading, const ExaminationLines& examinationLines)
 {
     const int pages = reportPageCount(tests.size());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/activity/logged_test.h"
+#include "core/activity/logged_exam.h"
 
 #include <QDate>
 #include <QString>
@@ -32,11 +32,11 @@ int reportPageCount(std::size_t tests);
 
 // Page `page` (from 1): heading, grid, rows, foot, and on the last page the
 // examiner's affirmation; then the end of the document.
-void printReportPage(PrintSurface& surface, const std::vector<LoggedTest>& tests, int page,
+void printReportPage(PrintSurface& surface, const std::vector<LoggedExam>& tests, int page,
                      const ReportHeading& heading, const ExaminationLines& examinationLines);
 
 // Every page, one document after the other.
-void printReport(PrintSurface& surface, const std::vector<LoggedTest>& tests,
+void printReport(PrintSurface& surface, const std::vector<LoggedExam>& tests,
                  const ReportHeading& heading, const ExaminationLines& examinationLines);
 
 } // namespace formdesk

@@ -5,7 +5,7 @@
 #include "core/activity/summary_panel.h"
 #include "core/db/command_guard.h"
 #include "core/db/db_error.h"
-#include "core/db/file_advice.h"
+#include "core/db/error_texts.h"
 #include "core/platform/clock.h"
 #include "core/platform/dates.h"
 #include "core/platform/message_box.h"
@@ -110,7 +110,7 @@ bool ActivitySummary::datesAreDates()
 
 // The tests of the chosen examiner and span; nothing, once told, when a
 // date is not a date or the log cannot be read.
-std::optional<std::vector<LoggedTest>> ActivitySummary::selectedTests()
+std::optional<std::vector<LoggedExam>> ActivitySummary::selectedTests()
 {
     if (!datesAreDates())
         return std::nullopt;
@@ -138,7 +138,7 @@ ReportHeading ActivitySummary::heading() const
 // open, so that the report can be printed again or saved as a PDF file.
 void ActivitySummary::printSelection()
 {
-    const std::optional<std::vector<LoggedTest>> tests = selectedTests();
+    const std::optional<std::vector<LoggedExam>> tests = selectedTests();
     if (!tests || tests->empty())
         return;
     const ReportHeading head = heading();
@@ -163,14 +163,14 @@ void ActivitySummary::printSelection()
 
 void ActivitySummary::exportSelection()
 {
-    const std::optional<std::vector<LoggedTest>> tests = selectedTests();
+    const std::optional<std::vector<LoggedExam>> tests = selectedTests();
     if (!tests || tests->empty())
         return;
     if (saveReport(*tests, heading()))
         panel_->hide();
 }
 
-bool ActivitySummary::saveReport(const std::vector<LoggedTest>& tests, const ReportHeading& head)
+bool ActivitySummary::saveReport(const std::vector<LoggedExam>& tests, const ReportHeading& head)
 {
     const QDate today = services_.clock.today();
     const QString name = QStringLiteral("Activity log %1 %2 to %3")
@@ -184,7 +184,7 @@ bool ActivitySummary::saveReport(const std::vector<LoggedTest>& tests, const Rep
 // The pages Continue prints, before paper; the preview's Print is Continue.
 void ActivitySummary::previewSelection()
 {
-    std::optional<std::vector<LoggedTest>> tests = selectedTests();
+    std::optional<std::vector<LoggedExam>> tests = selectedTests();
     if (!tests || tests->empty())
         return;
     openPrintPreview(

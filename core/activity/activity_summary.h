@@ -42,8 +42,8 @@ private:
     void exportSelection();
     void previewSelection();
     ExaminationLines examinationLines() const;
-    bool saveReport(const std::vector<LoggedTest>& tests, const ReportHeading& heading);
-    std::optional<std::vector<LoggedTest>> selectedTests();
+    bool saveReport(const std::vector<LoggedExam>& tests, const ReportHeading& heading);
+    std::optional<std::vector<LoggedExam>> selectedTests();
     bool datesAreDates();
     ReportHeading heading() const;
     void tell(const QString& text);

@@ -1,7 +1,7 @@
 #include "core/db/command_guard.h"
 
 #include "core/db/db_error.h"
-#include "core/db/file_advice.h"
+#include "core/db/error_texts.h"
 
 namespace formdesk {
 

@@ -1,12 +1,6 @@
 #include "core/db/database.h"
 
-#include "core/db/access_database.h"
-#include "core/db/access_file.h"
-#include "core/db/database_files.h"
-#include "core/db/office_server.h"
-#include "core/db/pg_database.h"
-#include "core/db/sqlite_database.h"
-#include "core/db/sqlite_repair.h"
+#include "core/db/server_uri.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,68 +79,6 @@ void Database::readRows(const QString& table, const QStringList& columns,
     });
 }
 
-std::unique_ptr<Database> Database::open(const QString& path, Check check)
-{
-    if (serverFileOf(path))
-        return PgDatabase::open(path);
-    if (isAccessFile(path))
-        return AccessDatabase::open(path);
-    return SqliteDatabase::open(path, check);
-}
-
-std::unique_ptr<Database> Database::openOtherProgramsFile(const QString& path)
-{
-    if (serverFileOf(path))
-        return PgDatabase::open(path);
-    if (isAccessFile(path))
-        return AccessDatabase::open(path);
-    return SqliteDatabase::openReadOnly(path);
-}
-
-std::unique_ptr<Database> Database::openDataFile(const QString& path, Check check)
-{
-    if (serverFileOf(path))
-        return PgDatabase::open(path);
-    return SqliteDatabase::open(path, check);
-}
-
-bool Database::repair(const QString& path, QString* keptCopy)
-{
-    const RepairReport report = repair(path, ReplaceConsent());
-    const bool done = report.outcome == RepairReport::Outcome::Repaired ||
-                      report.outcome == RepairReport::Outcome::AlreadyRepaired;
-    if (done && keptCopy)
-        *keptCopy = report.keptCopy;
-    return done;
-}
-
-RepairReport Database::repair(const QString& path, const ReplaceConsent& mayReplace)
-{
-    // The server keeps its tables whole itself: nothing here to repair.
-    if (serverFileOf(path))
-        return RepairReport{};
-    return repairSqliteFile(resolveCaseInsensitive(path), mayReplace);
-}
-
-std::unique_ptr<Database> Database::openRepairing(const QString& path, QString* keptCopy,
-                                                  Check check)
-{
-    if (serverFileOf(path))
-        return PgDatabase::open(path);
-    try {
-        return openDataFile(path, check);
-    } catch (const DbError& error) {
-        if (error.number() != dberr::Damaged)
-            throw;
-        QString kept;
-        if (!repair(error.path().isEmpty() ? path : error.path(), &kept))
-            throw;
-        if (keptCopy)
-            *keptCopy = kept;
-    }
-    return openDataFile(path, check);
-}
-
 QString resolveCaseInsensitive(const QString& path)
 {
     if (serverFileOf(path))
@@ -165,16 +97,6 @@ QString resolveCaseInsensitive(const QString& path)
         if (name.compare(file.fileName(), Qt::CaseInsensitive) == 0)
             return folderPart + name;
     return path;
-}
-
-bool isAccessFile(const QString& path)
-{
-    if (serverFileOf(path))
-        return false;
-    const QString resolved = resolveCaseInsensitive(path);
-    // Only a plain file: opening a pipe for reading would wait for a writer.
-    return QFileInfo(resolved).isFile() &&
-           readAccessHeader(resolved).engine != AccessHeader::Engine::None;
 }
 
 void DataControl::refresh()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/db/database.h"
+#include "core/import/background_list_reader.h"
 #include "core/import/line_padding.h"
-#include "core/import/list_readings.h"
 
 #include <QFont>
 #include <QObject>
@@ -125,7 +125,7 @@ private:
     bool toldApplicationsUnreadable_ = false;
     bool openedTheOtherApplicationTables_ = false;
     // Last, so that it goes first: every read has ended before the rest goes.
-    ListReadings readings_;
+    BackgroundListReader readings_;
 };
 
 } // namespace formdesk

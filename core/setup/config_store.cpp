@@ -1,6 +1,6 @@
 #include "core/setup/config_store.h"
 
-#include "core/db/office_server.h"
+#include "core/db/server_uri.h"
 #include "core/definition/form_definition.h"
 #include "core/setup/folders.h"
 

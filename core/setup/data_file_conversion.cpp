@@ -1,7 +1,7 @@
 #include "core/setup/data_file_conversion.h"
 
+#include "core/db/conversion/delivered_schemas.h"
 #include "core/db/database.h"
-#include "core/db/delivered_schemas.h"
 #include "core/platform/program_folder.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/access_conversion.h"
+#include "core/db/conversion/access_conversion.h"
 
 #include <QString>
 #include <QStringList>

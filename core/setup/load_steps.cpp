@@ -1,8 +1,8 @@
 #include "core/setup/load_steps.h"
 
 #include "core/db/database.h"
-#include "core/db/file_advice.h"
-#include "core/db/office_server.h"
+#include "core/db/error_texts.h"
+#include "core/db/server_uri.h"
 #include "core/setup/config_store.h"
 #include "core/setup/server_messages.h"
 #include "core/setup/unreachable_data_folder.h"

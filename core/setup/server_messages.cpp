@@ -1,7 +1,7 @@
 #include "core/setup/server_messages.h"
 
 #include "core/db/db_error.h"
-#include "core/db/office_server.h"
+#include "core/db/server_uri.h"
 #include "core/platform/message_box.h"
 
 namespace formdesk {

@@ -2,7 +2,7 @@
 
 #include "core/db/command_guard.h"
 #include "core/db/db_error.h"
-#include "core/db/office_server.h"
+#include "core/db/server_uri.h"
 #include "core/definition/form_definition.h"
 #include "core/platform/fonts.h"
 #include "core/platform/message_box.h"

@@ -1,7 +1,7 @@
 #include "core/setup/shared_data_folder.h"
 
 #include "core/db/db_error.h"
-#include "core/db/office_server.h"
+#include "core/db/server_uri.h"
 #include "core/platform/message_box.h"
 #include "core/platform/mount_locks.h"
 #include "core/setup/config_store.h"

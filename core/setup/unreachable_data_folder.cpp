@@ -1,7 +1,7 @@
 #include "core/setup/unreachable_data_folder.h"
 
 #include "core/db/db_error.h"
-#include "core/db/office_server.h"
+#include "core/db/server_uri.h"
 #include "core/platform/message_box.h"
 #include "core/platform/program_folder.h"
 

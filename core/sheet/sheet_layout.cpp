@@ -1,6 +1,6 @@
 #include "core/sheet/sheet_layout.h"
 
-#include "core/db/file_advice.h"
+#include "core/db/error_texts.h"
 #include "core/definition/form_definition.h"
 #include "core/platform/clock.h"
 #include "core/platform/colors.h"

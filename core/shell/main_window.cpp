@@ -3,7 +3,7 @@
 #include "core/activity/activity_summary.h"
 #include "core/activity/details_panel.h"
 #include "core/db/command_guard.h"
-#include "core/db/file_advice.h"
+#include "core/db/error_texts.h"
 #include "core/definition/form_definition.h"
 #include "core/import/application_import.h"
 #include "core/import/certificate_list.h"
@@ -160,7 +160,8 @@ void MainWindow::connectParts()
                            [this] { return config_->examinePrint(); },
                            [this] { workflow_->startNewForm(); }},
                           seams_.clock, seams_.messages, this);
-    connect(entryRules_, &EntryRules::edited, workflow_, [this] { workflow_->setEditedFlag(1); });
+    connect(entryRules_, &EntryRules::edited, workflow_,
+            [this] { workflow_->setEditedFlag(true); });
     connect(sheetArea_, &SheetArea::resized, this, &MainWindow::layOutSheet);
     // Every command runs guarded: a failure of the office server or a data
     // file is told, and the window goes on.

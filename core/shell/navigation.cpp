@@ -74,7 +74,7 @@ bool Navigation::askAbandon(End towards)
 // the new form as it is.
 bool Navigation::mayAbandon(End towards)
 {
-    return workflow_.newFormFlag() != 1 || askAbandon(towards);
+    return !workflow_.newFormFlag() || askAbandon(towards);
 }
 
 bool Navigation::maySearchByCertificate()
@@ -117,7 +117,7 @@ void Navigation::next()
 {
     if (hasNoRecords())
         return;
-    if (workflow_.newFormFlag() == 1) {
+    if (workflow_.newFormFlag()) {
         leaveNewFormForTheLast();
         return;
     }
@@ -150,7 +150,7 @@ void Navigation::leaveNewFormForTheLast()
 // the last shown form left it in; it takes the focus only where it can.
 void Navigation::startNewFormAfterTheLast()
 {
-    workflow_.setNewFormFlag(1);
+    workflow_.setNewFormFlag(true);
     list_.load();
     if (picker_.isShown() && picker_.isEnabled())
         picker_.takeFocus();
@@ -160,7 +160,7 @@ void Navigation::previous()
 {
     if (hasNoRecords())
         return;
-    if (workflow_.newFormFlag() == 1) {
+    if (workflow_.newFormFlag()) {
         leaveNewFormForTheLast();
         return;
     }

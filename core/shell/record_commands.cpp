@@ -4,7 +4,7 @@
 #include "core/activity/details_panel.h"
 #include "core/db/command_guard.h"
 #include "core/db/database.h"
-#include "core/db/file_advice.h"
+#include "core/db/error_texts.h"
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_list.h"
 #include "core/import/certificate_picker.h"
@@ -74,7 +74,7 @@ void RecordCommands::newForm()
         picker.setShown(true);
         parts_.sheet.box(form_.pickerEntry).setVisible(false);
     }
-    parts_.workflow.setNewFormFlag(1);
+    parts_.workflow.setNewFormFlag(true);
     parts_.list.load();
     if (form_.hasCertificateBox)
         picker.takeFocus();
@@ -132,7 +132,7 @@ std::unique_ptr<ActivityLog> RecordCommands::openLog()
 // certificate with the Form 8710-1 link on keeps what the import put there.
 void RecordCommands::prepareDetails()
 {
-    if (parts_.workflow.newFormFlag() == 1) {
+    if (parts_.workflow.newFormFlag()) {
         const bool importFilled = form_.logRow.keepsImportedDetails && settings_.linkOn();
         if (!importFilled)
             fillDetailsDefaults();
@@ -254,7 +254,7 @@ QString RecordCommands::notSavedMessage(const DbError& error) const
 void RecordCommands::storeTogether(Recordset& forms, ActivityLog* log, const LogRow& row)
 {
     Transaction unit(*parts_.workflow.formsDatabase());
-    const bool added = parts_.workflow.newFormFlag() == 1 || forms.bof() || forms.eof();
+    const bool added = parts_.workflow.newFormFlag() || forms.bof() || forms.eof();
     forms.update();
     if (added)
         forms.setBookmark(forms.lastModified());
@@ -291,7 +291,7 @@ void RecordCommands::withLog(AttachedLog& attached, const std::function<void(Act
 bool RecordCommands::addOrEditRecord()
 {
     Recordset& forms = *parts_.workflow.records();
-    if (parts_.workflow.newFormFlag() == 1 || forms.bof() || forms.eof()) {
+    if (parts_.workflow.newFormFlag() || forms.bof() || forms.eof()) {
         forms.addNew();
         return true;
     }
@@ -310,7 +310,7 @@ bool RecordCommands::addOrEditRecord()
     if (answer != Answer::Yes)
         return false;
     forms.addNew();
-    parts_.workflow.setNewFormFlag(1); // the record is added as a new one
+    parts_.workflow.setNewFormFlag(true); // the record is added as a new one
     return true;
 }
 
@@ -374,7 +374,7 @@ void RecordCommands::deleteForm()
         return;
     parts_.workflow.beforeWriting();
     Recordset* forms = parts_.workflow.records();
-    if (parts_.workflow.newFormFlag() == 1 || !forms || forms->bof() || forms->eof())
+    if (parts_.workflow.newFormFlag() || !forms || forms->bof() || forms->eof())
         return;
     const LogKey key = keyFor(boxText(form_.activityKey.examDateBox));
     AttachedLog attached;
@@ -390,7 +390,7 @@ void RecordCommands::deleteForm()
         tell(QStringLiteral("The form is deleted, but its row of the activity log %1 could not be "
                             "removed:\n%2")
                  .arg(datafile::activityLog, attached.problem));
-    parts_.workflow.setNewFormFlag(0);
+    parts_.workflow.setNewFormFlag(false);
     parts_.navigation.nextForm();
 }
 

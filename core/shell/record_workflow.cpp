@@ -1,6 +1,6 @@
 #include "core/shell/record_workflow.h"
 
-#include "core/db/file_advice.h"
+#include "core/db/error_texts.h"
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/message_box.h"
@@ -55,7 +55,7 @@ void RecordWorkflow::load(LoadSteps& steps)
                 config_.openCompany(*formsDatabase_);
         });
     }
-    newFormFlag_ = 1;
+    newFormFlag_ = true;
     // After the steps, which repair what they meet: the check reads the
     // file as they left it.
     if (formsDatabase_)
@@ -80,14 +80,14 @@ void RecordWorkflow::reopenRepaired()
     formsDatabase_.reset();
     formsDatabase_ = Database::openDataFile(path);
     forms_ = formsDatabase_->openTableKeysBehind(kFormsTable);
-    if (!shown || newFormFlag_ == 1)
+    if (!shown || newFormFlag_)
         return;
     try {
         forms_->setBookmark(forms_->bookmarkFor(shown->key));
         shownRow_ = forms_->bookmark();
     } catch (const DbError&) {
         // its row was lost to the damage: a save adds the form again
-        newFormFlag_ = 1;
+        newFormFlag_ = true;
     }
 }
 
@@ -168,7 +168,7 @@ bool RecordWorkflow::showRecord()
 bool RecordWorkflow::showStoredForm()
 {
     if (showRecord()) {
-        newFormFlag_ = 0;
+        newFormFlag_ = false;
         return true;
     }
     keepTheShownForm();
@@ -181,7 +181,7 @@ bool RecordWorkflow::showStoredForm()
 // form, which a save adds.
 void RecordWorkflow::keepTheShownForm()
 {
-    if (forms_ && newFormFlag_ != 1 && shownRow_) {
+    if (forms_ && !newFormFlag_ && shownRow_) {
         try {
             forms_->setBookmark(*shownRow_);
             return;
@@ -194,14 +194,14 @@ void RecordWorkflow::keepTheShownForm()
             }
         }
     }
-    newFormFlag_ = 1;
+    newFormFlag_ = true;
     shownRow_.reset();
 }
 
 void RecordWorkflow::formSaved()
 {
-    newFormFlag_ = 0;
-    editedFlag_ = 0;
+    newFormFlag_ = false;
+    editedFlag_ = false;
     try {
         shownRow_ = forms_ ? std::optional(forms_->bookmark()) : std::nullopt;
     } catch (const DbError&) {
@@ -211,9 +211,9 @@ void RecordWorkflow::formSaved()
 
 void RecordWorkflow::startNewForm()
 {
-    if (newFormFlag_ != 1)
+    if (!newFormFlag_)
         sheet_.emptyBoxes();
-    newFormFlag_ = 1;
+    newFormFlag_ = true;
     shownRow_.reset();
 }
 

@@ -60,12 +60,12 @@ public:
     Recordset* forms() const { return forms_.get(); }
 
     // A new form not yet stored; a key typed since the last save (1 or 0).
-    qint16 newFormFlag() const { return newFormFlag_; }
-    qint16 editedFlag() const { return editedFlag_; }
-    void setNewFormFlag(qint16 value) { newFormFlag_ = value; }
-    void setEditedFlag(qint16 value) { editedFlag_ = value; }
+    bool newFormFlag() const { return newFormFlag_; }
+    bool editedFlag() const { return editedFlag_; }
+    void setNewFormFlag(bool value) { newFormFlag_ = value; }
+    void setEditedFlag(bool value) { editedFlag_ = value; }
     // Whether leaving now would lose a new or edited form.
-    bool hasUnsavedWork() const { return newFormFlag_ == 1 || editedFlag_ == 1; }
+    bool hasUnsavedWork() const { return newFormFlag_ || editedFlag_; }
 
     // `ShowRecord`: shows the current record of the forms record set. The
     // record is read whole first; when it cannot be read the boxes keep what
@@ -108,8 +108,8 @@ private:
     MessageBoxes& messages_;
     std::unique_ptr<Database> formsDatabase_;
     std::unique_ptr<Recordset> forms_;
-    qint16 newFormFlag_ = 0;
-    qint16 editedFlag_ = 0;
+    bool newFormFlag_ = false;
+    bool editedFlag_ = false;
     // The row of the stored form the boxes show, while they show one.
     std::optional<Bookmark> shownRow_;
     std::function<void(const DbError&)> repair_;

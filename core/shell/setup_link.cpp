@@ -107,9 +107,9 @@ void SetupLink::returnToMainWindow()
 
 bool SetupLink::formWouldBeLost() const
 {
-    if (parts_.workflow.editedFlag() == 1)
+    if (parts_.workflow.editedFlag())
         return true;
-    if (parts_.workflow.newFormFlag() != 1)
+    if (!parts_.workflow.newFormFlag())
         return false;
     for (const EntryBox* box : parts_.sheet.boxes())
         if (box->index() != form_.todayBox && !box->text().isEmpty())

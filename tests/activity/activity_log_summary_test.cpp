@@ -29,10 +29,10 @@ TEST(ActivityLogSummary, NoExaminersInAnEmptyLog)
 }
 
 // The applicants of the tests found, in the order found.
-QStringList applicantsOf(const std::vector<LoggedTest>& tests)
+QStringList applicantsOf(const std::vector<LoggedExam>& tests)
 {
     QStringList names;
-    for (const LoggedTest& t : tests)
+    for (const LoggedExam& t : tests)
         names << t.applicant.toString();
     return names;
 }
@@ -74,7 +74,7 @@ TEST(ActivityLogSummary, EveryColumnOfATestIsRead)
               "  1.5, NULL, 2.25, '2026-03-05')");
     const auto tests = file.log().testsOf("smith", QDate(2026, 3, 1), QDate(2026, 3, 31));
     ASSERT_EQ(tests.size(), 1u);
-    const LoggedTest& t = tests[0];
+    const LoggedExam& t = tests[0];
     EXPECT_EQ(t.examiner.toString(), "Smith");
     EXPECT_EQ(t.designation.toString(), "DPE-9");
     EXPECT_EQ(t.applicant.toString(), "JANE DOE");

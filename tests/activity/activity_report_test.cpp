@@ -27,9 +27,9 @@ QStringList brokenLines(const QString& text)
     return text.split(u'\n');
 }
 
-LoggedTest test(const QString& applicant)
+LoggedExam test(const QString& applicant)
 {
-    LoggedTest t;
+    LoggedExam t;
     t.examiner = "SMITH, JOHN";
     t.designation = "DPE-1234";
     t.applicant = applicant;
@@ -45,9 +45,9 @@ LoggedTest test(const QString& applicant)
     return t;
 }
 
-std::vector<LoggedTest> tests(int count)
+std::vector<LoggedExam> tests(int count)
 {
-    std::vector<LoggedTest> all;
+    std::vector<LoggedExam> all;
     for (int i = 1; i <= count; ++i)
         all.push_back(test(QStringLiteral("APPLICANT %1").arg(i)));
     return all;
@@ -171,7 +171,7 @@ TEST(ActivityReport, HeadingColumnHeadingsAndFootStandAtTheirTwips)
 
 TEST(ActivityReport, RowsShowTheirTestsColumnByColumn)
 {
-    std::vector<LoggedTest> all = tests(3);
+    std::vector<LoggedExam> all = tests(3);
     all[1].result = "N"; // a disapproval
     all[1].oralHours = 12;
     all[1].simulatorHours = QVariant();
@@ -279,7 +279,7 @@ TEST(ActivityReport, FifteenTestsFillOnePageAndSixteenTwo)
         EXPECT_TRUE(printedAt(texts, "APPLICANT 15", {600, rowY(15)}));
         EXPECT_EQ(texts.count("Page 1 of 1"), 1u);
     }
-    std::vector<LoggedTest> sixteen = tests(16);
+    std::vector<LoggedExam> sixteen = tests(16);
     sixteen[15].examiner = "SMITH, J";
     sixteen[15].designation = "DPE-99";
     RecordingSurface surface(PageFormat::letter(kDotsPerInch));
@@ -323,7 +323,7 @@ TEST(ActivityReport, TheExaminationKindPrintsItsFirstTwoShownLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.toStdString());
-        std::vector<LoggedTest> one = tests(1);
+        std::vector<LoggedExam> one = tests(1);
         one[0].examination = c.kind;
         RecordingSurface surface(PageFormat::letter(kDotsPerInch));
         printReport(surface, one, kHeading, brokenLines);

@@ -39,6 +39,21 @@ constexpr std::array<LayerFolder, 14> kLayerFolders{{
 constexpr std::array<std::string_view, 3> kFormsMayInclude{"core/platform", "core/definition",
                                                            "forms"};
 
+// The database engines and what they share are core/db's own: the layers above
+// reach them through its interface. The office tool, which sets up the server
+// and copies between files and the server, works on them directly.
+struct PrivateFolder {
+    std::string_view folder;
+    std::string_view alsoIncludedFrom; // besides core/db; empty for none
+};
+
+constexpr std::array<PrivateFolder, 4> kPrivateFolders{{
+    {"core/db/sqlite", "apps/office"},
+    {"core/db/access", ""},
+    {"core/db/server", "apps/office"},
+    {"core/db/shared", "apps/office"},
+}};
+
 constexpr std::array<std::string_view, 4> kProjectTops{"core", "forms", "data", "apps"};
 
 bool isUnder(std::string_view path, std::string_view folder)
@@ -86,6 +101,18 @@ std::vector<Include> quotedIncludes(const std::string& text)
     return includes;
 }
 
+std::optional<std::string> privateFolderBroken(const std::string& file, const Include& include)
+{
+    for (const PrivateFolder& engine : kPrivateFolders) {
+        if (!isUnder(include.header, engine.folder) || isUnder(file, "core/db"))
+            continue;
+        if (!engine.alsoIncludedFrom.empty() && isUnder(file, engine.alsoIncludedFrom))
+            return std::nullopt;
+        return ", which is private to core/db";
+    }
+    return std::nullopt;
+}
+
 // What is wrong with one include, or nothing.
 std::optional<std::string> ruleBroken(const std::string& file, const Include& include)
 {
@@ -102,7 +129,7 @@ std::optional<std::string> ruleBroken(const std::string& file, const Include& in
         return "; forms/ may include only core/platform, core/definition and forms/";
     if (to->rank > from->rank)
         return ", which lies above it";
-    return std::nullopt;
+    return privateFolderBroken(file, include);
 }
 
 // Folder-level includes among the middle folders: for each edge, the first include making it.

@@ -26,7 +26,8 @@ std::vector<SourceFile> readSourceTree(const std::filesystem::path& root);
 //   (sideways, no cycle),
 //   forms/ (which includes only core/platform, core/definition and itself),
 //   core/shell, core/splash, apps/ and data/.
-// No file under core/ includes forms/.
+// No file under core/ includes forms/. The engine folders core/db/sqlite, access, server
+// and shared are private to core/db; apps/office may include all but access.
 std::vector<std::string> layerViolations(const std::vector<SourceFile>& files);
 
 } // namespace formdesk::test

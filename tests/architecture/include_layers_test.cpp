@@ -105,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "core/activity/log.cpp:1 includes core/printing/report.h; "
                   "core/printing/report.cpp:1 includes core/setup/folders.h; "
                   "core/setup/folders.cpp:1 includes core/activity/log.h"}},
+        TreeCase{"EngineIncludedFromAbove",
+                 {{"apps/office/import_command.cpp", "#include \"core/db/access/access_file.h\"\n"},
+                  {"core/activity/activity_log.cpp", "#include \"core/db/server/pg_table.h\"\n"},
+                  {"core/setup/load_steps.cpp", "#include \"core/db/shared/column_values.h\"\n"},
+                  {"core/shell/record_workflow.h", "#include \"core/db/database.h\"\n"
+                                                   "#include \"core/db/sqlite/sqlite_table.h\"\n"}},
+                 {"apps/office/import_command.cpp:1 includes core/db/access/access_file.h, which "
+                  "is private to core/db",
+                  "core/activity/activity_log.cpp:1 includes core/db/server/pg_table.h, which is "
+                  "private to core/db",
+                  "core/setup/load_steps.cpp:1 includes core/db/shared/column_values.h, which is "
+                  "private to core/db",
+                  "core/shell/record_workflow.h:2 includes core/db/sqlite/sqlite_table.h, which is "
+                  "private to core/db"}},
         TreeCase{"FolderInNoLayer",
                  {{"core/widgets/grid.cpp", "#include \"core/platform/units.h\"\n"},
                   {"core/shell/menus.cpp", "#include \"core/widgets/grid.h\"\n"}},
@@ -117,14 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Lawful, IncludeLayerRules,
     ::testing::Values(
-        TreeCase{"SameFolder",
-                 {{"core/db/database.cpp", "#include \"core/db/database.h\"\n"
-                                           "#include \"core/db/sqlite_database.h\"\n"},
-                  {"core/sheet/sheet.h", "#include \"core/sheet/entry_box.h\"\n"},
-                  {"forms/form8060_5/definition.cpp", "#include \"forms/definition/builders.h\"\n"
-                                                      "#include \"forms/forms.h\"\n"},
-                  {"data/lay_out_data_files.cpp", "#include \"data/datafiles.h\"\n"}},
-                 {}},
+        TreeCase{
+            "SameFolder",
+            {{"core/db/database_opening.cpp", "#include \"core/db/database.h\"\n"
+                                              "#include \"core/db/sqlite/sqlite_database.h\"\n"},
+             {"core/db/conversion/access_conversion.cpp",
+              "#include \"core/db/access/access_database.h\"\n"},
+             {"apps/office/init_command.cpp", "#include \"core/db/server/pg_connection.h\"\n"
+                                              "#include \"core/db/shared/sql_identifier.h\"\n"},
+             {"core/sheet/sheet.h", "#include \"core/sheet/entry_box.h\"\n"},
+             {"forms/form8060_5/definition.cpp", "#include \"forms/definition/builders.h\"\n"
+                                                 "#include \"forms/forms.h\"\n"},
+             {"data/lay_out_data_files.cpp", "#include \"data/datafiles.h\"\n"}},
+            {}},
         TreeCase{
             "Downward",
             {{"apps/varnick/main.cpp", "#include \"core/splash/program_start.h\"\n"

@@ -172,7 +172,7 @@ void runCaseInWindow(const FormDefinition& form, const Case& c)
         EXPECT_EQ(iw.checks(), *c.checksExpected);
     }
     EXPECT_TRUE(iw.f.messages.asked().empty());
-    EXPECT_EQ(workflowOf(*iw.w).newFormFlag(), 1); // still a new form, not saved
+    EXPECT_TRUE(workflowOf(*iw.w).newFormFlag()); // still a new form, not saved
 }
 
 // The values of an application as the Form 8710-1 database gives them: a
@@ -652,7 +652,7 @@ TEST_P(ApplicationImportBoth, AMissingTableOrColumnIsToldAndFillsNothing)
         EXPECT_EQ(iw.box(12), "Typed kind");
         EXPECT_EQ(iw.box(13), ""); // emptied by the click
         EXPECT_EQ(detailsText(*iw.w, 0), "Piper");
-        EXPECT_EQ(workflowOf(*iw.w).newFormFlag(), 1);
+        EXPECT_TRUE(workflowOf(*iw.w).newFormFlag());
         if (certificate) {
             EXPECT_FALSE(comboOf(*iw.w)->isHidden());
             EXPECT_FALSE(sheetOf(*iw.w).box(0).isVisible());
@@ -712,7 +712,7 @@ TEST_P(ApplicationImportBoth, AnImportedFormIsSavedWithItsLogRow)
     EXPECT_EQ(detailsText(*iw.w, 5), "1.5");
     clickButton(*iw.w, "Command3D1_3");
     EXPECT_TRUE(iw.f.messages.asked().empty());
-    EXPECT_EQ(workflowOf(*iw.w).newFormFlag(), 0);
+    EXPECT_FALSE(workflowOf(*iw.w).newFormFlag());
 
     const auto stored = iw.f.folder.query(
         form.formsDatabase, "SELECT AppName, AppAddress, Issued, Examiner FROM Certificates");

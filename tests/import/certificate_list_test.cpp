@@ -312,7 +312,7 @@ TEST(CertificateListChoice, AStoredFormChosenIsShownAsAStoredForm)
     choose(w, 1); // "2468013 ..."
     EXPECT_EQ(sheetOf(w).box(0).text(), "2468013");
     EXPECT_EQ(sheetOf(w).box(1).text(), "Smith, Anna");
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
     EXPECT_TRUE(comboOf(w)->isHidden());
 }
 

@@ -101,9 +101,9 @@ TEST_P(PdfOutput, EntriesStandAtTheirPlacesOnALetterSheet)
     expectWordsAtTheirPlaces(pdf, expected, dotsPerInch());
 }
 
-LoggedTest loggedTest(int n)
+LoggedExam loggedTest(int n)
 {
-    LoggedTest t;
+    LoggedExam t;
     t.examiner = "SMITH";
     t.designation = "DPE-77";
     t.applicant = QStringLiteral("APPLICANT%1").arg(n);
@@ -120,7 +120,7 @@ LoggedTest loggedTest(int n)
 
 TEST_P(PdfOutput, SummaryPagesAreLandscapeWithEveryTextInPlace)
 {
-    std::vector<LoggedTest> tests;
+    std::vector<LoggedExam> tests;
     for (int n = 1; n <= 17; ++n)
         tests.push_back(loggedTest(n));
     const ReportHeading heading{"2-1-26", "2-28-26", QDate(2026, 12, 12)};

@@ -1,4 +1,4 @@
-#include "core/db/access_conversion.h"
+#include "core/db/conversion/access_conversion.h"
 #include "core/db/database.h"
 #include "core/platform/dates.h"
 #include "core/platform/lock_file.h"

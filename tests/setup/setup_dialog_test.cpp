@@ -1,4 +1,4 @@
-#include "core/db/file_advice.h"
+#include "core/db/error_texts.h"
 #include "core/platform/units.h"
 #include "core/setup/drive_list.h"
 #include "core/sheet/entry_box.h"
@@ -143,7 +143,7 @@ TEST_P(SetupDialogBoth, TickingAdjustmentsWritesTheLabelsAndClearingEmptiesTheBo
     checkOf(s.d, "Check1")->click();
     for (int index = 1; index <= s.f.form.lastBox; ++index)
         EXPECT_EQ(sheet.box(index).text(), QString()) << index;
-    EXPECT_EQ(workflowOf(s.w).editedFlag(), 0);
+    EXPECT_FALSE(workflowOf(s.w).editedFlag());
 }
 
 TEST_P(SetupDialogBoth, ClearingTheLinkClearsAndGreysTheExaminerBoxAndTheLists)
@@ -363,8 +363,8 @@ TEST(SetupDialogCertificate, ForcedEndNamesAnUnsavedForm)
         if (c.typed)
             sheetOf(s.w).box(3).setText("DENVER CO");
         if (c.edited) {
-            workflowOf(s.w).setNewFormFlag(0);
-            workflowOf(s.w).setEditedFlag(1);
+            workflowOf(s.w).setNewFormFlag(false);
+            workflowOf(s.w).setEditedFlag(true);
         }
         if (c.changeDataFolder)
             boxOf(s.d, "Text4")->setText(otherData.path() + "/");

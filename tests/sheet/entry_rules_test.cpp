@@ -308,7 +308,7 @@ TEST(EntryRulesMarks, DeleteEmptiesTheBoxAndStays)
     type(Qt::Key_Delete);
     EXPECT_EQ(box.text(), "");
     EXPECT_EQ(focusedName(w), boxName(6));
-    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).editedFlag());
 }
 
 TEST(EntryRulesMarks, PastedTextMarksTheBoxAndMovesOn)
@@ -366,7 +366,7 @@ TEST(EntryRulesFills, DoubleClickOnTheDateOfTheFormPutsToday)
         box.setText("01-01-1999");
         doubleClick(box);
         EXPECT_EQ(box.text(), "12-12-2026") << form->programName.toStdString();
-        EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+        EXPECT_TRUE(workflowOf(w).editedFlag());
     }
 }
 
@@ -379,7 +379,7 @@ TEST(EntryRulesFills, DoubleClickElsewhereFillsNothing)
         doubleClick(sheetOf(w).box(index));
         EXPECT_EQ(sheetOf(w).box(index).text(), "kept") << "box " << index;
     }
-    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).editedFlag());
 }
 
 void insertCertificate(const TemporaryProgramFolder& folder, const QString& values)
@@ -408,7 +408,7 @@ TEST(EntryRulesFills, ExaminerComesFromTheLastStoredFormWithoutMovingTheShownOne
     EXPECT_EQ(sheetOf(w).box(19).text(), "");
     EXPECT_EQ(workflowOf(w).forms()->bookmark(), shown);
     EXPECT_EQ(workflowOf(w).forms()->text("AppName"), "First");
-    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).editedFlag());
 }
 
 TEST(EntryRulesFills, ExaminerFillWithNoStoredFormChangesNothing)
@@ -420,7 +420,7 @@ TEST(EntryRulesFills, ExaminerFillWithNoStoredFormChangesNothing)
     doubleClick(sheetOf(w).box(17));
     for (int index : {17, 18, 19})
         EXPECT_EQ(sheetOf(w).box(index).text(), QString("kept %1").arg(index));
-    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).editedFlag());
 }
 
 // --- The edited mark -------------------------------------------------------------
@@ -465,11 +465,10 @@ TEST_P(EntryRulesEdited, TypedKeysSetTheMarkAndMovingKeysDoNot)
     };
     for (int index : {1, multiLineBox()}) {
         for (const KeyCase& c : cases) {
-            workflowOf(w).setEditedFlag(0);
+            workflowOf(w).setEditedFlag(false);
             focus(sheetOf(w).box(index).widget());
             type(c.key, c.modifiers);
-            EXPECT_EQ(workflowOf(w).editedFlag(), c.sets ? 1 : 0)
-                << "box " << index << " key " << c.key;
+            EXPECT_EQ(workflowOf(w).editedFlag(), c.sets) << "box " << index << " key " << c.key;
         }
     }
 }
@@ -482,10 +481,10 @@ TEST_P(EntryRulesEdited, TextSetByTheProgramDoesNotSetTheMark)
         EntryBox& box = sheetOf(w).box(index);
         focus(box.widget());
         typeText("typed");
-        workflowOf(w).setEditedFlag(0);
+        workflowOf(w).setEditedFlag(false);
         box.setText("from the program");
         box.setText(QString());
-        EXPECT_EQ(workflowOf(w).editedFlag(), 0) << "box " << index;
+        EXPECT_FALSE(workflowOf(w).editedFlag()) << "box " << index;
     }
 }
 
@@ -497,16 +496,16 @@ TEST_P(EntryRulesEdited, PasteAndCutWithoutKeysSetTheMark)
         EntryBox& box = sheetOf(w).box(index);
         QApplication::clipboard()->setText("pasted");
         box.setText("some text");
-        workflowOf(w).setEditedFlag(0);
+        workflowOf(w).setEditedFlag(false);
         if (box.lineEdit())
             box.lineEdit()->paste();
         else
             box.textEdit()->paste();
-        EXPECT_EQ(workflowOf(w).editedFlag(), 1) << "paste into box " << index;
+        EXPECT_TRUE(workflowOf(w).editedFlag()) << "paste into box " << index;
         EXPECT_TRUE(box.text().contains("pasted"));
 
         box.setText("some text");
-        workflowOf(w).setEditedFlag(0);
+        workflowOf(w).setEditedFlag(false);
         if (box.lineEdit()) {
             box.lineEdit()->selectAll();
             box.lineEdit()->cut();
@@ -514,7 +513,7 @@ TEST_P(EntryRulesEdited, PasteAndCutWithoutKeysSetTheMark)
             box.textEdit()->selectAll();
             box.textEdit()->cut();
         }
-        EXPECT_EQ(workflowOf(w).editedFlag(), 1) << "cut from box " << index;
+        EXPECT_TRUE(workflowOf(w).editedFlag()) << "cut from box " << index;
         EXPECT_EQ(box.text(), "");
     }
 }
@@ -532,7 +531,7 @@ TEST(EntryRulesEditedPicker, KeysInThePickerAndCheckBoxesDoNotSetTheMark)
     type(Qt::Key_Return);
     focus(control(w, "Check1"));
     type(Qt::Key_Space);
-    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).editedFlag());
 }
 
 // --- Check boxes -------------------------------------------------------------------

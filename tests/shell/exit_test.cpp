@@ -34,23 +34,24 @@ TEST_P(ExitCommand, NoLeavesFormFlagsAndWindowAsTheyWere)
 {
     WindowFixture f(*GetParam());
     MainWindow& w = f.start();
-    workflowOf(w).setEditedFlag(1);
+    workflowOf(w).setEditedFlag(true);
     f.messages.expect(exitQuestion(Answer::No));
     actionOf(w, "ExitProg")->trigger();
     EXPECT_FALSE(w.hasEnded());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
-    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
+    EXPECT_TRUE(workflowOf(w).editedFlag());
 }
 
 TEST_P(ExitCommand, AsksWhileEitherFlagIsSetAndNotAfterASave)
 {
     struct Case {
-        qint16 newForm;
-        qint16 edited;
+        bool newForm;
+        bool edited;
         bool asks;
     };
-    for (const Case c : {Case{1, 0, true}, Case{0, 1, true}, Case{1, 1, true}, Case{0, 0, false}}) {
+    for (const Case c : {Case{true, false, true}, Case{false, true, true}, Case{true, true, true},
+                         Case{false, false, false}}) {
         WindowFixture f(*GetParam());
         MainWindow& w = f.start();
         workflowOf(w).setNewFormFlag(c.newForm);

@@ -139,7 +139,7 @@ TEST_P(HostileInput, EveryBoxStoresFindsShowsAndPrintsIt)
         for (int box : kOtherPanelBoxes)
             setDetailsText(w, box, text);
         clickButton(w, "Command3D1_3");
-        ASSERT_EQ(workflowOf(w).newFormFlag(), 0);
+        ASSERT_FALSE(workflowOf(w).newFormFlag());
 
         // Stored, each text cut to its column.
         for (const EntryBoxDef& def : form.boxes)

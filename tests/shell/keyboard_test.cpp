@@ -159,7 +159,7 @@ TEST_P(Keyboard, CtrlSSavesAsTheSaveCommandDoes)
     EXPECT_TRUE(partOf<QWidget>(w, "Command3D1_3").isVisible());
     EXPECT_EQ(detailsText(w, 2), "N123AB");
     clickButton(w, "Command3D1_3");
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
     EXPECT_TRUE(f.messages.asked().empty());
 }
 

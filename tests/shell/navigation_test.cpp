@@ -50,7 +50,7 @@ TEST_P(Navigation, EmptyTableDoesNothingNotEvenTheQuestion)
     for (const char* command : {"FirstForm", "LastForm", "NextForm", "PreviousForm"}) {
         runCommand(w, command);
         EXPECT_TRUE(f.messages.asked().empty()) << command;
-        EXPECT_EQ(workflowOf(w).newFormFlag(), 1) << command;
+        EXPECT_TRUE(workflowOf(w).newFormFlag()) << command;
     }
 }
 
@@ -75,13 +75,13 @@ TEST_P(Navigation, FromANewFormEachCommandAsksAndCancelKeepsTheNewForm)
 
         f.messages.expect(answered(c.question, Answer::Cancel));
         runCommand(w, c.command);
-        EXPECT_EQ(workflowOf(w).newFormFlag(), 1) << c.command;
+        EXPECT_TRUE(workflowOf(w).newFormFlag()) << c.command;
         EXPECT_EQ(sheetOf(w).box(2).text(), "typed") << c.command;
 
         f.messages.expect(answered(c.question, Answer::Ok));
         runCommand(w, c.command);
         EXPECT_TRUE(f.messages.scriptDone()) << c.command;
-        EXPECT_EQ(workflowOf(w).newFormFlag(), 0) << c.command;
+        EXPECT_FALSE(workflowOf(w).newFormFlag()) << c.command;
         EXPECT_EQ(shownName(w), c.shownOnOk) << c.command;
     }
 }
@@ -112,7 +112,7 @@ TEST_P(Navigation, MovesThroughTheFormsAndTellsAtEitherEnd)
     runCommand(w, "PreviousForm");
     EXPECT_EQ(shownName(w), "A");
     EXPECT_TRUE(f.messages.scriptDone());
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
 }
 
 TEST_P(Navigation, TypingInAStoredFormIsDroppedWithoutAQuestion)
@@ -123,11 +123,11 @@ TEST_P(Navigation, TypingInAStoredFormIsDroppedWithoutAQuestion)
     f.messages.expect(answered(kAbandonFirst, Answer::Ok));
     runCommand(w, "FirstForm");
     sheetOf(w).box(1).setText("Changed");
-    workflowOf(w).setEditedFlag(1);
+    workflowOf(w).setEditedFlag(true);
     runCommand(w, "NextForm");
     runCommand(w, "PreviousForm");
     EXPECT_EQ(shownName(w), "A");
-    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).editedFlag());
     EXPECT_EQ(f.folder
                   .scalar(f.form.formsDatabase, "SELECT count(*) FROM Certificates WHERE "
                                                 "AppName = 'Changed'")
@@ -148,7 +148,7 @@ TEST_P(Navigation, NextAfterTheLastFormIsGoneStartsANewForm)
     f.messages.expect(kEndNext);
     runCommand(w, "NextForm");
     EXPECT_TRUE(f.messages.scriptDone());
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_EQ(shownName(w), "");
 }
 
@@ -166,7 +166,7 @@ TEST_P(Navigation, FormsDeletedByTheOtherProgramLeaveANewFormAndNoCrash)
     for (const char* command : {"NextForm", "PreviousForm", "FirstForm", "LastForm"})
         runCommand(w, command);
     EXPECT_TRUE(f.messages.scriptDone());
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_FALSE(w.hasEnded());
 }
 
@@ -200,7 +200,7 @@ TEST(ByCertificateNumber, FromANewFormAsksFirstAndLeavesTheNewFormStateAlone)
     f.messages.expect(answered(kAbandonLast, Answer::Ok));
     runCommand(w, "SSN");
     EXPECT_TRUE(numberPanel(w)->isVisible());
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_TRUE(f.messages.scriptDone());
 }
 
@@ -224,7 +224,7 @@ TEST(ByCertificateNumber, ANumberTypedWithDashesFindsTheFormAndShowsItAsAStoredF
     EXPECT_FALSE(numberPanel(w)->isVisible());
     EXPECT_EQ(shownName(w), "Smith");
     EXPECT_EQ(sheetOf(w).box(0).text(), "2468013");
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0); // a save changes it, adds nothing
+    EXPECT_FALSE(workflowOf(w).newFormFlag()); // a save changes it, adds nothing
 }
 
 TEST(ByCertificateNumber, AnUnknownNumberIsNotFoundAndTheShownFormStays)

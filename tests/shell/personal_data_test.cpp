@@ -121,7 +121,7 @@ struct Story {
                 if (sheetOf(w).box(box).text().isEmpty())
                     sheetOf(w).box(box).setText("x");
         saveForm(w);
-        EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+        EXPECT_FALSE(workflowOf(w).newFormFlag());
 
         runCommand(w, "New");
         f.messages.expect({"Press OK to abandon new form and move to first form",

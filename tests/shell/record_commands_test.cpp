@@ -81,8 +81,8 @@ TEST_P(RecordCommandsBoth, ANewFormIsSavedWithItsLogRowAndExitNoLongerAsks)
     EXPECT_EQ(logValue(f, "AirNumber"), "N123AB");
     EXPECT_EQ(logValue(f, "OralHrs").toDouble(), 1.5);
     EXPECT_EQ(logValue(f, "Result"), form.activityResult);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
-    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
+    EXPECT_FALSE(workflowOf(w).editedFlag());
     EXPECT_FALSE(comboOf(w)->isEnabled());
 
     w.exitProgram(); // no question: nothing would be lost
@@ -124,14 +124,14 @@ TEST_P(RecordCommandsBoth, CancelStoresNothingAndKeepsTheFlags)
     WindowFixture f(form);
     MainWindow& w = f.start();
     fillSaveableForm(form, sheetOf(w));
-    workflowOf(w).setEditedFlag(1);
+    workflowOf(w).setEditedFlag(true);
     runCommand(w, "Save");
     clickButton(w, "Command3D1_2");
     EXPECT_FALSE(detailsPanel(w)->isVisible());
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
-    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
+    EXPECT_TRUE(workflowOf(w).editedFlag());
 }
 
 TEST(RecordCommandsRefusal, EachFormRefusesWhatItNeedsWithItsOwnMessage)
@@ -174,7 +174,7 @@ TEST(RecordCommandsCertificate, WithoutACertificateNumberNothingIsStored)
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 0);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_EQ(sheetOf(w).horizontal().value(), sheetOf(w).horizontal().maximum());
 
     sheetOf(w).box(0).setText("2468013");
@@ -202,7 +202,7 @@ TEST_P(RecordCommandsBoth, DeletingTheOnlyFormRemovesItsRowAndStartsANewForm)
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_EQ(sheetOf(w).box(1).text(), "");
 }
 
@@ -217,7 +217,7 @@ TEST_P(RecordCommandsBoth, DeleteOnANewFormAsksAndDeletesNothing)
     runCommand(w, "DeleteForm");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
 }
 
 TEST_P(RecordCommandsBoth, ANewFormStartsWithoutAQuestion)
@@ -229,7 +229,7 @@ TEST_P(RecordCommandsBoth, ANewFormStartsWithoutAQuestion)
     saveForm(w);
     runCommand(w, "New");
     EXPECT_TRUE(f.messages.asked().empty());
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_EQ(sheetOf(w).box(1).text(), "");
     EXPECT_TRUE(comboOf(w)->isEnabled());
     if (form.hasCertificateBox) {
@@ -246,7 +246,7 @@ TEST_P(RecordCommandsBoth, AFormThatCannotBeStoredIsToldAndKeepsItsFlags)
     WindowFixture f(form);
     MainWindow& w = f.start();
     fillSaveableForm(form, sheetOf(w));
-    workflowOf(w).setEditedFlag(1);
+    workflowOf(w).setEditedFlag(true);
     // Another program holds the file in a write transaction.
     OtherConnection holder(f.folder.file(form.formsDatabase));
     holder.execute("BEGIN EXCLUSIVE");
@@ -255,8 +255,8 @@ TEST_P(RecordCommandsBoth, AFormThatCannotBeStoredIsToldAndKeepsItsFlags)
     clickButton(w, "Command3D1_3");
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_TRUE(f.messages.asked().back().text.contains(form.formsDatabase));
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
-    EXPECT_EQ(workflowOf(w).editedFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
+    EXPECT_TRUE(workflowOf(w).editedFlag());
     holder.execute("COMMIT");
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
@@ -274,7 +274,7 @@ TEST_P(RecordCommandsBoth, AMissingActivityLogIsToldAndTheFormStaysStored)
     clickButton(w, "Command3D1_3");
     EXPECT_TRUE(f.messages.asked().back().text.contains("8060Sum.MDB"));
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
 }
 
 // The other program deleted the shown form meanwhile: storing it again is the
@@ -288,7 +288,7 @@ TEST_P(RecordCommandsBoth, AFormDeletedMeanwhileIsStoredAgainOnlyWhenTheUserSays
         fillSaveableForm(form, sheetOf(w));
         saveForm(w);
         f.folder.exec(form.formsDatabase, "DELETE FROM Certificates");
-        workflowOf(w).setEditedFlag(1);
+        workflowOf(w).setEditedFlag(true);
 
         runCommand(w, "Save");
         f.messages.expect({{}, form.caption, Buttons::YesNo, Icon::Question, answer, false});
@@ -296,8 +296,8 @@ TEST_P(RecordCommandsBoth, AFormDeletedMeanwhileIsStoredAgainOnlyWhenTheUserSays
         EXPECT_TRUE(f.messages.scriptDone());
         const bool yes = answer == Answer::Yes;
         EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), yes ? 1 : 0);
-        EXPECT_EQ(workflowOf(w).editedFlag(), yes ? 0 : 1);
-        EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+        EXPECT_EQ(workflowOf(w).editedFlag(), !yes);
+        EXPECT_FALSE(workflowOf(w).newFormFlag());
     }
 }
 
@@ -317,7 +317,7 @@ TEST_P(RecordCommandsBoth, DeleteWithoutTheActivityLogDeletesTheFormTellsAndMove
     EXPECT_TRUE(f.messages.scriptDone());
     EXPECT_TRUE(f.messages.asked().at(1).text.contains("8060Sum.MDB"));
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_EQ(sheetOf(w).box(1).text(), "");
 }
 
@@ -358,7 +358,7 @@ TEST_P(RecordCommandsBoth, AFormWhoseLogRowFailsIsNotStoredAndTheNextSaveStoresI
         QString("The form was not saved in %1").arg(form.formsDatabase)));
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 0);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
 
     f.folder.exec("8060Sum.MDB", "DROP TRIGGER refuse");
     saveForm(w);
@@ -366,7 +366,7 @@ TEST_P(RecordCommandsBoth, AFormWhoseLogRowFailsIsNotStoredAndTheNextSaveStoresI
     EXPECT_EQ(f.messages.asked().size(), 1U);
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
     EXPECT_EQ(workflowOf(w).forms()->recordCount(), 1);
 }
 
@@ -389,7 +389,7 @@ TEST_P(RecordCommandsBoth, ADeleteWhoseLogRowFailsDeletesNothing)
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
     EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 1);
     EXPECT_EQ(workflowOf(w).forms()->text("AppName"), "Smith, Anna");
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
 }
 
 // A certificate whose date of issuance is no date is stored without a log
@@ -426,7 +426,7 @@ TEST(RecordCommandsCertificate, ACertificateWithoutADateOfIssuanceIsStoredWithou
         EXPECT_EQ(f.messages.asked().size(), c.told ? 1U : 0U);
         EXPECT_EQ(count(f, "Varnick.MDB", "Certificates"), 1);
         EXPECT_EQ(count(f, "8060Sum.MDB", "Activity"), 0);
-        EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+        EXPECT_FALSE(workflowOf(w).newFormFlag());
     }
 }
 
@@ -448,7 +448,7 @@ TEST_P(RecordCommandsBoth, ALogHeldInWriteAheadModeLeavesTheFormStoredAloneAndTo
     EXPECT_TRUE(f.messages.asked().back().text.contains("write-ahead"));
     EXPECT_TRUE(f.messages.asked().back().text.contains("8060Sum.MDB"));
     EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 0);
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
 }
 
 FORMDESK_FOR_BOTH_FORMS(RecordCommandsBoth);

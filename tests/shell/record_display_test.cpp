@@ -68,8 +68,8 @@ TEST(ShowRecordCertificate, HidesThePickerShowsTheCertificateNumberAndFocusesThe
     EXPECT_TRUE(comboOf(w)->isHidden());
     EXPECT_FALSE(sheetOf(w).box(0).widget()->isHidden());
     EXPECT_TRUE(sheetOf(w).box(1).hasFocus());
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
-    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
+    EXPECT_FALSE(workflowOf(w).editedFlag());
 }
 
 TEST(ShowRecordCertificate, CapsFlagShowsCapitals)

@@ -131,7 +131,7 @@ void showTheLastStoredForm(WindowFixture& f, MainWindow& w)
     f.messages.expect({kAbandonLast.text, kAbandonLast.title, kAbandonLast.buttons,
                        kAbandonLast.icon, Answer::Ok});
     runCommand(w, "NextForm");
-    ASSERT_EQ(workflowOf(w).newFormFlag(), 0);
+    ASSERT_FALSE(workflowOf(w).newFormFlag());
 }
 
 class ShownForm : public ::testing::TestWithParam<const FormDefinition*> {};
@@ -154,7 +154,7 @@ TEST_P(ShownForm, AClickThatRefillsTheListStartsANewFormThatASaveAdds)
 
         switchLink(f, !linkedAtStart);
         choose(w, 0);
-        EXPECT_EQ(workflowOf(w).newFormFlag(), 1) << linkedAtStart;
+        EXPECT_TRUE(workflowOf(w).newFormFlag()) << linkedAtStart;
         EXPECT_EQ(sheetOf(w).box(1).text(), "") << linkedAtStart;
 
         fillForm(f.form, sheetOf(w), "Typed");
@@ -179,7 +179,7 @@ TEST_P(ShownForm, AnApplicationChosenOverAStoredFormFillsANewForm)
     ASSERT_EQ(sheetOf(w).box(3).text().toUpper(), "V3");
 
     choose(w, 0);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_EQ(sheetOf(w).box(1).text(), "JOHN DOE");
     EXPECT_EQ(sheetOf(w).box(3).text(), ""); // the application has no city
 
@@ -256,7 +256,7 @@ TEST_P(ShownForm, AFormThatCannotBeReadAfterAMoveLeavesTheShownFormWhereItIs)
         ASSERT_TRUE(f.messages.scriptDone()) << move.what;
         EXPECT_TRUE(f.messages.asked().back().text.contains(form.formsDatabase)) << move.what;
         EXPECT_EQ(sheetOf(w).box(1).text(), shown) << move.what;
-        EXPECT_EQ(workflowOf(w).newFormFlag(), move.fromANewForm ? 1 : 0) << move.what;
+        EXPECT_EQ(workflowOf(w).newFormFlag(), move.fromANewForm) << move.what;
 
         writeBytes(file, sound);
         sheetOf(w).box(2).setText("Changed address");

@@ -45,8 +45,8 @@ TEST_P(StartUp, EmptySetupTableGetsARowForTheProgramFolder)
     EXPECT_EQ(setupDataPath(f.folder), f.folder.asDataFolder());
     ASSERT_NE(workflowOf(w).formsDatabase(), nullptr);
     EXPECT_NE(workflowOf(w).forms(), nullptr);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
-    EXPECT_EQ(workflowOf(w).editedFlag(), 0);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
+    EXPECT_FALSE(workflowOf(w).editedFlag());
     EXPECT_TRUE(f.messages.asked().empty());
 }
 
@@ -116,7 +116,7 @@ TEST_P(StartUp, MissingFormsDatabaseIsToldOnceAndTheProgramGoesOn)
     EXPECT_TRUE(text.contains(GetParam()->formsDatabase)) << text.toStdString();
     EXPECT_EQ(workflowOf(w).formsDatabase(), nullptr);
     EXPECT_EQ(workflowOf(w).forms(), nullptr);
-    EXPECT_EQ(workflowOf(w).newFormFlag(), 1);
+    EXPECT_TRUE(workflowOf(w).newFormFlag());
     EXPECT_FALSE(w.hasEnded());
 }
 

@@ -1,7 +1,7 @@
 // The forms file is read whole behind the window: the window is usable at
 // once, and damage the check finds is repaired before anything writes to the
 // file.
-#include "core/db/file_advice.h"
+#include "core/db/error_texts.h"
 #include "core/db/whole_file_check.h"
 #include "core/shell/record_workflow.h"
 #include "forms/forms.h"

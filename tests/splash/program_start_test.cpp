@@ -62,7 +62,7 @@ TEST(ProgramStart, DisapprovalLoadsItsMainWindowFirstAndShowsItAfterTheSplash)
     run.start.begin();
     EXPECT_TRUE(run.splash.isVisible());
     EXPECT_FALSE(f.window->isVisible());
-    EXPECT_EQ(workflowOf(*f.window).newFormFlag(), 1); // loaded
+    EXPECT_TRUE(workflowOf(*f.window).newFormFlag()); // loaded
     run.splash.finish();
     EXPECT_FALSE(run.splash.isVisible());
     EXPECT_TRUE(f.window->isVisible());
@@ -78,9 +78,9 @@ TEST(ProgramStart, CertificateFirstRunShowsTheSetupDialogAndTheNextStartTheMainW
     {
         StartRun run(f);
         run.start.begin();
-        EXPECT_EQ(workflowOf(*f.window).newFormFlag(), 0); // not loaded yet
+        EXPECT_FALSE(workflowOf(*f.window).newFormFlag()); // not loaded yet
         run.splash.finish();
-        EXPECT_EQ(workflowOf(*f.window).newFormFlag(), 1);
+        EXPECT_TRUE(workflowOf(*f.window).newFormFlag());
         SetupDialog* dialog = setupDialogOf(*f.window);
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());

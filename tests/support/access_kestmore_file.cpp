@@ -1,6 +1,6 @@
 #include "support/access_kestmore_file.h"
 
-#include "core/db/access_conversion.h"
+#include "core/db/conversion/access_conversion.h"
 #include "core/db/db_error.h"
 #include "support/access_samples.h"
 

@@ -1,7 +1,7 @@
 #include "support/engine_fixture.h"
 
-#include "core/db/office_server.h"
-#include "core/db/server_schema.h"
+#include "core/db/server/server_schema.h"
+#include "core/db/server_uri.h"
 #include "support/sqlite_fixture.h"
 #include "support/test_server.h"
 

@@ -1,6 +1,6 @@
 #include "support/form8710_link.h"
 
-#include "core/db/sqlite_connection.h"
+#include "core/db/sqlite/sqlite_connection.h"
 
 namespace formdesk::test {
 

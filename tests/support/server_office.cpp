@@ -1,9 +1,9 @@
 #include "support/server_office.h"
 
-#include "core/db/office_server.h"
-#include "core/db/pg_connection.h"
-#include "core/db/server_schema.h"
-#include "core/db/sqlite_connection.h"
+#include "core/db/server/pg_connection.h"
+#include "core/db/server/server_schema.h"
+#include "core/db/server_uri.h"
+#include "core/db/sqlite/sqlite_connection.h"
 #include "core/platform/program_folder.h"
 
 namespace formdesk::test {

@@ -98,7 +98,7 @@ int saveForms(const FormDefinition& form, const QString& folder, const QString& 
         const int askedBefore = messages.asked();
         test::saveForm(window);
         printNews(window, news);
-        if (savedCleanly(messages, askedBefore) && workflow->newFormFlag() == 0) {
+        if (savedCleanly(messages, askedBefore) && !workflow->newFormFlag()) {
             std::printf("saved %s\n", qPrintable(name));
             std::fflush(stdout);
         }

@@ -1,0 +1,235 @@
+#include "core/db/access/access_recordset.h"
+
+#include "core/db/access/access_file.h"
+
+namespace formdesk {
+
+AccessRecordset::AccessRecordset(std::shared_ptr<AccessFile> file,
+                                 std::unique_ptr<AccessTable> table, AccessFilter filter)
+    : file_(std::move(file)), table_(std::move(table)), filter_(std::move(filter))
+{
+}
+
+AccessRecordset::~AccessRecordset() = default;
+
+Keyset& AccessRecordset::keyset() const
+{
+    if (!keyset_) {
+        std::vector<qint64> keys;
+        if (filter_.empty()) {
+            keys = table_->keys();
+        } else {
+            table_->forEachRow([&](qint64 key, const AccessRow& row) {
+                if (filter_.matches(row))
+                    keys.push_back(key);
+                return true;
+            });
+        }
+        keyset_.emplace(std::move(keys));
+    }
+    return *keyset_;
+}
+
+Keyset::RowExists AccessRecordset::rowExists() const
+{
+    return [this](qint64 key) { return table_->hasRow(key); };
+}
+
+void AccessRecordset::requireCurrentRow() const
+{
+    if (!keyset().onRow())
+        throw DbError::noCurrentRecord();
+    if (keyset().currentDeleted())
+        throw DbError::recordDeleted();
+}
+
+int AccessRecordset::recordCount() const
+{
+    Keyset& keys = keyset();
+    std::vector<qint64> stored = table_->keys();
+    std::sort(stored.begin(), stored.end());
+    keys.forgetGone(
+        [&stored](qint64 key) { return std::binary_search(stored.begin(), stored.end(), key); });
+    return keys.liveCount();
+}
+
+void AccessRecordset::moveFirst()
+{
+    if (!keyset().moveFirst(rowExists()))
+        throw DbError::noCurrentRecord();
+}
+
+void AccessRecordset::moveLast()
+{
+    if (!keyset().moveLast(rowExists()))
+        throw DbError::noCurrentRecord();
+}
+
+void AccessRecordset::moveNext()
+{
+    if (keyset().eof())
+        throw DbError::noCurrentRecord();
+    keyset().moveNext(rowExists());
+}
+
+void AccessRecordset::movePrevious()
+{
+    if (keyset().bof())
+        throw DbError::noCurrentRecord();
+    keyset().movePrevious(rowExists());
+}
+
+Bookmark AccessRecordset::bookmark() const
+{
+    requireCurrentRow();
+    return bookmarkOf(keyset().currentKey());
+}
+
+void AccessRecordset::setBookmark(const Bookmark& mark)
+{
+    Keyset& keys = keyset();
+    if (!isOwn(mark) || !keys.contains(mark.key))
+        throw DbError::invalidBookmark();
+    if (keys.isDeleted(mark.key))
+        throw DbError::recordDeleted();
+    if (!table_->hasRow(mark.key)) {
+        keys.markDeleted(mark.key);
+        throw DbError::recordDeleted();
+    }
+    keys.moveTo(mark.key);
+}
+
+bool AccessRecordset::findFirst(const Criteria& criteria)
+{
+    const AccessFilter filter(*table_, criteria);
+    Keyset& keys = keyset();
+    std::optional<qint64> found;
+    // Stored order is the set's order: the first live match is the one.
+    table_->forEachRow([&](qint64 key, const AccessRow& row) {
+        if (keys.livePlaceOf(key) && filter.matches(row))
+            found = key;
+        return !found;
+    });
+    if (!found)
+        return false;
+    keys.moveTo(*found);
+    return true;
+}
+
+const std::vector<QVariant>& AccessRecordset::currentRowValues() const
+{
+    requireCurrentRow();
+    const qint64 key = keyset().currentKey();
+    if (cachedKey_ == key)
+        return cachedValues_;
+    std::vector<QVariant> values;
+    const bool there = table_->readRow(key, [&](const AccessRow& row) {
+        values.reserve(table_->columns().size());
+        for (size_t i = 0; i < table_->columns().size(); ++i)
+            values.push_back(row.value(static_cast<int>(i)));
+    });
+    if (!there) {
+        keyset().markDeleted(key);
+        throw DbError::recordDeleted();
+    }
+    cachedValues_ = std::move(values);
+    cachedKey_ = key;
+    return cachedValues_;
+}
+
+QVariant AccessRecordset::value(const QString& column) const
+{
+    const int index = table_->requireIndex(column);
+    return currentRowValues()[static_cast<size_t>(index)];
+}
+
+std::vector<RowValues> AccessRecordset::readAll(const QStringList& columns) const
+{
+    std::vector<int> indexes;
+    indexes.reserve(static_cast<size_t>(columns.size()));
+    for (const QString& column : columns)
+        indexes.push_back(table_->requireIndex(column));
+    const auto valuesOf = [&indexes](const AccessRow& row) {
+        std::vector<QVariant> values;
+        values.reserve(indexes.size());
+        for (const int index : indexes)
+            values.push_back(row.value(index));
+        return values;
+    };
+    std::vector<RowValues> rows;
+    if (!keyset_) {
+        // The first use: the set's rows are taken in the same walk.
+        std::vector<qint64> keys;
+        table_->forEachRow([&](qint64 key, const AccessRow& row) {
+            if (filter_.empty() || filter_.matches(row)) {
+                keys.push_back(key);
+                rows.push_back({bookmarkOf(key), valuesOf(row)});
+            }
+            return true;
+        });
+        keyset_.emplace(std::move(keys));
+        return rows;
+    }
+    Keyset& keys = *keyset_;
+    const auto places = static_cast<size_t>(keys.size());
+    std::vector<RowValues> byPlace(places);
+    std::vector<bool> seen(places, false);
+    table_->forEachRow([&](qint64 key, const AccessRow& row) {
+        if (const std::optional<int> place = keys.livePlaceOf(key)) {
+            const auto at = static_cast<size_t>(*place);
+            byPlace[at] = {bookmarkOf(key), valuesOf(row)};
+            seen[at] = true;
+        }
+        return true;
+    });
+    // A row of the set the walk did not meet was deleted by another program.
+    keys.forgetUnseen(seen);
+    for (size_t i = 0; i < places; ++i)
+        if (seen[i])
+            rows.push_back(std::move(byPlace[i]));
+    return rows;
+}
+
+void AccessRecordset::addNew()
+{
+    throw file_->readOnly();
+}
+
+void AccessRecordset::edit()
+{
+    throw file_->readOnly();
+}
+
+void AccessRecordset::setValue(const QString& column, const QVariant&)
+{
+    table_->requireIndex(column);
+    throw file_->readOnly();
+}
+
+void AccessRecordset::update()
+{
+    throw file_->readOnly();
+}
+
+void AccessRecordset::cancelUpdate()
+{
+    // Nothing can be pending on a set that is only read.
+    throw DbError::updateWithoutEdit();
+}
+
+void AccessRecordset::deleteCurrent()
+{
+    throw file_->readOnly();
+}
+
+Bookmark AccessRecordset::lastModified() const
+{
+    throw DbError::invalidBookmark();
+}
+
+QStringList AccessRecordset::columns() const
+{
+    return table_->columnNames();
+}
+
+} // namespace formdesk
