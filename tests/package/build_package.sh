@@ -38,7 +38,8 @@ for path in ./usr/bin/varnick ./usr/bin/solbray ./usr/bin/formdesk-office \
     ./usr/share/man/man1/varnick.1.gz ./usr/share/man/man1/solbray.1.gz \
     ./usr/share/man/man1/formdesk-office.1.gz \
     ./usr/share/doc/formdesk/copyright ./usr/share/doc/formdesk/changelog.Debian.gz \
-    ./usr/share/doc/formdesk/guide.md; do
+    ./usr/share/doc/formdesk/guide.md ./usr/share/doc/formdesk/checks.md \
+    ./usr/share/doc/formdesk/administration.md; do
   grep -qxF "$path" <<<"$listing" || { echo "missing from the package: $path"; fail=1; }
 done
 # Only what is installed goes in: no tests, benchmarks or build tools.
