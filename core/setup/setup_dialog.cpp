@@ -2,7 +2,6 @@
 
 #include "core/db/command_guard.h"
 #include "core/db/db_error.h"
-#include "core/db/server_uri.h"
 #include "core/definition/form_definition.h"
 #include "core/platform/fonts.h"
 #include "core/platform/message_box.h"
@@ -10,17 +9,15 @@
 #include "core/platform/placed_widgets.h"
 #include "core/setup/config_store.h"
 #include "core/setup/drive_list.h"
+#include "core/setup/exit_steps.h"
 #include "core/setup/folder_list.h"
 #include "core/setup/folder_lister.h"
-#include "core/setup/folders.h"
 #include "core/setup/load_steps.h"
-#include "core/setup/server_messages.h"
 #include "core/setup/setup_host.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -81,11 +78,6 @@ void paintText(QWidget& widget, const QColor& color)
 int twipsOfText(const QString& text)
 {
     return roundHalfEven(numericValue(text));
-}
-
-QString withSeparator(const QString& folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 } // namespace
@@ -380,242 +372,35 @@ void SetupDialog::closeEvent(QCloseEvent* event)
 
 void SetupDialog::exitSetup()
 {
-    switch (form_.setupDialog) {
-    case SetupDialogKind::EditsOfficeSettings: exitEditing(); return;
-    case SetupDialogKind::ShowsOfficeSettings: exitShowing(); return;
-    }
-}
-
-void SetupDialog::exitEditing()
-{
-    host_.setAdjustmentMode(adjustments_->isChecked());
-    if (phone_->text().isEmpty()) {
-        messages_.ask(QStringLiteral("Enter phone number using (###) ###-#### format."),
-                      QStringLiteral("No phone number"), Buttons::Ok, Icon::Critical);
+    ExitSteps steps(form_, {config_, host_, messages_, office_}, valuesOfBoxes());
+    switch (steps.run()) {
+    case ExitSteps::Outcome::StayOpen: return;
+    case ExitSteps::Outcome::PathReset:
+        dataPath_->setText(config_.programFolder().asDataFolder());
         return;
-    }
-    const QString dataPath = dataPathToStore();
-    if (isServerAddress(dataPath) && !proveServer(dataPath))
-        return;
-    Outcome outcome = storeValues(true);
-    if (outcome == Outcome::Stored && link_->isChecked())
-        outcome = proveForm8710Folder();
-    if (outcome == Outcome::Stored && isServerAddress(dataPath))
-        outcome = storePath8710OnServer(dataPath);
-    if (outcome == Outcome::Stored)
-        outcome = openConnectionIn(dataPath);
-    if (outcome == Outcome::StayOpen || outcome == Outcome::Ended)
-        return;
-    returnToMainWindow();
-    endIfChangesNeedIt(dataPathChanged(dataPath));
-}
-
-void SetupDialog::exitShowing()
-{
-    host_.setAdjustmentMode(adjustments_->isChecked());
-    Outcome outcome = storeValues(false);
-    if (outcome == Outcome::Stored && link_->isChecked())
-        outcome = proveForm8710Folder();
-    if (outcome == Outcome::StayOpen || outcome == Outcome::Ended)
-        return;
-    hide();
-    host_.enableMainWindow(true);
-    emit unloaded();
-}
-
-OfficeValues SetupDialog::editedValues() const
-{
-    return {name_->text(), phone_->text(), link_->isChecked(), examiner_->isChecked()};
-}
-
-// An empty box stores the standard installation folder, which is read as the
-// program folder; a folder typed without its final separator gets one.
-QString SetupDialog::dataPathToStore() const
-{
-    const QString typed = dataPath_->text().trimmed();
-    if (typed.isEmpty())
-        return form_.standardInstallFolder;
-    if (isServerAddress(typed))
-        return typed;
-    if (typed.endsWith(QLatin1Char('/')) || typed.endsWith(QLatin1Char('\\')))
-        return typed;
-    return typed + QLatin1Char('/');
-}
-
-QString SetupDialog::form8710FolderToStore() const
-{
-    return withSeparator(folders_->path());
-}
-
-// The office record first, then the set-up row, as each form writes them. A
-// form that shares the office configuration stores the Form 8710-1 folder in
-// the data folder's set-up table, where it reads it from; it has no place for
-// it when that table could not be opened, which matters only with the link on.
-SetupDialog::Outcome SetupDialog::storeValues(bool editsOffice)
-{
-    try {
-        if (editsOffice || office_.hasCompany()) {
-            office_.store(editedValues());
-            config_.reopenCompany();
-        }
-        config_.storeDataFolder(dataPathToStore());
-        try {
-            config_.storePath8710(form8710FolderToStore());
-        } catch (const DbError& error) {
-            if (editsOffice || error.number() != dberr::FileNotFound || link_->isChecked())
-                throw;
-        }
-    } catch (const DbError& error) {
-        return answerExitError(error, editsOffice);
-    }
-    return Outcome::Stored;
-}
-
-// Only proves that the Form 8710-1 database is there. An Access file there is
-// the Form 8710-1 program's own database.
-SetupDialog::Outcome SetupDialog::proveForm8710Folder()
-{
-    const QString file = form8710FolderToStore() + datafile::applications;
-    try {
-        Database::openOtherProgramsFile(file);
-    } catch (const DbError& error) {
-        if (error.number() != dberr::UnrecognizedFormat)
-            return answerExitError(error,
-                                   form_.setupDialog == SetupDialogKind::EditsOfficeSettings);
-    }
-    return Outcome::Stored;
-}
-
-QString SetupDialog::dataFolderOf(const QString& storedDataPath) const
-{
-    if (isServerAddress(storedDataPath))
-        return serverDataFolder(storedDataPath);
-    return storedFolderToNative(storedDataPath, config_.programFolder(),
-                                form_.standardInstallFolder);
-}
-
-// A server's address is stored only once it serves: a password in it is
-// refused, and so is a server that cannot be reached or lacks the office's
-// tables. The dialog stays open with the address, to be mended.
-bool SetupDialog::proveServer(const QString& uri)
-{
-    if (uriHasPassword(uri)) {
-        messages_.ask(serverPasswordRefusal(), serverProblemTitle(), Buttons::Ok, Icon::Critical);
-        return false;
-    }
-    try {
-        OfficeRecord proof(form_);
-        proof.open(serverDataFolder(uri));
-    } catch (const DbError& error) {
-        messages_.ask(serverProblem(uri, error), serverProblemTitle(), Buttons::Ok, Icon::Critical);
-        return false;
-    }
-    return true;
-}
-
-// The notice program reads the Form 8710-1 folder from the office's set-up
-// table: on a server, that is the server's.
-SetupDialog::Outcome SetupDialog::storePath8710OnServer(const QString& uri)
-{
-    try {
-        ConfigStore::storePath8710OnServer(uri, form8710FolderToStore());
-    } catch (const DbError& error) {
-        return answerExitError(error, true);
-    }
-    return Outcome::Stored;
-}
-
-SetupDialog::Outcome SetupDialog::openConnectionIn(const QString& storedDataPath)
-{
-    const QString folder = dataFolderOf(storedDataPath);
-    try {
-        office_.open(folder);
-    } catch (const DbError& error) {
-        return answerExitError(error, true);
-    }
-    return Outcome::Stored;
-}
-
-// A damaged database ends the program; a folder without its database keeps
-// the dialog open; any other failure is told once and the user decides
-// whether to try again.
-SetupDialog::Outcome SetupDialog::answerExitError(const DbError& error, bool resetsDataPath)
-{
-    switch (error.number()) {
-    case dberr::Damaged:
-        messages_.ask(QStringLiteral("Database is corrupt. Follow repair procedure in manual."),
-                      QStringLiteral("Corrupt Data"), Buttons::Ok, Icon::Critical);
+    case ExitSteps::Outcome::Damaged:
         hide();
         host_.endProgram();
-        return Outcome::Ended;
-    case dberr::InvalidPath:
-    case dberr::FileNotFound: tellInvalidPath(resetsDataPath); return Outcome::StayOpen;
-    default: break;
-    }
-    QString problem = error.description();
-    if (!error.path().isEmpty() && !problem.contains(error.path()))
-        problem = QStringLiteral("%1: %2").arg(error.path(), problem);
-    const Answer answer = messages_.ask(
-        QStringLiteral("The settings could not all be stored:\n%1\n\nKeep the set-up open to try "
-                       "again? Choose No to close it without storing the rest.")
-            .arg(problem),
-        QStringLiteral("Set-up"), Buttons::YesNo, Icon::Warning);
-    return answer == Answer::Yes ? Outcome::StayOpen : Outcome::Left;
-}
-
-// A dialog that edits the office settings points the data folder back at the
-// program folder and opens its connection there; what was stored stays stored.
-void SetupDialog::tellInvalidPath(bool resetsDataPath)
-{
-    messages_.ask(QStringLiteral("Enter valid path."), QStringLiteral("Invalid path"), Buttons::Ok,
-                  Icon::Critical);
-    if (!resetsDataPath)
         return;
-    const QString programFolder = config_.programFolder().asDataFolder();
-    dataPath_->setText(programFolder);
-    try {
-        office_.open(programFolder);
-    } catch (const DbError&) {
-        // The next Exit tells what fails.
+    case ExitSteps::Outcome::Stored:
+    case ExitSteps::Outcome::Left: break;
     }
-}
-
-void SetupDialog::returnToMainWindow()
-{
     hide();
-    host_.returnToMainWindow();
-}
-
-// With adjustment mode off the certificate program ends to use the changes.
-// A typed form that would be lost is named; the user may keep it and run on
-// with the stored settings, unless the data folder changed, which takes
-// effect only at the next start.
-void SetupDialog::endIfChangesNeedIt(bool dataPathChanged)
-{
-    if (host_.adjustmentMode())
+    if (form_.setupDialog == SetupDialogKind::ShowsOfficeSettings) {
+        host_.enableMainWindow(true);
+        emit unloaded();
         return;
-    const QString title = QStringLiteral("Restart program in normal way.");
-    if (!host_.formWouldBeLost()) {
-        messages_.ask(QStringLiteral("The program needs to close to use changes."), title,
-                      Buttons::Ok, Icon::Critical);
-    } else {
-        const QString text = QStringLiteral("The program needs to close to use changes. The form "
-                                            "on the screen has not been saved and will be lost.");
-        if (dataPathChanged)
-            messages_.ask(text, title, Buttons::Ok, Icon::Warning);
-        else if (messages_.ask(text, title, Buttons::OkCancel, Icon::Warning) != Answer::Ok)
-            return;
     }
-    host_.endProgram();
+    host_.returnToMainWindow();
+    steps.endIfChangesNeedIt(dataFolderInEffect_);
 }
 
-bool SetupDialog::dataPathChanged(const QString& stored) const
+SetupValues SetupDialog::valuesOfBoxes() const
 {
-    const QString now = dataFolderOf(stored);
-    if (isServerAddress(now) || isServerAddress(dataFolderInEffect_))
-        return now != dataFolderInEffect_;
-    return dataFolderInEffect_.isEmpty() ||
-           QDir::cleanPath(now) != QDir::cleanPath(dataFolderInEffect_);
+    return {{name_->text(), phone_->text(), link_->isChecked(), examiner_->isChecked()},
+            dataPath_->text(),
+            folders_->path(),
+            adjustments_->isChecked()};
 }
 
 } // namespace formdesk

@@ -15,7 +15,6 @@ class QLineEdit;
 namespace formdesk {
 
 class ConfigStore;
-class DbError;
 class DriveList;
 class FileChoosers;
 class FolderList;
@@ -24,6 +23,7 @@ class LoadSteps;
 class MessageBoxes;
 class SetupHost;
 struct FormDefinition;
+struct SetupValues;
 
 // The set-up dialog `Form2`: the office's name and telephone number, the
 // data folder, the Form 8710-1 link and its folder, position adjustment and,
@@ -59,10 +59,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // How a step of Exit went: done; failed with the dialog kept open; failed
-    // and the user leaves without the rest; failed and the program ended.
-    enum class Outcome { Stored, StayOpen, Left, Ended };
-
     void buildControls();
     void buildOffsetControls(QWidget* client);
     void connectControls();
@@ -78,23 +74,7 @@ private:
     void offsetTopChanged();
     void offsetLeftsChanged();
 
-    void exitEditing();
-    void exitShowing();
-    OfficeValues editedValues() const;
-    QString dataPathToStore() const;
-    QString form8710FolderToStore() const;
-    Outcome storeValues(bool editsOffice);
-    Outcome proveForm8710Folder();
-    Outcome openConnectionIn(const QString& storedDataPath);
-    // The folder a stored data path names, or the server's data folder.
-    QString dataFolderOf(const QString& storedDataPath) const;
-    bool proveServer(const QString& uri);
-    Outcome storePath8710OnServer(const QString& uri);
-    Outcome answerExitError(const DbError& error, bool resetsDataPath);
-    void tellInvalidPath(bool resetsDataPath);
-    void returnToMainWindow();
-    void endIfChangesNeedIt(bool dataPathChanged);
-    bool dataPathChanged(const QString& stored) const;
+    SetupValues valuesOfBoxes() const;
 
     const FormDefinition& form_;
     ConfigStore& config_;

@@ -3,7 +3,6 @@
 #include "core/activity/activity_summary.h"
 #include "core/activity/details_panel.h"
 #include "core/db/command_guard.h"
-#include "core/db/error_texts.h"
 #include "core/definition/form_definition.h"
 #include "core/import/application_import.h"
 #include "core/import/certificate_list.h"
@@ -17,14 +16,11 @@
 #include "core/printing/printer_choice_dialog.h"
 #include "core/printing/system_printers.h"
 #include "core/setup/config_store.h"
-#include "core/setup/load_steps.h"
-#include "core/setup/shared_data_folder.h"
 #include "core/sheet/entry_rules.h"
 #include "core/sheet/face_picture.h"
 #include "core/sheet/position_table.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
-#include "core/shell/access_offer.h"
 #include "core/shell/form_advice.h"
 #include "core/shell/help_menu.h"
 #include "core/shell/menus.h"
@@ -34,6 +30,7 @@
 #include "core/shell/record_workflow.h"
 #include "core/shell/setup_link.h"
 #include "core/shell/sheet_area.h"
+#include "core/shell/startup_load.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -94,8 +91,8 @@ void MainWindow::buildParts()
         form_, *sheet_, *picker_, *workflow_, *layout_,
         Form8710Link{[this] { return config_->linkOn(); }, [this] { return config_->path8710(); }},
         *news_, font(), this);
-    workflow_->whenDamageFound(
-        [this](const DbError& damage) { repairFoundDamage(damage, Replacing::Offered); });
+    startup_ = std::make_unique<StartupLoad>(form_, seams_,
+                                             StartupParts{*config_, *workflow_, *list_, *news_});
     navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
     buildDetailsPanel();
     buildRecordCommands();
@@ -205,8 +202,6 @@ void MainWindow::connectParts()
     }
 }
 
-// The layout pass reckons with the window's outer size: the client area plus
-// the frame, title and menu around it.
 void MainWindow::printChecked()
 {
     if (advice_->mayPrint())
@@ -219,6 +214,8 @@ void MainWindow::exportChecked()
         formPrinter_->exportPdf();
 }
 
+// The layout pass reckons with the window's outer size: the client area plus
+// the frame, title and menu around it.
 void MainWindow::layOutSheet()
 {
     const QSize client = sheetArea_->size();
@@ -229,25 +226,7 @@ void MainWindow::layOutSheet()
 void MainWindow::load()
 {
     windowShown::holdBackgroundWork();
-    // An old office's Access data files are offered for conversion before
-    // they are opened: the program folder's first, as they name the data folder.
-    AccessFilesOffer oldFiles(form_, seams_.programFolder, seams_.messages);
-    oldFiles.offerIn(seams_.programFolder.path());
-    LoadSteps steps(*config_, seams_.messages);
-    askBeforeReplacing(steps);
-    steps.openSetupRow();
-    steps.run([this] { config_->requireDataFolder(); });
-    if (!steps.quitChosen()) {
-        try {
-            oldFiles.offerIn(config_->dataFolder());
-        } catch (const DbError&) {
-            // no set-up row to name a data folder: told by the steps
-        }
-        oldFiles.tellResults();
-    }
-    workflow_->load(steps);
-    steps.run([this] { list_->load(); });
-    if (steps.quitChosen()) {
+    if (!startup_->openData()) {
         endProgram(Positions::Discard);
         return;
     }
@@ -255,72 +234,12 @@ void MainWindow::load()
         move(0, 0);
         picker_->setEnabled(false);
     }
-    // Told before the window takes typing: a box is in no one's way yet.
-    for (const QString& notice :
-         {problemsNotice(steps.problems()), steps.repairs().join(QStringLiteral("\n\n"))})
-        if (!notice.isEmpty())
-            seams_.messages.ask(notice, form_.caption, Buttons::Ok, Icon::Warning);
-    warnOfUnsharedLocks(*config_, seams_.messages);
-}
-
-void MainWindow::askBeforeReplacing(LoadSteps& steps)
-{
-    steps.askBeforeReplacing([this](const QString& file) {
-        return seams_.messages.ask(replaceQuestion(file), form_.caption, Buttons::RepairNowNotNow,
-                                   Icon::Warning) == Answer::Yes;
-    });
-}
-
-// Damage that the check of the forms database found behind the window is
-// repaired as start-up repairs what it meets, before anything writes to the
-// file, and told in the news bar; the list is read anew from the repaired
-// file. A file that must be replaced is replaced only when the user presses
-// the bar's "Repair now": until then it is closed, as after "Not now".
-void MainWindow::repairFoundDamage(const DbError& damage, Replacing replacing)
-{
-    LoadSteps steps(*config_, seams_.messages);
-    QString toReplace;
-    steps.askBeforeReplacing([&](const QString& file) {
-        if (replacing == Replacing::Consented)
-            return true;
-        toReplace = file;
-        return false;
-    });
-    bool found = true;
-    bool reopened = false;
-    steps.run([&] {
-        if (std::exchange(found, false))
-            throw damage;
-        workflow_->reopenRepaired();
-        reopened = true;
-    });
-    if (!reopened)
-        workflow_->closeForms();
-    list_->reread();
-    if (!toReplace.isEmpty())
-        news_->offer(replaceQuestion(toReplace), Icon::Warning, QStringLiteral("Repair now"),
-                     [this, damage] { repairFoundDamage(damage, Replacing::Consented); });
-    else if (const QString problems = problemsNotice(steps.problems()); !problems.isEmpty())
-        news_->tell(problems, Icon::Warning);
-    if (const QString repairs = steps.repairs().join(QStringLiteral("\n\n")); !repairs.isEmpty())
-        news_->tell(repairs, Icon::Warning);
+    startup_->tellWhatItMet();
 }
 
 bool MainWindow::loadSetupDialog()
 {
     return setup_->loadAtStart();
-}
-
-QString MainWindow::problemsNotice(const QStringList& problems) const
-{
-    if (problems.isEmpty())
-        return {};
-    QString text = QStringLiteral("Some of the program's data could not be opened:\n\n");
-    text += problems.join(QStringLiteral("\n\n"));
-    if (!workflow_->forms())
-        text += QStringLiteral("\n\nWithout the forms database %1 no form can be shown or saved.")
-                    .arg(form_.formsDatabase);
-    return text;
 }
 
 void MainWindow::maximize()

@@ -12,8 +12,6 @@ class CertificateList;
 class DetailsPanel;
 class RecordCommands;
 class CertificateNumberPanel;
-class DbError;
-class LoadSteps;
 class CertificatePicker;
 class ConfigStore;
 class EntryRules;
@@ -30,6 +28,7 @@ class Sheet;
 class SetupLink;
 class SheetArea;
 class SheetLayout;
+class StartupLoad;
 struct FormDefinition;
 
 // The working window `Form1`. It composes one object per part (the sheet and
@@ -88,13 +87,6 @@ private:
     void printChecked();
     void exportChecked();
     void layOutSheet();
-    // What the load went on without; empty when nothing.
-    QString problemsNotice(const QStringList& problems) const;
-    void askBeforeReplacing(LoadSteps& steps);
-    // Offered: a file that must be replaced is offered for replacing in the
-    // news bar; Consented: the user pressed its "Repair now".
-    enum class Replacing { Offered, Consented };
-    void repairFoundDamage(const DbError& damage, Replacing replacing);
     bool confirmExit();
     bool setupDialogHoldsUnload() const;
 
@@ -121,6 +113,7 @@ private:
     FormAdvice* advice_ = nullptr;
     std::unique_ptr<Menus> menus_;
     SetupLink* setup_ = nullptr;
+    std::unique_ptr<StartupLoad> startup_;
     QWidget* setupDialog_ = nullptr;
     bool ended_ = false;
 };
