@@ -40,13 +40,15 @@ Copy copyTakenFile(sqlite3_backup* backup, const SqliteConnection& target, quint
 }
 
 // The first step could not take the file: another program holds it, or
-// SQLite cannot read it as a database.
+// SQLite cannot read it as a database, or will not write it (a header whose
+// write version it does not know; this user may write the file, or it could
+// not have been held for the repair).
 Copy refusedFirstStep(int rc)
 {
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return Copy::Again;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_READONLY)
         return Copy::CannotOpen;
     return Copy::Failed;
 }

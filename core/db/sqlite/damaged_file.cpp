@@ -174,30 +174,73 @@ Source::~Source()
         QFile::remove(mended);
 }
 
+namespace {
+
+// The page sizes a mended header is tried with, the commonest first.
+constexpr int kPageSizes[] = {4096, 1024, 512, 2048, 8192, 16384, 32768, 65536};
+
+// Opens `file` as the source; false when no schema can be read from it.
+bool readSchemaInto(Source& source, const QString& file)
+{
+    source.connection = SqliteConnection::open(file, SqliteConnection::Access::ReadOnly);
+    std::optional<std::vector<SchemaEntry>> schema = readSchema(*source.connection);
+    if (!schema)
+        return false;
+    source.schema = std::move(*schema);
+    return true;
+}
+
+// Writes the bytes anew as the mended copy, the header mended for
+// `pageSize`; false when they cannot be written.
+bool mendFor(Source& source, const QByteArray& bytes, int pageSize)
+{
+    source.connection.reset();
+    QFile::remove(source.mended);
+    return writeForOwnerOnly(source.mended, withHeaderFor(bytes, pageSize));
+}
+
+// Whether the schema's own tree checks whole. A header mended with a page
+// size larger or smaller than the file's still gives the schema's entries
+// from the first page, while the tables' pages are then all out of place;
+// SQLite's check of the schema's tree finds the first page's space wrong.
+bool schemaChecksWhole(const SqliteConnection& connection)
+{
+    try {
+        SqliteStatement check(connection,
+                              QStringLiteral("PRAGMA integrity_check('sqlite_master')"));
+        return check.next() && check.text(0) == QLatin1String("ok");
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<Source> openSource(const QString& keptCopy, const QByteArray& bytes,
                                    const QTemporaryDir& work)
 {
     auto source = std::make_unique<Source>();
-    source->connection = SqliteConnection::open(keptCopy, SqliteConnection::Access::ReadOnly);
-    if (auto schema = readSchema(*source->connection)) {
-        source->schema = std::move(*schema);
+    if (readSchemaInto(*source, keptCopy))
         return source;
-    }
     if (!startsAsSqlite(bytes))
         return nullptr;
     source->mended = work.filePath(QStringLiteral("mended"));
-    for (const int pageSize : {4096, 1024, 512, 2048, 8192, 16384, 32768, 65536}) {
-        source->connection.reset();
-        QFile::remove(source->mended);
-        if (!writeForOwnerOnly(source->mended, withHeaderFor(bytes, pageSize)))
+    // With the schema's tree itself damaged no page size checks whole: the
+    // first one that reads the schema is taken.
+    std::optional<int> firstReadable;
+    for (const int pageSize : kPageSizes) {
+        if (!mendFor(*source, bytes, pageSize))
             return nullptr;
-        source->connection =
-            SqliteConnection::open(source->mended, SqliteConnection::Access::ReadOnly);
-        if (auto schema = readSchema(*source->connection)) {
-            source->schema = std::move(*schema);
+        if (!readSchemaInto(*source, source->mended))
+            continue;
+        if (schemaChecksWhole(*source->connection))
             return source;
-        }
+        if (!firstReadable)
+            firstReadable = pageSize;
     }
+    if (firstReadable && mendFor(*source, bytes, *firstReadable) &&
+        readSchemaInto(*source, source->mended))
+        return source;
     return nullptr;
 }
 

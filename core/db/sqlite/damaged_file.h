@@ -88,8 +88,10 @@ struct Source {
 };
 
 // Opens the kept copy of the damaged `bytes`; when no schema can be read
-// from it, a copy of them in `work` with the header mended for each page
-// size in turn. Nothing when no schema can be read either way.
+// from it, a copy of them in `work` with the header mended for the file's
+// page size: the one under which the schema's tree checks whole, or when
+// none does, the first under which the schema can be read. Nothing when no
+// schema can be read either way.
 std::unique_ptr<Source> openSource(const QString& keptCopy, const QByteArray& bytes,
                                    const QTemporaryDir& work);
 
