@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/server/server_schema.h"
+#include "core/db/conversion/server_copy.h"
 
 #include <QString>
 #include <vector>

@@ -7,6 +7,7 @@
 #include "apps/office/tool_failure.h"
 #include "core/db/conversion/access_conversion.h"
 #include "core/db/conversion/delivered_schemas.h"
+#include "core/db/conversion/server_copy.h"
 #include "core/db/database.h"
 #include "core/db/server/pg_connection.h"
 #include "core/db/server_uri.h"

@@ -1,5 +1,6 @@
 #include "support/server_office.h"
 
+#include "core/db/conversion/server_copy.h"
 #include "core/db/server/pg_connection.h"
 #include "core/db/server/server_schema.h"
 #include "core/db/server_uri.h"

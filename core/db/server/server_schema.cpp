@@ -3,10 +3,11 @@
 #include "core/db/conversion/delivered_schemas.h"
 #include "core/db/database.h"
 #include "core/db/server/pg_connection.h"
-#include "core/db/server/pg_table.h"
 #include "core/db/server_uri.h"
 #include "core/db/shared/column_values.h"
+#include "core/db/shared/sql_identifier.h"
 #include "core/db/sqlite/sqlite_connection.h"
+#include "core/db/sqlite/sqlite_table.h"
 
 #include <algorithm>
 #include <map>
@@ -62,25 +63,6 @@ struct SourceTable {
     }
 };
 
-QStringList firstColumn(const SqliteConnection& connection, const QString& sql,
-                        const QString& argument = {})
-{
-    SqliteStatement select(connection, sql);
-    if (!argument.isNull())
-        select.bind(1, argument);
-    QStringList values;
-    while (select.next())
-        values << select.text(0);
-    return values;
-}
-
-QStringList sourceTableNames(const SqliteConnection& connection)
-{
-    return firstColumn(connection,
-                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                      "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
-}
-
 // The expressions of the CHECK constraints in a CREATE TABLE statement,
 // column and table ones alike: SQLite keeps them only in the statement's text.
 QStringList checksIn(const QString& createTable)
@@ -132,8 +114,8 @@ SourceTable readSourceTable(const SqliteConnection& connection, const QString& n
 {
     SourceTable table;
     table.name = name;
-    table.sql = firstColumn(connection,
-                            QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"), name)
+    table.sql = firstColumnOf(connection,
+                              QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"), name)
                     .value(0);
     SqliteStatement info(connection, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, "
                                                     "pk FROM pragma_table_info(?1)"));
@@ -143,16 +125,16 @@ SourceTable readSourceTable(const SqliteConnection& connection, const QString& n
                                  info.integer(2) != 0, info.text(3), info.integer(4) != 0});
     const QString indexColumns =
         QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
-    for (const QString& unique : firstColumn(
+    for (const QString& unique : firstColumnOf(
              connection,
              QStringLiteral("SELECT name FROM pragma_index_list(?1) WHERE origin = 'u'"), name))
-        table.uniques.push_back(firstColumn(connection, indexColumns, unique));
+        table.uniques.push_back(firstColumnOf(connection, indexColumns, unique));
     for (const QString& index :
-         firstColumn(connection,
-                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                                    "sql IS NOT NULL AND tbl_name = ?1 ORDER BY rowid"),
-                     name)) {
-        QStringList columns = firstColumn(connection, indexColumns, index);
+         firstColumnOf(connection,
+                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                      "sql IS NOT NULL AND tbl_name = ?1 ORDER BY rowid"),
+                       name)) {
+        QStringList columns = firstColumnOf(connection, indexColumns, index);
         // An index on an expression has no column name to follow.
         if (!columns.contains(QString()))
             table.indexes.push_back({index, columns});
@@ -194,14 +176,6 @@ QString identityKey(const QString& name)
         .arg(quoteIdentifier(name));
 }
 
-QString quotedList(const QStringList& names)
-{
-    QStringList quoted;
-    for (const QString& name : names)
-        quoted << quoteIdentifier(name);
-    return quoted.join(QLatin1String(", "));
-}
-
 QString qualified(const QString& schema, const QString& table)
 {
     return quoteIdentifier(schema) + QLatin1Char('.') + quoteIdentifier(table);
@@ -233,9 +207,9 @@ QString createTableStatement(const SourceTable& table, const QString& schema)
                                     otherKey.isEmpty() ? QStringLiteral("PRIMARY KEY")
                                                        : QStringLiteral("UNIQUE"));
     if (!key && !otherKey.isEmpty())
-        definitions << QStringLiteral("PRIMARY KEY (%1)").arg(quotedList(otherKey));
+        definitions << QStringLiteral("PRIMARY KEY (%1)").arg(quotedIdentifierList(otherKey));
     for (const QStringList& unique : table.uniques)
-        definitions << QStringLiteral("UNIQUE (%1)").arg(quotedList(unique));
+        definitions << QStringLiteral("UNIQUE (%1)").arg(quotedIdentifierList(unique));
     for (const QString& check : checksIn(table.sql))
         definitions << QStringLiteral("CHECK %1").arg(check);
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
@@ -270,8 +244,9 @@ QString deliveredRowsStatement(const SqliteConnection& connection, const SourceT
         names << column.name;
         kinds.push_back(column.kind);
     }
-    SqliteStatement select(connection, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                           .arg(quotedList(names), quoteIdentifier(table.name)));
+    SqliteStatement select(connection,
+                           QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                               .arg(quotedIdentifierList(names), quoteIdentifier(table.name)));
     QStringList rows;
     while (select.next()) {
         QStringList literals;
@@ -284,7 +259,7 @@ QString deliveredRowsStatement(const SqliteConnection& connection, const SourceT
     const QString target = qualified(schema, table.name);
     return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (VALUES %3) AS delivered "
                           "WHERE NOT EXISTS (SELECT 1 FROM %1)")
-        .arg(target, quotedList(names), rows.join(QLatin1String(", ")));
+        .arg(target, quotedIdentifierList(names), rows.join(QLatin1String(", ")));
 }
 
 std::vector<bool> textFlags(const SourceTable& table, const QStringList& columns)
@@ -315,7 +290,7 @@ QStringList serverTablesFor(const QString& sqliteSql, const QString& schema)
     source->execute(sqliteSql);
     QStringList statements{
         QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteIdentifier(schema))};
-    for (const QString& name : sourceTableNames(*source)) {
+    for (const QString& name : tableNamesIn(*source)) {
         const SourceTable table = readSourceTable(*source, name);
         statements << createTableStatement(table, schema);
         for (const SourceTable::Index& index : table.indexes)
@@ -355,172 +330,6 @@ QStringList serverOfficeStatements()
     for (const QString& file : serverOfficeFiles())
         statements << serverTablesFor(deliveredSchemaFor(file), serverSchemaFor(file));
     return statements + serverBookkeepingStatements();
-}
-
-namespace {
-
-// Rows per INSERT: a few round trips for a large table, within the server's
-// limit of bound values.
-int rowsPerInsert(std::size_t columns)
-{
-    return std::max(1, 4000 / static_cast<int>(std::max<std::size_t>(columns, 1)));
-}
-
-// The columns of the file's table that the server's table has too, with
-// their kinds on the server; the server's key comes first.
-struct CopiedColumns {
-    QStringList names;
-    std::vector<ColumnKind> kinds;
-};
-
-CopiedColumns copiedColumns(const PgTable& server, const std::vector<QString>& fileColumns)
-{
-    CopiedColumns copied;
-    copied.names << server.keyColumn();
-    copied.kinds.push_back(ColumnKind::Integer);
-    for (const PgColumn& column : server.columns()) {
-        if (column.name == server.keyColumn())
-            continue;
-        if (std::none_of(fileColumns.begin(), fileColumns.end(), [&](const QString& name) {
-                return name.compare(column.name, Qt::CaseInsensitive) == 0;
-            }))
-            continue;
-        copied.names << column.name;
-        copied.kinds.push_back(column.kind);
-    }
-    return copied;
-}
-
-std::vector<QString> sqliteColumns(const SqliteConnection& file, const QString& table)
-{
-    std::vector<QString> names;
-    for (const QString& name :
-         firstColumn(file, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), table))
-        names.push_back(name);
-    return names;
-}
-
-// The file's key of a row: its integer primary key is SQLite's rowid.
-QString sqliteSelectList(const CopiedColumns& copied)
-{
-    QStringList selected{QStringLiteral("rowid")};
-    for (qsizetype i = 1; i < copied.names.size(); ++i)
-        selected << quoteIdentifier(copied.names[i]);
-    return selected.join(QLatin1String(", "));
-}
-
-PgTable requireServerTable(const PgConnection& server, const QString& schema, const QString& table)
-{
-    std::optional<PgTable> found = PgTable::find(server, schema, table, server.uri());
-    if (!found)
-        throw DbError::noSuchTable(table, serverDataFolder(server.uri()) + schema);
-    return std::move(*found);
-}
-
-void insertBatch(const PgConnection& server, const PgTable& table, const CopiedColumns& copied,
-                 std::vector<QVariant>& values)
-{
-    if (values.empty())
-        return;
-    const auto width = static_cast<std::size_t>(copied.names.size());
-    QStringList rows;
-    for (std::size_t row = 0; row < values.size() / width; ++row) {
-        QStringList parameters;
-        for (std::size_t column = 0; column < width; ++column)
-            parameters << QStringLiteral("$") + QString::number(row * width + column + 1);
-        rows << QLatin1Char('(') + parameters.join(QLatin1String(", ")) + QLatin1Char(')');
-    }
-    server.run(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(table.quotedName(), quotedList(copied.names), rows.join(QLatin1String(", "))),
-        values);
-    values.clear();
-}
-
-int copyTableToServer(const SqliteConnection& file, const QString& name, const PgConnection& server,
-                      const QString& schema)
-{
-    const PgTable table = requireServerTable(server, schema, name);
-    const CopiedColumns copied = copiedColumns(table, sqliteColumns(file, name));
-    server.run(QStringLiteral("DELETE FROM %1").arg(table.quotedName()));
-    SqliteStatement select(file, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                     .arg(sqliteSelectList(copied), quoteIdentifier(name)));
-    const int batch = rowsPerInsert(static_cast<std::size_t>(copied.names.size()));
-    std::vector<QVariant> values;
-    int rows = 0;
-    while (select.next()) {
-        for (qsizetype i = 0; i < copied.names.size(); ++i) {
-            const ColumnKind kind = copied.kinds[static_cast<std::size_t>(i)];
-            // A date as the file's readers see it: one with a time of day is its day.
-            const QVariant stored = select.column(static_cast<int>(i));
-            values.push_back(kind == ColumnKind::Date ? toStoredValue(fromStoredValue(stored, kind))
-                                                      : stored);
-        }
-        if (++rows % batch == 0)
-            insertBatch(server, table, copied, values);
-    }
-    insertBatch(server, table, copied, values);
-    server.run(QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence($1, $2), "
-                              "coalesce((SELECT pg_catalog.max(%1) FROM %2), 0) + 1, false)")
-                   .arg(quoteIdentifier(table.keyColumn()), table.quotedName()),
-               {table.quotedName(), table.keyColumn()});
-    return rows;
-}
-
-int copyTableToFile(const PgConnection& server, const QString& schema, const QString& name,
-                    const SqliteConnection& file)
-{
-    const PgTable table = requireServerTable(server, schema, name);
-    const CopiedColumns copied = copiedColumns(table, sqliteColumns(file, name));
-    file.execute(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(name)));
-    QStringList fileNames{QStringLiteral("rowid")};
-    QStringList parameters{QStringLiteral("?1")};
-    for (qsizetype i = 1; i < copied.names.size(); ++i) {
-        fileNames << quoteIdentifier(copied.names[i]);
-        parameters << QStringLiteral("?") + QString::number(i + 1);
-    }
-    SqliteStatement insert(file,
-                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoteIdentifier(name), fileNames.join(QLatin1String(", ")),
-                                    parameters.join(QLatin1String(", "))));
-    const PgResult rows = server.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-                                         .arg(quotedList(copied.names), table.quotedName()));
-    for (int row = 0; row < rows.rows(); ++row) {
-        for (qsizetype i = 0; i < copied.names.size(); ++i)
-            insert.bind(static_cast<int>(i) + 1,
-                        storedFromServer(rows, row, static_cast<int>(i),
-                                         copied.kinds[static_cast<std::size_t>(i)]));
-        insert.run();
-    }
-    return rows.rows();
-}
-
-} // namespace
-
-std::vector<TableCount> copyFileToServer(const QString& sqliteFile, const PgConnection& server,
-                                         const QString& schema)
-{
-    const auto file = SqliteConnection::open(resolveCaseInsensitive(sqliteFile),
-                                             SqliteConnection::Access::ReadOnly);
-    std::vector<TableCount> counts;
-    PgTransaction transaction(server, QStringLiteral("copy"));
-    for (const QString& name : sourceTableNames(*file))
-        counts.push_back({name, copyTableToServer(*file, name, server, schema)});
-    transaction.commit();
-    return counts;
-}
-
-std::vector<TableCount> copyServerToFile(const PgConnection& server, const QString& schema,
-                                         const QString& sqliteFile)
-{
-    const auto file = SqliteConnection::open(resolveCaseInsensitive(sqliteFile),
-                                             SqliteConnection::Access::ReadWrite);
-    std::vector<TableCount> counts;
-    SqliteSavepoint transaction(*file);
-    for (const QString& name : sourceTableNames(*file))
-        counts.push_back({name, copyTableToFile(server, schema, name, *file)});
-    transaction.commit();
-    return counts;
 }
 
 } // namespace formdesk

@@ -410,6 +410,18 @@ QString SqliteStatement::text(int index) const
     return QString::fromUtf8(utf8, sqlite3_column_bytes(statement_, index));
 }
 
+QStringList firstColumnOf(const SqliteConnection& connection, const QString& sql,
+                          const QString& argument)
+{
+    SqliteStatement select(connection, sql);
+    if (!argument.isNull())
+        select.bind(1, argument);
+    QStringList values;
+    while (select.next())
+        values << select.text(0);
+    return values;
+}
+
 void rollBackOpenTransaction(const SqliteConnection& connection) noexcept
 {
     // SQLite may have ended the transaction itself (on a full disk, say).

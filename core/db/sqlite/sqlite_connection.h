@@ -5,6 +5,7 @@
 #include "core/db/shared/transaction_undo.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <chrono>
 #include <functional>
@@ -148,6 +149,11 @@ private:
     bool outermost_;
     bool open_ = true;
 };
+
+// The first column of every row `sql` gives, as text; `argument`, unless
+// null, bound to its first parameter. Throws DbError.
+QStringList firstColumnOf(const SqliteConnection& connection, const QString& sql,
+                          const QString& argument = {});
 
 // Ends a transaction the connection is still inside, discarding its changes.
 void rollBackOpenTransaction(const SqliteConnection& connection) noexcept;

@@ -128,15 +128,7 @@ QString SqliteDatabase::path() const
 
 QStringList SqliteDatabase::tableNames() const
 {
-    SqliteStatement select(*connection_,
-                           QStringLiteral("SELECT name FROM %1 WHERE type = 'table' "
-                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                          "ORDER BY rowid")
-                               .arg(masterTable(schema_)));
-    QStringList names;
-    while (select.next())
-        names << select.text(0);
-    return names;
+    return tableNamesIn(*connection_, schema_);
 }
 
 std::unique_ptr<Recordset> SqliteDatabase::openTable(const QString& table, const Criteria& criteria)

@@ -66,6 +66,14 @@ QString masterTable(const QString& schema)
     return quoteIdentifier(schema) + QStringLiteral(".sqlite_master");
 }
 
+QStringList tableNamesIn(const SqliteConnection& connection, const QString& schema)
+{
+    return firstColumnOf(connection, QStringLiteral("SELECT name FROM %1 WHERE type = 'table' "
+                                                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                                    "ORDER BY rowid")
+                                         .arg(masterTable(schema)));
+}
+
 QString SqliteTable::quotedName() const
 {
     if (schema_.isEmpty())

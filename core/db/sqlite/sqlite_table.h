@@ -35,6 +35,10 @@ private:
 // an attached one.
 QString masterTable(const QString& schema);
 
+// The tables of the connection's own file (empty `schema`) or of an attached
+// one, in the order they were made; SQLite's own are left out.
+QStringList tableNamesIn(const SqliteConnection& connection, const QString& schema = {});
+
 // A WHERE clause for criteria, with the values to bind in order (1-based
 // parameters). Text compares without regard to case. A value for a DATE
 // column is taken as a stored date would be (a text that reads as a date

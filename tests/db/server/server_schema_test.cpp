@@ -1,4 +1,5 @@
 #include "core/db/conversion/delivered_schemas.h"
+#include "core/db/conversion/server_copy.h"
 #include "core/db/database.h"
 #include "core/db/server/pg_connection.h"
 #include "core/db/server/server_schema.h"

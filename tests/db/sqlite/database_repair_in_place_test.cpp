@@ -278,6 +278,45 @@ TEST(DatabaseRepairInPlace, AFileThatCannotBeOpenedIsReplacedOnlyWhenTheUserAgre
     }
 }
 
+// Whatever page size a file was made with, a file whose header SQLite
+// refuses gets its rows back: the header is mended for the file's own page
+// size, not for the first one under which the schema can be read. A header
+// SQLite will not write through (an unknown write version) is replaced too.
+TEST(DatabaseRepairInPlace, AnyDamagedHeaderIsMendedForThePageSizeTheFileWasMadeWith)
+{
+    const struct {
+        const char* what;
+        int pageSize;
+        std::vector<int> overwritten; // offsets in the header
+    } cases[] = {
+        {"the page size of a file of small pages", 512, {16, 17}},
+        {"every field the mending puts in, in a file of the largest pages",
+         65536,
+         {16, 17, 18, 19, 20, 21, 22, 23, 28, 29, 30, 31}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Office.MDB"));
+        test::createDatabase(path, QStringLiteral("PRAGMA page_size = %1;").arg(c.pageSize) +
+                                       kFormsSchema);
+        QByteArray bytes = test::readBytes(path);
+        for (const int offset : c.overwritten)
+            bytes[offset] = '\x7f';
+        test::writeBytes(path, bytes);
+
+        const RepairReport report = Database::repair(path, [](const QString&) { return true; });
+
+        ASSERT_EQ(report.outcome, RepairReport::Outcome::Repaired);
+        EXPECT_EQ(test::readBytes(report.keptCopy), bytes);
+        test::OtherConnection check(path);
+        EXPECT_EQ(check.column(QStringLiteral("SELECT count(*) || ' ' || max(ID) FROM Forms")),
+                  QStringList{QStringLiteral("400 400")});
+        EXPECT_EQ(check.column(QStringLiteral("SELECT Note FROM Other")),
+                  QStringList{QStringLiteral("kept")});
+    }
+}
+
 } // namespace
 } // namespace formdesk
 
