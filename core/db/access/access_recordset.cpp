@@ -4,43 +4,33 @@
 
 namespace formdesk {
 
+// The keys are taken at the first use: opening a table reads only its
+// definition.
 AccessRecordset::AccessRecordset(std::shared_ptr<AccessFile> file,
                                  std::unique_ptr<AccessTable> table, AccessFilter filter)
-    : file_(std::move(file)), table_(std::move(table)), filter_(std::move(filter))
+    : KeysetRecordset([this] { return matchingKeys(); }), file_(std::move(file)),
+      table_(std::move(table)), filter_(std::move(filter))
 {
 }
 
 AccessRecordset::~AccessRecordset() = default;
 
-Keyset& AccessRecordset::keyset() const
+std::vector<qint64> AccessRecordset::matchingKeys() const
 {
-    if (!keyset_) {
-        std::vector<qint64> keys;
-        if (filter_.empty()) {
-            keys = table_->keys();
-        } else {
-            table_->forEachRow([&](qint64 key, const AccessRow& row) {
-                if (filter_.matches(row))
-                    keys.push_back(key);
-                return true;
-            });
-        }
-        keyset_.emplace(std::move(keys));
-    }
-    return *keyset_;
+    if (filter_.empty())
+        return table_->keys();
+    std::vector<qint64> keys;
+    table_->forEachRow([&](qint64 key, const AccessRow& row) {
+        if (filter_.matches(row))
+            keys.push_back(key);
+        return true;
+    });
+    return keys;
 }
 
-Keyset::RowExists AccessRecordset::rowExists() const
+bool AccessRecordset::isStored(qint64 key) const
 {
-    return [this](qint64 key) { return table_->hasRow(key); };
-}
-
-void AccessRecordset::requireCurrentRow() const
-{
-    if (!keyset().onRow())
-        throw DbError::noCurrentRecord();
-    if (keyset().currentDeleted())
-        throw DbError::recordDeleted();
+    return table_->hasRow(key);
 }
 
 int AccessRecordset::recordCount() const
@@ -51,52 +41,6 @@ int AccessRecordset::recordCount() const
     keys.forgetGone(
         [&stored](qint64 key) { return std::binary_search(stored.begin(), stored.end(), key); });
     return keys.liveCount();
-}
-
-void AccessRecordset::moveFirst()
-{
-    if (!keyset().moveFirst(rowExists()))
-        throw DbError::noCurrentRecord();
-}
-
-void AccessRecordset::moveLast()
-{
-    if (!keyset().moveLast(rowExists()))
-        throw DbError::noCurrentRecord();
-}
-
-void AccessRecordset::moveNext()
-{
-    if (keyset().eof())
-        throw DbError::noCurrentRecord();
-    keyset().moveNext(rowExists());
-}
-
-void AccessRecordset::movePrevious()
-{
-    if (keyset().bof())
-        throw DbError::noCurrentRecord();
-    keyset().movePrevious(rowExists());
-}
-
-Bookmark AccessRecordset::bookmark() const
-{
-    requireCurrentRow();
-    return bookmarkOf(keyset().currentKey());
-}
-
-void AccessRecordset::setBookmark(const Bookmark& mark)
-{
-    Keyset& keys = keyset();
-    if (!isOwn(mark) || !keys.contains(mark.key))
-        throw DbError::invalidBookmark();
-    if (keys.isDeleted(mark.key))
-        throw DbError::recordDeleted();
-    if (!table_->hasRow(mark.key)) {
-        keys.markDeleted(mark.key);
-        throw DbError::recordDeleted();
-    }
-    keys.moveTo(mark.key);
 }
 
 bool AccessRecordset::findFirst(const Criteria& criteria)
@@ -112,7 +56,7 @@ bool AccessRecordset::findFirst(const Criteria& criteria)
     });
     if (!found)
         return false;
-    keys.moveTo(*found);
+    moveTo(*found);
     return true;
 }
 
@@ -128,10 +72,8 @@ const std::vector<QVariant>& AccessRecordset::currentRowValues() const
         for (size_t i = 0; i < table_->columns().size(); ++i)
             values.push_back(row.value(static_cast<int>(i)));
     });
-    if (!there) {
-        keyset().markDeleted(key);
-        throw DbError::recordDeleted();
-    }
+    if (!there)
+        rowGone(key);
     cachedValues_ = std::move(values);
     cachedKey_ = key;
     return cachedValues_;
@@ -157,7 +99,7 @@ std::vector<RowValues> AccessRecordset::readAll(const QStringList& columns) cons
         return values;
     };
     std::vector<RowValues> rows;
-    if (!keyset_) {
+    if (!hasKeys()) {
         // The first use: the set's rows are taken in the same walk.
         std::vector<qint64> keys;
         table_->forEachRow([&](qint64 key, const AccessRow& row) {
@@ -167,10 +109,10 @@ std::vector<RowValues> AccessRecordset::readAll(const QStringList& columns) cons
             }
             return true;
         });
-        keyset_.emplace(std::move(keys));
+        takeKeys(std::move(keys));
         return rows;
     }
-    Keyset& keys = *keyset_;
+    Keyset& keys = keyset();
     const auto places = static_cast<size_t>(keys.size());
     std::vector<RowValues> byPlace(places);
     std::vector<bool> seen(places, false);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/db/access/access_filter.h"
-#include "core/db/database.h"
-#include "core/db/shared/database_keyset.h"
+#include "core/db/shared/keyset_recordset.h"
 
 #include <memory>
 #include <optional>
@@ -16,23 +15,13 @@ class AccessTable;
 // criteria), in stored order. Its rows are taken when it is first used;
 // rows another program deletes later are passed over. Every write throws
 // ReadOnly and changes nothing.
-class AccessRecordset final : public Recordset {
+class AccessRecordset final : public KeysetRecordset {
 public:
     AccessRecordset(std::shared_ptr<AccessFile> file, std::unique_ptr<AccessTable> table,
                     AccessFilter filter);
     ~AccessRecordset() override;
 
-    bool bof() const override { return keyset().bof(); }
-    bool eof() const override { return keyset().eof(); }
     int recordCount() const override;
-
-    void moveFirst() override;
-    void moveLast() override;
-    void moveNext() override;
-    void movePrevious() override;
-
-    Bookmark bookmark() const override;
-    void setBookmark(const Bookmark& mark) override;
     bool findFirst(const Criteria& criteria) override;
 
     QVariant value(const QString& column) const override;
@@ -49,17 +38,15 @@ public:
     QStringList columns() const override;
 
 private:
-    Keyset& keyset() const;
-    Keyset::RowExists rowExists() const;
-    void requireCurrentRow() const;
+    // The keys of the rows the filter selects, in stored order.
+    std::vector<qint64> matchingKeys() const;
+    bool isStored(qint64 key) const override;
     // The values of the current row, read once per row.
     const std::vector<QVariant>& currentRowValues() const;
 
     std::shared_ptr<AccessFile> file_;
     std::unique_ptr<AccessTable> table_;
     AccessFilter filter_;
-    // Taken at the first use: opening a table reads only its definition.
-    mutable std::optional<Keyset> keyset_;
     mutable std::optional<qint64> cachedKey_;
     mutable std::vector<QVariant> cachedValues_;
 };

@@ -7,6 +7,8 @@ namespace formdesk {
 namespace {
 
 const QString kStoreSavepoint = QStringLiteral("store");
+// The server's numbered parameters: "$1".
+constexpr QChar kMarker = QLatin1Char('$');
 
 // The keys of a set as a server array ("{1,2,3}").
 QString keyArray(const Keyset& keyset)
@@ -22,8 +24,7 @@ QString keyArray(const Keyset& keyset)
 
 PgRecordset::PgRecordset(std::shared_ptr<PgConnection> connection, PgTable table,
                          std::vector<qint64> keys)
-    : KeyedRecordset(connection, std::move(keys)), connection_(std::move(connection)),
-      table_(std::move(table))
+    : EngineRecordset(std::move(connection), std::move(table), std::move(keys))
 {
 }
 
@@ -211,24 +212,22 @@ PgResult PgRecordset::readColumns(const QStringList& quoted) const
         byKeys ? std::vector<QVariant>{keyArray(keyset())} : std::vector<QVariant>{});
 }
 
-qint64 PgRecordset::store(const PendingRow& pending)
+void PgRecordset::inStoreTransaction(const std::function<void()>& store)
 {
     PgTransaction transaction(*connection_, kStoreSavepoint);
-    const qint64 key = pending.kind == PendingRow::Kind::Add ? insertPending(pending)
-                                                             : storeEdit(pending, QLatin1Char('$'));
+    store();
     transaction.commit();
-    return key;
 }
 
-qint64 PgRecordset::insertPending(const PendingRow& pending)
+qint64 PgRecordset::insertRow(const ChangedColumns& changed)
 {
-    const ChangedColumns changed = changedColumns(pending, QLatin1Char('$'));
-    const QString sql = changed.values.empty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
-                                  .arg(table_.quotedName(), key())
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                  .arg(table_.quotedName(), changed.names.join(QLatin1String(", ")),
-                                       changed.parameters.join(QLatin1String(", ")), key());
+    const QString sql =
+        changed.values.empty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
+                  .arg(table_.quotedName(), key())
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                  .arg(table_.quotedName(), changed.names.join(QLatin1String(", ")),
+                       changed.parameters(kMarker).join(QLatin1String(", ")), key());
     return connection_->run(sql, changed.values).integer(0, 0);
 }
 
@@ -238,7 +237,7 @@ int PgRecordset::updateRow(qint64 key, const ChangedColumns& changed)
     values.push_back(qlonglong(key));
     return connection_
         ->run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4")
-                  .arg(table_.quotedName(), changed.assignments().join(QLatin1String(", ")),
+                  .arg(table_.quotedName(), changed.assignments(kMarker).join(QLatin1String(", ")),
                        this->key(), QString::number(values.size())),
               values)
         .changedRows();

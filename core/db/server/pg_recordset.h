@@ -12,7 +12,7 @@ class PgConnection;
 
 // A record set over a table on the office server, its rows keyed by the
 // table's identity column.
-class PgRecordset final : public KeyedRecordset {
+class PgRecordset final : public EngineRecordset<PgConnection, PgTable> {
 public:
     // readAll and forEachRow ask for a set of at most this many rows by its
     // keys, for a larger one the whole table.
@@ -31,21 +31,22 @@ private:
 
     PgRecordset(std::shared_ptr<PgConnection> connection, PgTable table, std::vector<qint64> keys);
 
-    const TableShape& table() const override { return table_; }
     bool isStored(qint64 key) const override;
     std::unordered_set<qint64> matchingKeys(const Criteria& criteria) const override;
     std::optional<std::vector<QVariant>> storedRow(qint64 key) const override;
-    qint64 store(const PendingRow& pending) override;
-    bool remove(qint64 key) override;
-
-    qint64 insertPending(const PendingRow& pending);
-    int updateRow(qint64 key, const ChangedColumns& changed) override;
     std::optional<std::vector<QVariant>> readStoredRow(qint64 key) const;
     // The key and the columns `quoted` of the set's rows, in key order.
     PgResult readColumns(const QStringList& quoted) const;
     // The columns of a result row from `first` on, in table order.
     std::vector<QVariant> rowOf(const PgResult& result, int row, int first) const;
     QString key() const;
+
+    // Each store runs in a savepoint, so that one the server refuses leaves
+    // an open transaction usable.
+    void inStoreTransaction(const std::function<void()>& store) override;
+    qint64 insertRow(const ChangedColumns& changed) override;
+    int updateRow(qint64 key, const ChangedColumns& changed) override;
+    bool remove(qint64 key) override;
 
     // Rows read inside a transaction, while the connection has run nothing
     // since: what a read would give now, without the round trip. A set that
@@ -55,8 +56,6 @@ private:
     const Rows* stillRead() const;
     bool allLiveRowsIn(const Rows& rows) const;
 
-    std::shared_ptr<PgConnection> connection_;
-    PgTable table_;
     mutable Rows read_;
     mutable quint64 readAt_ = 0;
 };

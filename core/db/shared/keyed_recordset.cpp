@@ -4,40 +4,38 @@
 
 namespace formdesk {
 
+namespace {
+
+// Keys read behind the set, or, when that read failed, by `readHere`.
+KeysetRecordset::KeysReader keysReadBehind(std::future<std::vector<qint64>> coming,
+                                           KeysetRecordset::KeysReader readHere)
+{
+    auto behind = std::make_shared<std::future<std::vector<qint64>>>(std::move(coming));
+    return [behind, readHere = std::move(readHere)] {
+        if (behind->valid()) {
+            try {
+                return behind->get();
+            } catch (...) {
+                // read here instead, where what went wrong is told
+            }
+        }
+        return readHere();
+    };
+}
+
+} // namespace
+
 KeyedRecordset::KeyedRecordset(std::shared_ptr<const TransactionUndo> connection,
                                std::vector<qint64> keys)
-    : keyset_(std::move(keys)), connection_(std::move(connection))
+    : KeysetRecordset(std::move(keys)), connection_(std::move(connection))
 {
 }
 
 KeyedRecordset::KeyedRecordset(std::shared_ptr<const TransactionUndo> connection,
                                std::future<std::vector<qint64>> coming, KeysReader readHere)
-    : keyset_(std::vector<qint64>{}), keysComing_(std::move(coming)),
-      readKeysHere_(std::move(readHere)), connection_(std::move(connection))
+    : KeysetRecordset(keysReadBehind(std::move(coming), std::move(readHere))),
+      connection_(std::move(connection))
 {
-}
-
-Keyset& KeyedRecordset::keyset() const
-{
-    if (readKeysHere_)
-        settleKeys();
-    return keyset_;
-}
-
-void KeyedRecordset::settleKeys() const
-{
-    std::optional<std::vector<qint64>> keys;
-    if (keysComing_.valid()) {
-        try {
-            keys = keysComing_.get();
-        } catch (...) {
-            // read here instead, where what went wrong is told
-        }
-    }
-    if (!keys)
-        keys = readKeysHere_();
-    keyset_ = Keyset(std::move(*keys));
-    readKeysHere_ = nullptr;
 }
 
 KeyedRecordset::~KeyedRecordset()
@@ -54,21 +52,10 @@ void KeyedRecordset::keepUndoForTransaction()
         return;
     connection_->rememberUndo(
         this, [this, keyset = keyset(), pending = pending_, last = lastModified_]() {
-            keyset_ = keyset;
+            this->keyset() = keyset;
             pending_ = pending;
             lastModified_ = last;
         });
-}
-
-Keyset::RowExists KeyedRecordset::rowExists() const
-{
-    return [this](qint64 key) { return isStored(key); };
-}
-
-void KeyedRecordset::rowGone(qint64 key) const
-{
-    keyset().markDeleted(key);
-    throw DbError::recordDeleted();
 }
 
 std::vector<int> KeyedRecordset::requireIndexes(const QStringList& columns) const
@@ -88,14 +75,6 @@ std::vector<QVariant> KeyedRecordset::readRow(qint64 key) const
     return std::move(*values);
 }
 
-void KeyedRecordset::requireCurrentRow() const
-{
-    if (!keyset().onRow())
-        throw DbError::noCurrentRecord();
-    if (keyset().currentDeleted())
-        throw DbError::recordDeleted();
-}
-
 int KeyedRecordset::recordCount() const
 {
     const std::unordered_set<qint64> stored = matchingKeys({});
@@ -103,62 +82,10 @@ int KeyedRecordset::recordCount() const
     return keyset().liveCount();
 }
 
-void KeyedRecordset::moveFirst()
-{
-    discardPending();
-    if (!keyset().moveFirst(rowExists()))
-        throw DbError::noCurrentRecord();
-}
-
-void KeyedRecordset::moveLast()
-{
-    discardPending();
-    if (!keyset().moveLast(rowExists()))
-        throw DbError::noCurrentRecord();
-}
-
-void KeyedRecordset::moveNext()
-{
-    discardPending();
-    if (keyset().eof())
-        throw DbError::noCurrentRecord();
-    keyset().moveNext(rowExists());
-}
-
-void KeyedRecordset::movePrevious()
-{
-    discardPending();
-    if (keyset().bof())
-        throw DbError::noCurrentRecord();
-    keyset().movePrevious(rowExists());
-}
-
-Bookmark KeyedRecordset::bookmark() const
-{
-    requireCurrentRow();
-    return bookmarkOf(keyset().currentKey());
-}
-
-void KeyedRecordset::setBookmark(const Bookmark& mark)
-{
-    // Another set's bookmark may name a key of this one: it is refused all the
-    // same, whichever row it would land on.
-    if (!isOwn(mark) || !keyset().contains(mark.key))
-        throw DbError::invalidBookmark();
-    if (keyset().isDeleted(mark.key))
-        throw DbError::recordDeleted();
-    if (!isStored(mark.key))
-        rowGone(mark.key);
-    discardPending();
-    keyset().moveTo(mark.key);
-}
-
 void KeyedRecordset::returnTo(const Bookmark& mark)
 {
-    if (!isOwn(mark) || !keyset().contains(mark.key))
-        throw DbError::invalidBookmark();
-    discardPending();
-    keyset().moveTo(mark.key);
+    requireOwnRow(mark);
+    moveTo(mark.key);
 }
 
 bool KeyedRecordset::findFirst(const Criteria& criteria)
@@ -168,13 +95,11 @@ bool KeyedRecordset::findFirst(const Criteria& criteria)
         keyset().firstLive([&matching](qint64 key) { return matching.count(key) != 0; });
     if (!found)
         return false;
-    discardPending();
-    keyset().moveTo(*found);
+    moveTo(*found);
     return true;
 }
 
-KeyedRecordset::ChangedColumns KeyedRecordset::changedColumns(const PendingRow& pending,
-                                                              QChar marker) const
+KeyedRecordset::ChangedColumns KeyedRecordset::changedColumns(const PendingRow& pending) const
 {
     ChangedColumns changed;
     for (std::size_t i = 0; i < pending.values.size(); ++i) {
@@ -182,27 +107,38 @@ KeyedRecordset::ChangedColumns KeyedRecordset::changedColumns(const PendingRow& 
             continue;
         changed.names << quoteIdentifier(table().columns()[i].name);
         changed.values.push_back(pending.values[i]);
-        changed.parameters << marker + QString::number(changed.values.size());
     }
     return changed;
 }
 
-qint64 KeyedRecordset::storeEdit(const PendingRow& pending, QChar marker)
+QStringList KeyedRecordset::ChangedColumns::parameters(QChar marker) const
 {
-    const ChangedColumns changed = changedColumns(pending, marker);
-    const bool stored =
-        changed.values.empty() ? isStored(pending.key) : updateRow(pending.key, changed) != 0;
-    if (!stored)
-        rowGone(pending.key);
-    return pending.key;
+    QStringList parameters;
+    for (std::size_t i = 1; i <= values.size(); ++i)
+        parameters << marker + QString::number(i);
+    return parameters;
 }
 
-QStringList KeyedRecordset::ChangedColumns::assignments() const
+QStringList KeyedRecordset::ChangedColumns::assignments(QChar marker) const
 {
+    const QStringList parameters = this->parameters(marker);
     QStringList assignments;
     for (qsizetype i = 0; i < names.size(); ++i)
         assignments << names[i] + QStringLiteral(" = ") + parameters[i];
     return assignments;
+}
+
+qint64 KeyedRecordset::store(const PendingRow& pending)
+{
+    const ChangedColumns changed = changedColumns(pending);
+    qint64 key = pending.key;
+    inStoreTransaction([&] {
+        if (pending.kind == PendingRow::Kind::Add)
+            key = insertRow(changed);
+        else if (changed.values.empty() ? !isStored(key) : updateRow(key, changed) == 0)
+            rowGone(key);
+    });
+    return key;
 }
 
 QVariant KeyedRecordset::value(const QString& column) const

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/db/database.h"
 #include "core/db/shared/column_values.h"
-#include "core/db/shared/database_keyset.h"
+#include "core/db/shared/keyset_recordset.h"
 #include "core/db/shared/table_shape.h"
 #include "core/db/shared/transaction_undo.h"
 
@@ -19,21 +18,12 @@ namespace formdesk {
 // program adds later are not in it; rows it deletes are passed over. The
 // engine reads and writes rows by key; moves, bookmarks, finds, the pending
 // row and its undo on rollback are the same in both.
-class KeyedRecordset : public Recordset {
+class KeyedRecordset : public KeysetRecordset {
 public:
     ~KeyedRecordset() override;
 
-    bool bof() const override { return keyset().bof(); }
-    bool eof() const override { return keyset().eof(); }
     int recordCount() const override;
 
-    void moveFirst() override;
-    void moveLast() override;
-    void moveNext() override;
-    void movePrevious() override;
-
-    Bookmark bookmark() const override;
-    void setBookmark(const Bookmark& mark) override;
     void returnTo(const Bookmark& mark) override;
     bool findFirst(const Criteria& criteria) override;
 
@@ -52,58 +42,44 @@ public:
     QStringList columns() const override { return table().columnNames(); }
 
 protected:
-    // An added or edited row not stored yet, in stored form.
-    struct PendingRow {
-        enum class Kind { Add, Edit };
-        Kind kind = Kind::Add;
-        qint64 key = 0; // the edited row
-        std::vector<QVariant> values;
-        std::vector<bool> changed;
-    };
-
     // The set shares ownership of its connection's undo list, so that the list
     // outlives the set whatever order the set's parts and its database go in.
     KeyedRecordset(std::shared_ptr<const TransactionUndo> connection, std::vector<qint64> keys);
     // Keys read behind the set: the set waits for `coming` when it is first
     // used; when that read failed, `readHere` reads them on the set's own
     // connection, where an error is told.
-    using KeysReader = std::function<std::vector<qint64>()>;
     KeyedRecordset(std::shared_ptr<const TransactionUndo> connection,
                    std::future<std::vector<qint64>> coming, KeysReader readHere);
 
     // The columns a store writes: those the pending row changed, quoted, with
-    // their values and each one's parameter (`marker` and its number, "$3" or
-    // "?3", counted from 1).
+    // their values.
     struct ChangedColumns {
         QStringList names;
-        QStringList parameters;
         std::vector<QVariant> values;
+        // Each one's parameter: `marker` and its number ("$3" or "?3"),
+        // counted from 1.
+        QStringList parameters(QChar marker) const;
         // "name = parameter" for each, as an UPDATE sets them.
-        QStringList assignments() const;
+        QStringList assignments(QChar marker) const;
     };
-    ChangedColumns changedColumns(const PendingRow& pending, QChar marker) const;
-    // Stores a pending edit: its changed columns (parameters marked with
-    // `marker`), or, when it changed none, only a check that its row is
-    // there. RecordDeleted when the row is gone.
-    qint64 storeEdit(const PendingRow& pending, QChar marker);
-    // Sets the changed columns of the row of `key`; the rows it changed.
-    virtual int updateRow(qint64 key, const ChangedColumns& changed) = 0;
 
     // The table's name and columns.
     virtual const TableShape& table() const = 0;
 
-    virtual bool isStored(qint64 key) const = 0;
     virtual std::unordered_set<qint64> matchingKeys(const Criteria& criteria) const = 0;
     // The stored values of a row in table order, or nothing when it is gone.
     virtual std::optional<std::vector<QVariant>> storedRow(qint64 key) const = 0;
-    // Stores the pending row in a transaction of its own (nested in an open
-    // one) and returns its key; a row edited that is gone: rowGone.
-    virtual qint64 store(const PendingRow& pending) = 0;
+    // Runs `store` in a transaction of its own, nested in an open one: what
+    // it stores is kept only when it returns.
+    virtual void inStoreTransaction(const std::function<void()>& store) = 0;
+    // Adds a row with the changed columns (the others get the table's
+    // defaults) and returns its key.
+    virtual qint64 insertRow(const ChangedColumns& changed) = 0;
+    // Sets the changed columns of the row of `key`; the rows it changed.
+    virtual int updateRow(qint64 key, const ChangedColumns& changed) = 0;
     // Deletes a row; false when it was no longer stored.
     virtual bool remove(qint64 key) = 0;
 
-    // The row of `key` is gone: it counts as deleted from now on. Throws RecordDeleted.
-    [[noreturn]] void rowGone(qint64 key) const;
     // The indexes of the named columns (NoSuchField for an unknown one).
     std::vector<int> requireIndexes(const QStringList& columns) const;
 
@@ -118,26 +94,53 @@ protected:
                         const std::function<void(RowValues&)>& fill,
                         const std::function<void(RowValues&)>& take) const;
 
-    // The set's keys, once those read behind it are in. Moves and counts
-    // learn of rows another program deleted.
-    Keyset& keyset() const;
-
 private:
-    void settleKeys() const;
+    // An added or edited row not stored yet, in stored form.
+    struct PendingRow {
+        enum class Kind { Add, Edit };
+        Kind kind = Kind::Add;
+        qint64 key = 0; // the edited row
+        std::vector<QVariant> values;
+        std::vector<bool> changed;
+    };
 
-    mutable Keyset keyset_;
-    mutable std::future<std::vector<qint64>> keysComing_;
-    mutable KeysReader readKeysHere_;
-    Keyset::RowExists rowExists() const;
-    std::vector<QVariant> readRow(qint64 key) const;
-    // Throws NoCurrentRecord without a current row, RecordDeleted when it was deleted.
-    void requireCurrentRow() const;
+    void leaveRow() override { discardPending(); }
     void discardPending() { pending_.reset(); }
+    std::vector<QVariant> readRow(qint64 key) const;
+    ChangedColumns changedColumns(const PendingRow& pending) const;
+    // Stores the pending row in a transaction of its own and returns its key.
+    // An edit that changed no column only checks that its row is there;
+    // RecordDeleted when the row is gone.
+    qint64 store(const PendingRow& pending);
     void keepUndoForTransaction();
 
     std::shared_ptr<const TransactionUndo> connection_;
     std::optional<PendingRow> pending_;
     std::optional<qint64> lastModified_;
+};
+
+// What the set of an engine holds besides: the connection it reads and
+// writes on and its table, of that engine's kinds.
+template <class Connection, class Table> class EngineRecordset : public KeyedRecordset {
+public:
+    EngineRecordset(std::shared_ptr<Connection> connection, Table table, std::vector<qint64> keys)
+        : KeyedRecordset(connection, std::move(keys)), connection_(std::move(connection)),
+          table_(std::move(table))
+    {
+    }
+    // A set whose keys are read behind it (see KeyedRecordset).
+    EngineRecordset(std::shared_ptr<Connection> connection, Table table,
+                    std::future<std::vector<qint64>> coming, KeysReader readHere)
+        : KeyedRecordset(connection, std::move(coming), std::move(readHere)),
+          connection_(std::move(connection)), table_(std::move(table))
+    {
+    }
+
+protected:
+    const TableShape& table() const final { return table_; }
+
+    const std::shared_ptr<Connection> connection_;
+    const Table table_;
 };
 
 } // namespace formdesk

@@ -4,19 +4,12 @@
 
 namespace formdesk {
 
-SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
-                                 std::vector<qint64> keys)
-    : KeyedRecordset(connection, std::move(keys)), connection_(std::move(connection)),
-      table_(std::move(table))
-{
-}
+namespace {
 
-SqliteRecordset::SqliteRecordset(std::shared_ptr<SqliteConnection> connection, SqliteTable table,
-                                 std::future<std::vector<qint64>> coming, KeysReader readHere)
-    : KeyedRecordset(connection, std::move(coming), std::move(readHere)),
-      connection_(std::move(connection)), table_(std::move(table))
-{
-}
+// SQLite's numbered parameters: "?1".
+constexpr QChar kMarker = QLatin1Char('?');
+
+} // namespace
 
 // Statements go before the connection they were prepared on.
 SqliteRecordset::~SqliteRecordset() = default;
@@ -115,24 +108,21 @@ void SqliteRecordset::readByScan(const QStringList& selected, const std::vector<
         [&](RowValues& row) { takeColumnValues(select, 1, kinds, row.values); }, take);
 }
 
-qint64 SqliteRecordset::store(const PendingRow& pending)
+void SqliteRecordset::inStoreTransaction(const std::function<void()>& store)
 {
     SqliteSavepoint transaction(*connection_);
-    const qint64 key = pending.kind == PendingRow::Kind::Add ? insertPending(pending)
-                                                             : storeEdit(pending, QLatin1Char('?'));
+    store();
     transaction.commit();
-    return key;
 }
 
-qint64 SqliteRecordset::insertPending(const PendingRow& pending)
+qint64 SqliteRecordset::insertRow(const ChangedColumns& changed)
 {
-    const ChangedColumns changed = changedColumns(pending, QLatin1Char('?'));
     const QString sql =
         changed.values.empty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_.quotedName())
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(table_.quotedName(), changed.names.join(QLatin1String(", ")),
-                       changed.parameters.join(QLatin1String(", ")));
+                       changed.parameters(kMarker).join(QLatin1String(", ")));
     SqliteStatement insert(*connection_, sql);
     for (std::size_t i = 0; i < changed.values.size(); ++i)
         insert.bind(static_cast<int>(i) + 1, changed.values[i]);
@@ -142,10 +132,11 @@ qint64 SqliteRecordset::insertPending(const PendingRow& pending)
 
 int SqliteRecordset::updateRow(qint64 key, const ChangedColumns& changed)
 {
-    SqliteStatement change(*connection_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                             .arg(table_.quotedName(),
-                                                  changed.assignments().join(QLatin1String(", ")),
-                                                  QString::number(changed.values.size() + 1)));
+    SqliteStatement change(*connection_,
+                           QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                               .arg(table_.quotedName(),
+                                    changed.assignments(kMarker).join(QLatin1String(", ")),
+                                    QString::number(changed.values.size() + 1)));
     for (std::size_t i = 0; i < changed.values.size(); ++i)
         change.bind(static_cast<int>(i) + 1, changed.values[i]);
     change.bind(static_cast<int>(changed.values.size()) + 1, key);
