@@ -51,6 +51,43 @@ QString Recordset::textRequired(const QString& column) const
     return v.toString();
 }
 
+void Recordset::addNew()
+{
+    throw readOnlyError();
+}
+
+void Recordset::edit()
+{
+    throw readOnlyError();
+}
+
+void Recordset::setValue(const QString& column, const QVariant&)
+{
+    requireColumn(column);
+    throw readOnlyError();
+}
+
+void Recordset::update()
+{
+    throw readOnlyError();
+}
+
+void Recordset::cancelUpdate()
+{
+    // Nothing can be pending on a set that is only read.
+    throw DbError::updateWithoutEdit();
+}
+
+void Recordset::deleteCurrent()
+{
+    throw readOnlyError();
+}
+
+Bookmark Recordset::lastModified() const
+{
+    throw DbError::invalidBookmark();
+}
+
 std::unique_ptr<Database> Database::attach(const QString&, const QString&)
 {
     throw DbError::readOnly(path());

@@ -114,17 +114,21 @@ public:
     // The field as text; Null is NullAsText.
     QString textRequired(const QString& column) const;
 
+    // The writes. A set that is only read keeps these: each refuses with
+    // readOnlyError() (setValue names an unknown column first), cancelUpdate
+    // finds nothing pending and lastModified no store.
+
     // Starts a new row with every field Null (a column left unset gets the
     // table's default when stored).
-    virtual void addNew() = 0;
+    virtual void addNew();
     // Starts changing the current row (NoCurrentRecord or RecordDeleted without one).
-    virtual void edit() = 0;
+    virtual void edit();
     // Throws UpdateWithoutEdit without addNew or edit first. A DATE column takes a QDate,
     // a QDateTime (its day), Null, or a text that reads as a date (readDate in
     // core/platform/dates.h, "1-2" in the current year) and stores the date;
     // any other value, the empty text too, is TypeConversion and leaves the pending row
     // as it was.
-    virtual void setValue(const QString& column, const QVariant& value) = 0;
+    virtual void setValue(const QString& column, const QVariant& value);
     // Stores the pending add or edit in one transaction. After an add the
     // record that was current before stays current and the new row is the
     // last of the set; on an empty set the set stays before its first row,
@@ -132,15 +136,15 @@ public:
     // row stays current. Throws UpdateWithoutEdit without addNew or edit; a
     // store the table refuses (DuplicateKey, FieldRequired, ValidationRule)
     // changes nothing and keeps the pending row for cancelUpdate.
-    virtual void update() = 0;
+    virtual void update();
     // Drops the pending add or edit; UpdateWithoutEdit without one.
-    virtual void cancelUpdate() = 0;
+    virtual void cancelUpdate();
     // Deletes the current row; it stays current but unreadable (RecordDeleted) until
     // a move. Throws NoCurrentRecord without a current row.
-    virtual void deleteCurrent() = 0;
+    virtual void deleteCurrent();
     // The row last added or edited through this set (a "move to the new
     // record" is setBookmark(lastModified())). Throws InvalidBookmark before any store.
-    virtual Bookmark lastModified() const = 0;
+    virtual Bookmark lastModified() const;
 
     virtual QStringList columns() const = 0;
 
@@ -149,6 +153,10 @@ protected:
     Bookmark bookmarkOf(qint64 key) const { return Bookmark{key, identity_}; }
     // Whether `mark` was given by this set.
     bool isOwn(const Bookmark& mark) const { return mark.set == identity_; }
+    // Why a set that is only read refuses a write.
+    virtual DbError readOnlyError() const { return DbError::readOnly(QString()); }
+    // Throws NoSuchField when the set has no such column.
+    virtual void requireColumn(const QString& /*column*/) const {}
 
 private:
     // Unique among the sets of this program run; never 0.

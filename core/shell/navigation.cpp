@@ -54,11 +54,11 @@ void Navigation::lastForm()
 }
 void Navigation::nextForm()
 {
-    guarded([this] { next(); });
+    guarded([this] { step(Step::Next); });
 }
 void Navigation::previousForm()
 {
-    guarded([this] { previous(); });
+    guarded([this] { step(Step::Previous); });
 }
 
 bool Navigation::askAbandon(End towards)
@@ -113,7 +113,10 @@ void Navigation::last()
     showDisablingPicker();
 }
 
-void Navigation::next()
+// Next and Previous step one form; past the end they say so and show the
+// last or the first. Only Next finds that every form is gone (another
+// program deleted them) and starts a new one.
+void Navigation::step(Step direction)
 {
     if (hasNoRecords())
         return;
@@ -122,16 +125,19 @@ void Navigation::next()
         return;
     }
     Recordset& forms = *workflow_.forms();
-    if (!forms.eof())
-        forms.moveNext();
-    if (forms.eof()) {
-        messages_.ask(QStringLiteral("Press OK to show last form"), kNoMoreTitle, Buttons::Ok,
-                      Icon::Question);
-        if (forms.recordCount() == 0 || (forms.bof() && forms.eof())) {
+    const bool forward = direction == Step::Next;
+    const auto pastTheEnd = [&] { return forward ? forms.eof() : forms.bof(); };
+    if (!pastTheEnd())
+        forward ? forms.moveNext() : forms.movePrevious();
+    if (pastTheEnd()) {
+        messages_.ask(forward ? QStringLiteral("Press OK to show last form")
+                              : QStringLiteral("Press OK to show first form"),
+                      kNoMoreTitle, Buttons::Ok, Icon::Question);
+        if (forward && (forms.recordCount() == 0 || (forms.bof() && forms.eof()))) {
             startNewFormAfterTheLast();
             return;
         }
-        forms.moveLast();
+        forward ? forms.moveLast() : forms.moveFirst();
     }
     showDisablingPicker();
 }
@@ -154,25 +160,6 @@ void Navigation::startNewFormAfterTheLast()
     list_.load();
     if (picker_.isShown() && picker_.isEnabled())
         picker_.takeFocus();
-}
-
-void Navigation::previous()
-{
-    if (hasNoRecords())
-        return;
-    if (workflow_.newFormFlag()) {
-        leaveNewFormForTheLast();
-        return;
-    }
-    Recordset& forms = *workflow_.forms();
-    if (!forms.bof())
-        forms.movePrevious();
-    if (forms.bof()) {
-        messages_.ask(QStringLiteral("Press OK to show first form"), kNoMoreTitle, Buttons::Ok,
-                      Icon::Question);
-        forms.moveFirst();
-    }
-    showDisablingPicker();
 }
 
 } // namespace formdesk

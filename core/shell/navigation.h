@@ -38,8 +38,8 @@ private:
     template <typename Command> void guarded(Command command);
     void first();
     void last();
-    void next();
-    void previous();
+    enum class Step { Next, Previous };
+    void step(Step direction);
     bool hasNoRecords() const;
     bool askAbandon(End towards);
     bool mayAbandon(End towards);

@@ -132,41 +132,14 @@ std::vector<RowValues> AccessRecordset::readAll(const QStringList& columns) cons
     return rows;
 }
 
-void AccessRecordset::addNew()
+DbError AccessRecordset::readOnlyError() const
 {
-    throw file_->readOnly();
+    return file_->readOnly();
 }
 
-void AccessRecordset::edit()
-{
-    throw file_->readOnly();
-}
-
-void AccessRecordset::setValue(const QString& column, const QVariant&)
+void AccessRecordset::requireColumn(const QString& column) const
 {
     table_->requireIndex(column);
-    throw file_->readOnly();
-}
-
-void AccessRecordset::update()
-{
-    throw file_->readOnly();
-}
-
-void AccessRecordset::cancelUpdate()
-{
-    // Nothing can be pending on a set that is only read.
-    throw DbError::updateWithoutEdit();
-}
-
-void AccessRecordset::deleteCurrent()
-{
-    throw file_->readOnly();
-}
-
-Bookmark AccessRecordset::lastModified() const
-{
-    throw DbError::invalidBookmark();
 }
 
 QStringList AccessRecordset::columns() const

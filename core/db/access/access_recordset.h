@@ -27,15 +27,11 @@ public:
     QVariant value(const QString& column) const override;
     std::vector<RowValues> readAll(const QStringList& columns) const override;
 
-    void addNew() override;
-    void edit() override;
-    void setValue(const QString& column, const QVariant& value) override;
-    void update() override;
-    void cancelUpdate() override;
-    void deleteCurrent() override;
-    Bookmark lastModified() const override;
-
     QStringList columns() const override;
+
+protected:
+    DbError readOnlyError() const override;
+    void requireColumn(const QString& column) const override;
 
 private:
     // The keys of the rows the filter selects, in stored order.
