@@ -26,6 +26,7 @@
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
 #include "core/shell/news_bar.h"
+#include "core/shell/office_backup_item.h"
 #include "core/shell/record_commands.h"
 #include "core/shell/record_workflow.h"
 #include "core/shell/setup_link.h"
@@ -188,6 +189,9 @@ void MainWindow::connectParts()
     command(MenuCommand::ChoosePrinter, this,
             [this] { choosePrinter(this, *printerChoice_, seams_.messages); });
     command(MenuCommand::CheckForm, advice_, &FormAdvice::checkForm);
+    if (QAction* backUp = menus_->action(MenuCommand::BackUpOffice))
+        command(MenuCommand::BackUpOffice, new OfficeBackupItem(*this, *config_, seams_, *backUp),
+                &OfficeBackupItem::start);
     advice_->followSetting(*menus_->action(MenuCommand::CheckBeforePrinting));
     if (summary_)
         command(MenuCommand::PrintSummary, summary_, &ActivitySummary::open);

@@ -101,6 +101,11 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
     item(file, MenuCommand::CheckForm, QStringLiteral("CheckForm"), marked("Check Form", 'C'));
     item(file, MenuCommand::CheckBeforePrinting, QStringLiteral("CheckBeforePrinting"),
          marked("Check Before Printing", 'B'));
+    // The office's files as one moment of them, while the desks work: an
+    // addition of this system.
+    if (menu.hasOfficeBackup)
+        item(file, MenuCommand::BackUpOffice, QStringLiteral("BackUpOffice"),
+             marked("Back Up Office...", 'U'));
     item(file, MenuCommand::ExitProgram, QStringLiteral("ExitProg"), marked("Exit", 'x'));
 
     const QString printCaption = padded(marked("Print", 'P'), 16);

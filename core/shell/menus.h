@@ -21,6 +21,7 @@ enum class MenuCommand {
     ChoosePrinter,
     CheckForm,
     CheckBeforePrinting,
+    BackUpOffice,
     ExitProgram,
     PrintForm,
     PrintSummary,
@@ -36,7 +37,7 @@ enum class MenuCommand {
 // Each command is a QAction with the objectName tests and screen readers
 // find it by (`New`, `Save`, `DeleteForm`, `ExportPdf`, `PrintPreview`,
 // `ChoosePrinter`, `CheckForm`,
-// `CheckBeforePrinting`, `ExitProg`,
+// `CheckBeforePrinting`, `BackUpOffice`, `ExitProg`,
 // `PrintForm`, `PrintSummary`, `LastForm`, `PreviousForm`, `NextForm`,
 // `FirstForm`, `SSN`, `Setup`, in the order above). Each menu and item has
 // a mnemonic, and the common commands the desktop's usual keys.

@@ -3,6 +3,7 @@
 #include "core/db/db_error.h"
 #include "core/db/error_texts.h"
 #include "core/import/certificate_list.h"
+#include "core/platform/office_presence.h"
 #include "core/setup/config_store.h"
 #include "core/setup/load_steps.h"
 #include "core/setup/shared_data_folder.h"
@@ -28,6 +29,7 @@ bool StartupLoad::openData()
     openSetupAndOfferOldFiles(*steps_);
     parts_.workflow.load(*steps_);
     steps_->run([this] { parts_.list.load(); });
+    holdDataFolder();
     return !steps_->quitChosen();
 }
 
@@ -54,6 +56,16 @@ void StartupLoad::tellWhatItMet()
     reports_.tell(*steps_, parts_.workflow.forms() != nullptr);
     steps_.reset();
     warnOfUnsharedLocks(parts_.config, seams_.messages);
+}
+
+void StartupLoad::holdDataFolder()
+{
+    presence_.reset();
+    try {
+        presence_ = OfficePresence::holdWhileRunning(parts_.config.dataFolder());
+    } catch (const DbError&) {
+        // no data folder named: nothing to hold
+    }
 }
 
 void StartupLoad::repair(const DbError& damage, Replacing replacing)

@@ -1,0 +1,82 @@
+// File > "Back Up Office..." in the real window.
+#include "core/db/backup/backup_manifest.h"
+#include "core/shell/office_backup_item.h"
+#include "forms/forms.h"
+#include "support/window_commands.h"
+#include "support/window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace formdesk::test {
+namespace {
+
+// Lets the window run until the backup has told its result.
+void waitForTheResult(MainWindow& w)
+{
+    auto* item = w.findChild<OfficeBackupItem*>(QStringLiteral("OfficeBackupItem"));
+    ASSERT_NE(item, nullptr);
+    while (item->running())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+TEST(OfficeBackupItem, BacksUpIntoTheChosenFolderAndNamesTheBackup)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.start();
+    QTemporaryDir destination;
+    f.files.answer(destination.path());
+    f.messages.expect({.text = {},
+                       .title = "Back Up Office",
+                       .buttons = Buttons::Ok,
+                       .icon = Icon::Information,
+                       .checkText = false});
+    runCommand(w, "BackUpOffice");
+    EXPECT_FALSE(w.findChild<QAction*>("BackUpOffice")->isEnabled());
+    waitForTheResult(w);
+    EXPECT_TRUE(w.findChild<QAction*>("BackUpOffice")->isEnabled());
+    const QStringList made = QDir(destination.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(made.size(), 1);
+    const QString backup = QDir(destination.path()).filePath(made.front());
+    EXPECT_TRUE(QFileInfo::exists(QDir(backup).filePath(kManifestName)));
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    EXPECT_TRUE(f.messages.asked().front().text.startsWith(
+        QStringLiteral("The office was backed up into %1\n").arg(backup)))
+        << f.messages.asked().front().text.toStdString();
+}
+
+TEST(OfficeBackupItem, AFailedBackupNamesTheFileAndWhy)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.start();
+    QTemporaryDir destination;
+    f.files.answer(destination.filePath("missing"));
+    f.messages.expect({.text = {},
+                       .title = "Back Up Office",
+                       .buttons = Buttons::Ok,
+                       .icon = Icon::Warning,
+                       .checkText = false});
+    runCommand(w, "BackUpOffice");
+    waitForTheResult(w);
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    EXPECT_TRUE(f.messages.asked().front().text.startsWith(
+        QStringLiteral("The office could not be backed up: %1: no folder can be made in it")
+            .arg(destination.filePath("missing"))))
+        << f.messages.asked().front().text.toStdString();
+}
+
+TEST(OfficeBackupItem, CancelledChoiceBacksUpNothing)
+{
+    WindowFixture f(form8060_4());
+    MainWindow& w = f.start();
+    f.files.answer(std::nullopt);
+    runCommand(w, "BackUpOffice");
+    EXPECT_FALSE(w.findChild<OfficeBackupItem*>()->running());
+    EXPECT_TRUE(f.messages.asked().empty());
+}
+
+} // namespace
+} // namespace formdesk::test
