@@ -142,7 +142,6 @@ struct MenuDef {
     QString printFormCaption; // "Print Form 8060-4"
     bool hasPrintSummary = false;
     bool hasSearchByCertificate = false;
-    bool hasOfficeBackup = false; // File > "Back Up Office..."
 };
 
 struct DetailsDefaults {

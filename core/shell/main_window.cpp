@@ -102,7 +102,8 @@ void MainWindow::buildParts()
                                                   [this] { return workflow_->records(); });
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     buildPrinting();
-    menus_ = std::make_unique<Menus>(form_.menu, menuBar());
+    menus_ = std::make_unique<Menus>(form_.menu, menuBar(),
+                                     form_.setupDialog == SetupDialogKind::EditsOfficeSettings);
     new HelpMenu(form_, *menuBar(), this);
     setup_ =
         new SetupLink(form_, *this, {*config_, *sheet_, *layout_, *positions_, *workflow_}, seams_);

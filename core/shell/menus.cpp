@@ -74,7 +74,7 @@ QString Menus::padded(const QString& caption, int length)
     return caption.leftJustified(length + caption.count(QLatin1Char('&')), QLatin1Char(' '));
 }
 
-Menus::Menus(const MenuDef& menu, QMenuBar* bar)
+Menus::Menus(const MenuDef& menu, QMenuBar* bar, bool backsUpOffice)
 {
     const auto item = [this](auto* menuOrBar, MenuCommand command, const QString& name,
                              const QString& caption) {
@@ -103,7 +103,7 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
          marked("Check Before Printing", 'B'));
     // The office's files as one moment of them, while the desks work: an
     // addition of this system.
-    if (menu.hasOfficeBackup)
+    if (backsUpOffice)
         item(file, MenuCommand::BackUpOffice, QStringLiteral("BackUpOffice"),
              marked("Back Up Office...", 'U'));
     item(file, MenuCommand::ExitProgram, QStringLiteral("ExitProg"), marked("Exit", 'x'));

@@ -43,7 +43,9 @@ enum class MenuCommand {
 // a mnemonic, and the common commands the desktop's usual keys.
 class Menus {
 public:
-    Menus(const MenuDef& menu, QMenuBar* bar);
+    // `backsUpOffice`: the File menu holds "Back Up Office..." (the program
+    // that keeps the office's settings).
+    Menus(const MenuDef& menu, QMenuBar* bar, bool backsUpOffice);
 
     // The command's action, or nullptr when this form has no such command.
     QAction* action(MenuCommand command) const

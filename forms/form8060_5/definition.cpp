@@ -168,7 +168,7 @@ FormDefinition build8060_5()
     d.front = {QStringLiteral(":/forms/form8060_5/front.svg"), QStringLiteral("Form8060-5-front"),
                QSize(1092, 847)};
     d.splash = {QStringLiteral(":/forms/form8060_5/splash.svg"), QString(), QSize(549, 379)};
-    d.menu = {QStringLiteral("Setup"), false, QString(), false, false, false};
+    d.menu = {QStringLiteral("Setup"), false, QString(), false, false};
     d.layoutPass = LayoutPass::WhenTallEnough;
     d.shownCapitals = ShownCapitals::Always;
     d.todayBox = 14;

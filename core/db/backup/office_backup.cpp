@@ -47,6 +47,16 @@ QString errorOf(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// SQLite's words, and the system's for a failed read or write ("disk I/O
+// error (No space left on device)").
+QString errorWithCause(sqlite3* db)
+{
+    const int cause = sqlite3_system_errno(db);
+    return cause == 0 ? errorOf(db)
+                      : QStringLiteral("%1 (%2)").arg(errorOf(db),
+                                                      QString::fromLocal8Bit(std::strerror(cause)));
+}
+
 Connection open(const QString& path, int flags, const QString& named)
 {
     sqlite3* db = nullptr;
@@ -129,13 +139,12 @@ public:
         if (!backup)
             throw BackupFailure(name, errorOf(copy.get()));
         const int stepped = sqlite3_backup_step(backup, -1);
+        // Whichever side failed, finishing leaves its error on the copy's
+        // connection.
         sqlite3_backup_finish(backup);
         if (stepped != SQLITE_DONE)
-            throw BackupFailure(
-                name, QStringLiteral("it could not be copied into %1: %2")
-                          .arg(target, stepped == SQLITE_FULL || stepped == SQLITE_IOERR_WRITE
-                                           ? errorOf(copy.get())
-                                           : errorOf(db_.get())));
+            throw BackupFailure(name, QStringLiteral("it could not be copied into %1: %2")
+                                          .arg(target, errorWithCause(copy.get())));
     }
 
 private:

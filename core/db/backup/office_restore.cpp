@@ -143,8 +143,12 @@ std::vector<RestoredFile> restoreDataFolder(const QString& backupFolder, const Q
         throw BackupFailure(backupFolder, QStringLiteral("it is a backup of an office server: "
                                                          "restore it onto the server's URI"));
     requireFilesAsListed(backupFolder, manifest);
-    if (!QDir().mkpath(dataFolder))
-        throw BackupFailure(dataFolder, QStringLiteral("the folder could not be made"));
+    if (!QFileInfo(dataFolder).isDir()) {
+        // A folder made here holds applicants' personal data: its owner's only.
+        if (!QDir().mkpath(dataFolder))
+            throw BackupFailure(dataFolder, QStringLiteral("the folder could not be made"));
+        QFile::setPermissions(dataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     const auto presence = holdOffice(dataFolder, evenWhileOpen);
     std::vector<Placing> placings;
     try {
