@@ -2,6 +2,8 @@
 #include "core/db/backup/backup_manifest.h"
 #include "core/shell/office_backup_item.h"
 #include "forms/forms.h"
+#include "support/server_office.h"
+#include "support/test_server.h"
 #include "support/window_commands.h"
 #include "support/window_fixture.h"
 
@@ -76,6 +78,26 @@ TEST(OfficeBackupItem, CancelledChoiceBacksUpNothing)
     runCommand(w, "BackUpOffice");
     EXPECT_FALSE(w.findChild<OfficeBackupItem*>()->running());
     EXPECT_TRUE(f.messages.asked().empty());
+}
+
+// An office on the server is backed up by its administrator, for all desks.
+TEST(OfficeBackupItem, OnTheServerSaysThatTheAdministratorBacksItUp)
+{
+    FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+    WindowFixture f(form8060_4());
+    ServerOffice office(f.folder.path());
+    office.becomeDataPathOf(f.folder.path());
+    MainWindow& w = f.start();
+    f.messages.expect({.text = {},
+                       .title = "Back Up Office",
+                       .buttons = Buttons::Ok,
+                       .icon = Icon::Information,
+                       .checkText = false});
+    runCommand(w, "BackUpOffice");
+    ASSERT_EQ(f.messages.asked().size(), 1u);
+    EXPECT_TRUE(f.messages.asked().front().text.contains(
+        "Its administrator backs up the server, for all desks at once"))
+        << f.messages.asked().front().text.toStdString();
 }
 
 } // namespace
