@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -41,6 +42,15 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // The office database's defaults end a wait for a lock after seconds, as
+    // a desk's save should; the tool's dump and restore wait for the desks'
+    // short transactions instead, as its other commands do.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QStringLiteral("PGOPTIONS"),
+        (environment.value(QStringLiteral("PGOPTIONS")) + QStringLiteral(" -c lock_timeout=1min"))
+            .trimmed());
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return {-1, process.errorString()};
