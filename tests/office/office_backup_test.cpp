@@ -39,6 +39,13 @@ QSet<QString> loopNames(const QString& file, const QString& table)
     return {names.begin(), names.end()};
 }
 
+std::string sorted(const QSet<QString>& names)
+{
+    QStringList list(names.begin(), names.end());
+    list.sort();
+    return list.join(QLatin1String(", ")).toStdString();
+}
+
 QStringList rowsOfEveryTable(const QString& folder)
 {
     QStringList rows;
@@ -71,7 +78,8 @@ TEST(OfficeBackup, TakenWhileAProgramSavesHoldsEveryAcknowledgedSaveWithItsLogRo
             EXPECT_EQ(integrityOf(QDir(backup).filePath(name)), "ok") << name.toStdString();
         const QSet<QString> forms = loopNames(QDir(backup).filePath("Varnick.MDB"), "Certificates");
         const QSet<QString> logged = loopNames(QDir(backup).filePath("8060Sum.MDB"), "Activity");
-        EXPECT_EQ(forms, logged) << "round " << round;
+        EXPECT_EQ(sorted(forms - logged), "") << "forms without their log row, round " << round;
+        EXPECT_EQ(sorted(logged - forms), "") << "log rows without their form, round " << round;
         for (const QString& name : acknowledged)
             EXPECT_TRUE(forms.contains(name)) << name.toStdString();
         EXPECT_EQ(QFileInfo(backup).permissions() & 0x0077, 0); // nobody's but the owner's
