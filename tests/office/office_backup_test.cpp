@@ -2,6 +2,7 @@
 // administrator runs them, while a program saves.
 #include "core/db/backup/backup_manifest.h"
 #include "core/db/backup/office_backup.h"
+#include "core/db/database.h"
 #include "core/platform/office_presence.h"
 #include "office/office_tool_process.h"
 #include "reliability/loop_process.h"
@@ -46,12 +47,29 @@ std::string sorted(const QSet<QString>& names)
     return list.join(QLatin1String(", ")).toStdString();
 }
 
-QStringList rowsOfEveryTable(const QString& folder)
+// "Varnick.MDB Certificates 12" for every table the manifest lists.
+QStringList rowsListed(const BackupManifest& manifest)
 {
     QStringList rows;
-    for (const QString& name : officeFilesIn(folder))
-        for (const ManifestTable& table : tablesOf(QDir(folder).filePath(name)))
-            rows << QStringLiteral("%1 %2 %3").arg(name, table.name).arg(table.rows);
+    for (const ManifestFile& file : manifest.files)
+        for (const ManifestTable& table : file.tables)
+            rows << QStringLiteral("%1 %2 %3").arg(file.name, table.name).arg(table.rows);
+    return rows;
+}
+
+// The same, as the programs' own engine reads the files of `folder`.
+QStringList rowsTheProgramsRead(const QString& folder, const BackupManifest& manifest)
+{
+    QStringList rows;
+    for (const ManifestFile& file : manifest.files) {
+        const auto database = Database::openDataFile(QDir(folder).filePath(file.name));
+        for (const ManifestTable& table : file.tables) {
+            qint64 count = 0;
+            database->readRows(table.name, database->columnNames(table.name).mid(0, 1),
+                               [&count](RowValues&) { ++count; });
+            rows << QStringLiteral("%1 %2 %3").arg(file.name, table.name).arg(count);
+        }
+    }
     return rows;
 }
 
@@ -96,7 +114,8 @@ TEST(OfficeBackup, TakenWhileAProgramSavesHoldsEveryAcknowledgedSaveWithItsLogRo
     const QString empty = restoredInto.filePath("office");
     const ToolRun run = runOfficeTool({"restore", backup, empty});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(rowsOfEveryTable(empty), rowsOfEveryTable(backup));
+    const BackupManifest manifest = readManifest(backup);
+    EXPECT_EQ(rowsTheProgramsRead(empty, manifest), rowsListed(manifest));
     for (const QString& name : officeFilesIn(backup))
         EXPECT_EQ(integrityOf(QDir(empty).filePath(name)), "ok") << name.toStdString();
 }
