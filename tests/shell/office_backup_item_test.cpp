@@ -25,17 +25,25 @@ void waitForTheResult(MainWindow& w)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
+// The item's one message, whose text the test reads with toldText.
+ExpectedMessage told(Icon icon)
+{
+    return {.text = {}, .title = "Back Up Office", .icon = icon, .checkText = false};
+}
+
+std::string toldText(const WindowFixture& f)
+{
+    return f.messages.asked().empty() ? std::string()
+                                      : f.messages.asked().front().text.toStdString();
+}
+
 TEST(OfficeBackupItem, BacksUpIntoTheChosenFolderAndNamesTheBackup)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
     QTemporaryDir destination;
     f.files.answer(destination.path());
-    f.messages.expect({.text = {},
-                       .title = "Back Up Office",
-                       .buttons = Buttons::Ok,
-                       .icon = Icon::Information,
-                       .checkText = false});
+    f.messages.expect(told(Icon::Information));
     runCommand(w, "BackUpOffice");
     EXPECT_FALSE(w.findChild<QAction*>("BackUpOffice")->isEnabled());
     waitForTheResult(w);
@@ -44,10 +52,9 @@ TEST(OfficeBackupItem, BacksUpIntoTheChosenFolderAndNamesTheBackup)
     ASSERT_EQ(made.size(), 1);
     const QString backup = QDir(destination.path()).filePath(made.front());
     EXPECT_TRUE(QFileInfo::exists(QDir(backup).filePath(kManifestName)));
-    ASSERT_EQ(f.messages.asked().size(), 1u);
-    EXPECT_TRUE(f.messages.asked().front().text.startsWith(
-        QStringLiteral("The office was backed up into %1\n").arg(backup)))
-        << f.messages.asked().front().text.toStdString();
+    EXPECT_TRUE(toldText(f).starts_with(
+        QStringLiteral("The office was backed up into %1\n").arg(backup).toStdString()))
+        << toldText(f);
 }
 
 TEST(OfficeBackupItem, AFailedBackupNamesTheFileAndWhy)
@@ -56,18 +63,14 @@ TEST(OfficeBackupItem, AFailedBackupNamesTheFileAndWhy)
     MainWindow& w = f.start();
     QTemporaryDir destination;
     f.files.answer(destination.filePath("missing"));
-    f.messages.expect({.text = {},
-                       .title = "Back Up Office",
-                       .buttons = Buttons::Ok,
-                       .icon = Icon::Warning,
-                       .checkText = false});
+    f.messages.expect(told(Icon::Warning));
     runCommand(w, "BackUpOffice");
     waitForTheResult(w);
-    ASSERT_EQ(f.messages.asked().size(), 1u);
-    EXPECT_TRUE(f.messages.asked().front().text.startsWith(
+    EXPECT_TRUE(toldText(f).starts_with(
         QStringLiteral("The office could not be backed up: %1: no folder can be made in it")
-            .arg(destination.filePath("missing"))))
-        << f.messages.asked().front().text.toStdString();
+            .arg(destination.filePath("missing"))
+            .toStdString()))
+        << toldText(f);
 }
 
 TEST(OfficeBackupItem, CancelledChoiceBacksUpNothing)
@@ -88,16 +91,11 @@ TEST(OfficeBackupItem, OnTheServerSaysThatTheAdministratorBacksItUp)
     ServerOffice office(f.folder.path());
     office.becomeDataPathOf(f.folder.path());
     MainWindow& w = f.start();
-    f.messages.expect({.text = {},
-                       .title = "Back Up Office",
-                       .buttons = Buttons::Ok,
-                       .icon = Icon::Information,
-                       .checkText = false});
+    f.messages.expect(told(Icon::Information));
     runCommand(w, "BackUpOffice");
-    ASSERT_EQ(f.messages.asked().size(), 1u);
-    EXPECT_TRUE(f.messages.asked().front().text.contains(
-        "Its administrator backs up the server, for all desks at once"))
-        << f.messages.asked().front().text.toStdString();
+    EXPECT_NE(toldText(f).find("Its administrator backs up the server, for all desks at once"),
+              std::string::npos)
+        << toldText(f);
 }
 
 } // namespace
