@@ -1,7 +1,9 @@
 #include "core/shell/startup_load.h"
 
+#include "core/db/database.h"
 #include "core/db/db_error.h"
 #include "core/db/error_texts.h"
+#include "core/db/server_uri.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/office_presence.h"
 #include "core/setup/config_store.h"
@@ -10,6 +12,8 @@
 #include "core/shell/access_offer.h"
 #include "core/shell/news_bar.h"
 #include "core/shell/record_workflow.h"
+
+#include <QFileInfo>
 
 namespace formdesk {
 
@@ -61,6 +65,14 @@ void StartupLoad::tellWhatItMet()
 void StartupLoad::holdDataFolder()
 {
     presence_.reset();
+    // The folder of the forms file opened: the program folder when the user
+    // chose to work there this time rather than in the data folder.
+    if (const Database* forms = parts_.workflow.formsDatabase()) {
+        if (isServerAddress(forms->path()))
+            return; // the server's office: its administrator's to restore
+        presence_ = OfficePresence::holdWhileRunning(QFileInfo(forms->path()).absolutePath());
+        return;
+    }
     try {
         presence_ = OfficePresence::holdWhileRunning(parts_.config.dataFolder());
     } catch (const DbError&) {

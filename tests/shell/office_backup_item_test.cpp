@@ -1,5 +1,6 @@
 // File > "Back Up Office..." in the real window.
 #include "core/db/backup/backup_manifest.h"
+#include "core/platform/office_presence.h"
 #include "core/shell/office_backup_item.h"
 #include "forms/forms.h"
 #include "support/server_office.h"
@@ -81,6 +82,20 @@ TEST(OfficeBackupItem, CancelledChoiceBacksUpNothing)
     runCommand(w, "BackUpOffice");
     EXPECT_FALSE(w.findChild<OfficeBackupItem*>()->running());
     EXPECT_TRUE(f.messages.asked().empty());
+}
+
+// A restore is refused while a program has the office open: the window holds
+// the presence lock on its data folder until it is gone.
+TEST(OfficeBackupItem, TheRunningWindowTellsARestoreThatItHasTheOfficeOpen)
+{
+    WindowFixture f(form8060_4());
+    f.start();
+    std::unique_ptr<OfficePresence> restore;
+    EXPECT_EQ(OfficePresence::take(f.folder.path(), OfficePresence::Kind::Exclusive, restore),
+              OfficePresence::Outcome::HeldByAnother);
+    f.window.reset();
+    EXPECT_EQ(OfficePresence::take(f.folder.path(), OfficePresence::Kind::Exclusive, restore),
+              OfficePresence::Outcome::Taken);
 }
 
 // An office on the server is backed up by its administrator, for all desks.
