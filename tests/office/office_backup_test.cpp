@@ -155,6 +155,23 @@ TEST_F(OfficeRestore, PutsTheBackupBackAndKeepsWhatItReplaced)
             .contains("After it"));
 }
 
+// A journal SQLite left beside a replaced file would be played back onto the
+// restored one: it moves aside with the file it belongs to.
+TEST_F(OfficeRestore, MovesAJournalLeftBesideAReplacedFileAsideWithIt)
+{
+    QFile journal(office.file("Varnick.MDB") + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(512, 'j'));
+    journal.close();
+    const ToolRun run = runOfficeTool({"restore", backup, office.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(office.file("Varnick.MDB") + "-journal"));
+    EXPECT_EQ(
+        QDir(office.path()).entryList({"Varnick.MDB.before-restore-*-journal"}, QDir::Files).size(),
+        1);
+    EXPECT_EQ(integrityOf(office.file("Varnick.MDB")), "ok");
+}
+
 // One byte changed anywhere in a backed-up file: the restore refuses before
 // it touches the office, naming the file.
 TEST_F(OfficeRestore, RefusesABackupWithAChangedByteNamingTheFile)
