@@ -73,7 +73,7 @@ const std::vector<Command>& commands()
              "Writes the office on the server as data files into FOLDER (made when missing),\n"
              "with every row: a data folder the programs open, for a laptop or as a way back.\n"
              "FOLDER must not hold the office files already. For regular backups use\n"
-             "pg_dump.\n"),
+             "the backup command.\n"),
          [](const Arguments& arguments, QTextStream& out) {
              requireServerUri(arguments.operands.at(0));
              exportOffice(arguments.operands.at(0), arguments.operands.at(1), out);
