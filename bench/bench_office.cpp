@@ -39,11 +39,11 @@
 #include "office.h"
 #include "resident_memory.h"
 #include "sqlite_reader.h"
-#include "timed_sync.h"
 #include "support/first_button_answers.h"
 #include "support/headless_environment.h"
 #include "support/saveable_form.h"
 #include "support/window_commands.h"
+#include "timed_sync.h"
 #include "timing.h"
 
 #include <QAction>
@@ -386,9 +386,8 @@ private:
     {
         auto window = makeWindow(form8060_4(), office_.programFolder, services_);
         partOf<RecordWorkflow>(*window, "RecordWorkflow")
-            .checkWholeFileWith([](const QString&, std::stop_token) {
-                return std::optional<DbError>();
-            });
+            .checkWholeFileWith(
+                [](const QString&, std::stop_token) { return std::optional<DbError>(); });
         const double usableMs = timed([&] { startUp(*window); });
         waitForTheList(listOf(*window));
         return usableMs;
@@ -688,10 +687,10 @@ private:
     {
         const auto connection = SqliteConnection::open(file(QStringLiteral("Varnick.MDB")),
                                                        SqliteConnection::Access::ReadOnly);
-        SqliteStatement select(*connection,
-                               QStringLiteral("SELECT \"Txt(1)\" FROM Certificates WHERE rowid % "
-                                              "(1 + (SELECT count(*) FROM Certificates) / ?1) = 0 "
-                                              "AND \"Txt(1)\" <> '' LIMIT ?1"));
+        SqliteStatement select(
+            *connection, QStringLiteral("SELECT \"Txt(1)\" FROM Certificates WHERE rowid % "
+                                        "max(1, (SELECT count(*) FROM Certificates) / ?1) = 0 "
+                                        "AND \"Txt(1)\" <> '' LIMIT ?1"));
         select.bind(1, static_cast<qint64>(count));
         QStringList numbers;
         while (select.next())
@@ -703,8 +702,7 @@ private:
     {
         clickCommand("By Certificate # (its panel opened)", window, "SSN");
         partOf<QLineEdit>(window, "Text2").setText(number);
-        clickButton("By Certificate #'s Search (the form found and shown)", window,
-                    "Command3D1_0");
+        clickButton("By Certificate #'s Search (the form found and shown)", window, "Command3D1_0");
     }
 
     // The set-up dialog is a window of its own, hidden again here: its Exit
@@ -731,8 +729,9 @@ private:
         test::fillSaveableForm(form8060_4(), partOf<Sheet>(window, "Sheet"), values);
         clickCommand("Save Form (a new form)", window, "Save");
         clickButton("the details panel's Save (a new form)", window, "Command3D1_3");
-        quietly([&] { clickCommand("Delete Form (and its log row; then Next)", window,
-                                   "DeleteForm"); });
+        quietly([&] {
+            clickCommand("Delete Form (and its log row; then Next)", window, "DeleteForm");
+        });
     }
 
     // Save Form with the details read from the log of the twenty-year office
@@ -825,10 +824,10 @@ bool officeToMeasure(const QString& folder, bench::Office* office)
     std::fprintf(stderr, "made in %.1f s\n", static_cast<double>(made.elapsed()) / 1000.0);
     QFile written(description);
     if (written.open(QIODevice::WriteOnly))
-        written.write(QStringList{office->programFolder, office->form8710Folder,
-                                  office->summaryExaminer}
-                          .join(u'\n')
-                          .toUtf8());
+        written.write(
+            QStringList{office->programFolder, office->form8710Folder, office->summaryExaminer}
+                .join(u'\n')
+                .toUtf8());
     return true;
 }
 

@@ -73,11 +73,11 @@ public:
             const Turns& turns = turns_.at(command);
             const Spread without = spreadOf(turns.withoutSync);
             const double flushed = median(turns.flushed);
-            table.add({QStringLiteral("%1 (%2 turns)").arg(command).arg(turns.whole.size()),
-                       spreadText(without, ms), flushed > 0 ? ms(flushed) : QStringLiteral("none"),
-                       ms(median(turns.whole)), QStringLiteral("at most 16 ms"),
-                       without.median <= kFrameMs ? QStringLiteral("met")
-                                                  : QStringLiteral("MISSED")});
+            table.add(
+                {QStringLiteral("%1 (%2 turns)").arg(command).arg(turns.whole.size()),
+                 spreadText(without, ms), flushed > 0 ? ms(flushed) : QStringLiteral("none"),
+                 ms(median(turns.whole)), QStringLiteral("at most 16 ms"),
+                 without.median <= kFrameMs ? QStringLiteral("met") : QStringLiteral("MISSED")});
         }
         return table;
     }

@@ -126,8 +126,7 @@ private:
             m.xDeviceCharacteristics = [](sqlite3_file* f) {
                 return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
             };
-            m.xShmMap = [](sqlite3_file* f, int region, int size, int extend,
-                           void volatile** at) {
+            m.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** at) {
                 return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, at);
             };
             m.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
