@@ -560,7 +560,7 @@ private:
         Services services;
         const FormDefinition& form = form8060_5();
         auto window = makeWindow(form, office_.programFolder, services);
-        startUp(*window);
+        startUp(*window, form);
         Sheet& sheet = partOf<Sheet>(*window, "Sheet");
         for (const EntryBoxDef& box : form.boxes)
             if (sheet.hasBox(box.index) && box.storedLength > 0)
