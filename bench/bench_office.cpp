@@ -353,10 +353,14 @@ private:
                                         "behind it) / the same with an empty office")
                              .arg(lines),
                          1.2, QStringLiteral("at most 1.2 times")));
-        table_.add(rowOf(unchecked,
-                         QStringLiteral("the same start-up without the check of the forms file "
-                                        "behind the window / the same with an empty office"),
-                         1.2, QStringLiteral("(what the check costs start-up)")));
+        // A diagnosis, not a goal: what the check costs start-up.
+        Row withoutCheck = rowOf(unchecked,
+                                 QStringLiteral("the same start-up without the check of the forms "
+                                                "file behind the window / the same with an "
+                                                "empty office"),
+                                 1.2, QString());
+        withoutCheck.verdict.clear();
+        table_.add(withoutCheck);
         table_.add(rowOf(ready,
                          QStringLiteral("start-up to the list of %1 lines ready / SQLite reading "
                                         "the same %2 rows")
