@@ -29,6 +29,7 @@ enum class MenuCommand {
     NextForm,
     FirstForm,
     SearchByCertificate,
+    FindForm,
     Setup,
 };
 
@@ -38,7 +39,7 @@ enum class MenuCommand {
 // `ChoosePrinter`, `CheckForm`,
 // `CheckBeforePrinting`, `ExitProg`,
 // `PrintForm`, `PrintSummary`, `LastForm`, `PreviousForm`, `NextForm`,
-// `FirstForm`, `SSN`, `Setup`, in the order above). Each menu and item has
+// `FirstForm`, `SSN`, `FindForm`, `Setup`, in the order above). Each menu and item has
 // a mnemonic, and the common commands the desktop's usual keys.
 class Menus {
 public:
