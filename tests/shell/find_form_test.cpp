@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/shell/find_form.h"
 #include "forms/forms.h"
+#include "support/both_forms.h"
 #include "support/expected_messages.h"
 #include "support/saveable_form.h"
 #include "support/server_office.h"
@@ -11,6 +12,7 @@
 #include "support/window_parts.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -135,8 +137,9 @@ class FindFormSearch : public ::testing::TestWithParam<std::tuple<const FormDefi
 TEST_P(FindFormSearch, FindsByPartOfTheNameTheNumberPrefixOrTheFullDateNewestFirst)
 {
     const auto [form, engine] = GetParam();
-    if (engine == Engine::Server)
+    if (engine == Engine::Server) {
         FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+    }
     FindOffice o(*form, engine, kOffice);
     MainWindow& w = o.f.start();
     openFind(w);
@@ -200,8 +203,9 @@ class FindFormChoice : public ::testing::TestWithParam<std::tuple<const FormDefi
 TEST_P(FindFormChoice, EnterShowsTheFormFoundAfterTheQuestionForANewForm)
 {
     const auto [form, engine] = GetParam();
-    if (engine == Engine::Server)
+    if (engine == Engine::Server) {
         FORMDESK_SKIP_WITHOUT_TEST_SERVER();
+    }
     FindOffice o(*form, engine, kOffice);
     MainWindow& w = o.f.start();
     sheetOf(w).box(2).setText("typed");
@@ -229,12 +233,17 @@ TEST_P(FindFormChoice, EnterShowsTheFormFoundAfterTheQuestionForANewForm)
     openFind(w);
     type(w, "smith");
     QTreeView& list = foundListOf(w);
+    QApplication::processEvents(); // the rows laid out
     const QRect row = list.visualRect(list.model()->index(0, 0));
+    ASSERT_TRUE(row.isValid());
+    // A double click: the first click, then the second as a double click.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_FALSE(findDialogOf(w).isVisible());
     EXPECT_EQ(sheetOf(w).box(1).text().toUpper(), "SMITH, JOHN");
-    if (form->find.numberBox >= 0)
+    if (form->find.numberBox >= 0) {
         EXPECT_EQ(sheetOf(w).box(form->find.numberBox).text(), "1234567");
+    }
 
     // The record set stands on it: Next goes on from there in table order.
     o.f.messages.expect({"Press OK to show last form", "No more forms this direction", Buttons::Ok,
