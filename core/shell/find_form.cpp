@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace formdesk {
@@ -82,18 +82,22 @@ void FindForm::build()
     connect(text_, &QLineEdit::textChanged, this, &FindForm::find);
 
     list_ = new FoundFormsList(headingsOf(form_), form_.find.numberBox >= 0, this);
-    view_ = new QTreeView(this);
+    view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("FindFormList"));
     view_->setAccessibleName(QStringLiteral("Forms found"));
     view_->setModel(list_);
-    view_->setRootIsDecorated(false);
-    view_->setUniformRowHeights(true);
-    view_->setAllColumnsShowFocus(true);
+    // Rows of one height and no row header: a refill of 50,000 rows lays
+    // out nothing row by row.
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
+    view_->setShowGrid(false);
+    view_->setWordWrap(false);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->header()->setStretchLastSection(false);
-    view_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    connect(view_, &QTreeView::doubleClicked, this, &FindForm::choose);
+    view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    view_->horizontalHeader()->setHighlightSections(false);
+    connect(view_, &QTableView::doubleClicked, this, &FindForm::choose);
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("FindFormStatus"));

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QLineEdit;
-class QTreeView;
+class QTableView;
 
 namespace formdesk {
 
@@ -59,7 +59,7 @@ private:
     Navigation& navigation_;
     MessageBoxes& messages_;
     QLineEdit* text_ = nullptr;
-    QTreeView* view_ = nullptr;
+    QTableView* view_ = nullptr;
     QLabel* status_ = nullptr;
     FoundFormsList* list_ = nullptr;
     QTimer checks_;

@@ -6,6 +6,7 @@
 #include "core/platform/texts.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace formdesk {
 
@@ -39,6 +40,33 @@ bool newerFirst(const StoredFormEntry& a, const StoredFormEntry& b)
     return a.key > b.key;
 }
 
+constexpr QChar kNameEnd = QChar(0);
+
+void joinFoldedNames(FormsCopy& copy)
+{
+    copy.nameStarts.reserve(copy.forms.size());
+    for (const StoredFormEntry& form : copy.forms) {
+        copy.nameStarts.push_back(copy.foldedNames.size());
+        copy.foldedNames += foldedForSearch(form.name);
+        copy.foldedNames += kNameEnd;
+    }
+    copy.foldedNames.squeeze();
+}
+
+// Marks each form whose name holds `part`: one search through the joined
+// names, going on from the end of each name found.
+void markNamesHolding(const FormsCopy& copy, const QString& part, std::vector<char>& found)
+{
+    const auto& starts = copy.nameStarts;
+    for (qsizetype at = copy.foldedNames.indexOf(part); at >= 0;) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), at);
+        found[static_cast<std::size_t>(next - starts.begin() - 1)] = 1;
+        if (next == starts.end())
+            break;
+        at = copy.foldedNames.indexOf(part, *next);
+    }
+}
+
 } // namespace
 
 FindColumns FindColumns::of(const FormDefinition& form)
@@ -66,7 +94,6 @@ std::optional<FormsCopy> readFormsCopy(Database& database, const FindColumns& co
             form.date = readFullDate(form.dateText).value_or(QDate());
             if (row.values.size() > 2)
                 form.number = textOf(row.values[2]);
-            form.foldedName = folded(form.name);
             form.foldedNumber = folded(form.number);
             copy.forms.push_back(std::move(form));
         });
@@ -74,29 +101,30 @@ std::optional<FormsCopy> readFormsCopy(Database& database, const FindColumns& co
         return std::nullopt;
     }
     std::stable_sort(copy.forms.begin(), copy.forms.end(), newerFirst);
+    joinFoldedNames(copy);
     return copy;
 }
 
-FindQuery::FindQuery(const QString& typed)
-    : folded_(foldedForSearch(typed)), numberStart_(foldedForSearch(typed.trimmed())),
-      date_(readFullDate(typed))
+std::vector<int> formsFound(const FormsCopy& copy, const QString& typed)
 {
-}
-
-bool FindQuery::matches(const StoredFormEntry& form) const
-{
-    return form.foldedName.contains(folded_) ||
-           (!form.foldedNumber.isEmpty() && form.foldedNumber.startsWith(numberStart_)) ||
-           (date_ && form.date == *date_);
-}
-
-std::vector<int> formsFound(const std::vector<StoredFormEntry>& forms, const QString& typed)
-{
-    const FindQuery query(typed);
+    const std::size_t count = copy.forms.size();
     std::vector<int> found;
-    for (std::size_t at = 0; at < forms.size(); ++at)
-        if (query.matches(forms[at]))
+    if (typed.isEmpty()) {
+        found.resize(count);
+        std::iota(found.begin(), found.end(), 0);
+        return found;
+    }
+    std::vector<char> marked(count, 0);
+    markNamesHolding(copy, foldedForSearch(typed), marked);
+    const QString numberStart = foldedForSearch(typed.trimmed());
+    const std::optional<QDate> date = readFullDate(typed);
+    for (std::size_t at = 0; at < count; ++at) {
+        const StoredFormEntry& form = copy.forms[at];
+        if (marked[at] ||
+            (!form.foldedNumber.isEmpty() && form.foldedNumber.startsWith(numberStart)) ||
+            (date && form.date == *date))
             found.push_back(static_cast<int>(at));
+    }
     return found;
 }
 

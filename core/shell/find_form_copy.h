@@ -19,7 +19,6 @@ struct StoredFormEntry {
     QString number;
     QString dateText; // as stored
     QDate date;       // invalid when the stored text names no full date
-    QString foldedName;
     QString foldedNumber;
 };
 
@@ -34,9 +33,13 @@ struct FindColumns {
 };
 
 // Every stored form, the newest form's date first, then the latest stored;
-// forms without a date last.
+// forms without a date last. The folded names stand in one text, in the
+// same order, each ended by a character no one types (U+0000): one search
+// through it finds a part of a name in every form at once.
 struct FormsCopy {
     std::vector<StoredFormEntry> forms;
+    QString foldedNames;
+    std::vector<qsizetype> nameStarts; // where each form's name begins in foldedNames
 };
 
 // Reads the copy through `database` (one pass over the table); a stop asked
@@ -44,21 +47,9 @@ struct FormsCopy {
 std::optional<FormsCopy> readFormsCopy(Database& database, const FindColumns& columns,
                                        const std::stop_token& stop = {});
 
-// What the user typed, read once for every form it is compared with: the
+// The indexes of the forms the typed text finds, in the copy's order: the
 // name holds it anywhere (without regard to case or accents), the number
 // begins with it, or the date is the date it names in full.
-class FindQuery {
-public:
-    explicit FindQuery(const QString& typed);
-    bool matches(const StoredFormEntry& form) const;
-
-private:
-    QString folded_;
-    QString numberStart_;
-    std::optional<QDate> date_;
-};
-
-// The indexes of the forms the typed text finds, in the copy's order.
-std::vector<int> formsFound(const std::vector<StoredFormEntry>& forms, const QString& typed);
+std::vector<int> formsFound(const FormsCopy& copy, const QString& typed);
 
 } // namespace formdesk

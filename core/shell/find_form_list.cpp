@@ -18,7 +18,7 @@ void FoundFormsList::setCopy(std::shared_ptr<const FormsCopy> copy)
 void FoundFormsList::find(const QString& typed)
 {
     beginResetModel();
-    found_ = copy_ ? formsFound(copy_->forms, typed) : std::vector<int>{};
+    found_ = copy_ ? formsFound(*copy_, typed) : std::vector<int>{};
     endResetModel();
 }
 

@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,9 +83,9 @@ QLineEdit& findTextOf(const QObject& w)
 {
     return partOf<QLineEdit>(w, "FindFormText");
 }
-QTreeView& foundListOf(const QObject& w)
+QTableView& foundListOf(const QObject& w)
 {
-    return partOf<QTreeView>(w, "FindFormList");
+    return partOf<QTableView>(w, "FindFormList");
 }
 QString statusOf(const QObject& w)
 {
@@ -232,7 +232,7 @@ TEST_P(FindFormChoice, EnterShowsTheFormFoundAfterTheQuestionForANewForm)
     // From a stored form no question: a double click shows the other one.
     openFind(w);
     type(w, "smith");
-    QTreeView& list = foundListOf(w);
+    QTableView& list = foundListOf(w);
     QApplication::processEvents(); // the rows laid out
     const QRect row = list.visualRect(list.model()->index(0, 0));
     ASSERT_TRUE(row.isValid());
