@@ -107,6 +107,11 @@ QStringList Database::columnNames(const QString& table)
     return openTable(table)->columns();
 }
 
+QString Database::changeMark(const QString& /*table*/)
+{
+    return {};
+}
+
 void Database::readRows(const QString& table, const QStringList& columns,
                         const std::function<void(RowValues&)>& take)
 {

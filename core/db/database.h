@@ -191,6 +191,12 @@ public:
     // The table's column names in table order, without a set over its rows.
     virtual QStringList columnNames(const QString& table);
 
+    // A mark of the rows of `table` as they stand: two marks that this
+    // database gave differ when the rows may have changed between them, by
+    // this program or another. Cheap enough to ask every few seconds. Empty
+    // when the engine cannot tell.
+    virtual QString changeMark(const QString& table);
+
     // Groups the stores of every record set of this file (and of the files
     // attached to it), from begin to commit, into one transaction: all are
     // kept or none. begin waits, as a store does, while another program

@@ -21,6 +21,7 @@
 #include "core/sheet/position_table.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
+#include "core/shell/find_form.h"
 #include "core/shell/form_advice.h"
 #include "core/shell/help_menu.h"
 #include "core/shell/menus.h"
@@ -97,6 +98,7 @@ void MainWindow::buildParts()
     navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
     buildDetailsPanel();
     buildRecordCommands();
+    find_ = new FindForm(form_, *workflow_, *navigation_, seams_.messages, this);
     if (form_.menu.hasSearchByCertificate)
         numberPanel_ = new CertificateNumberPanel(this, seams_.messages,
                                                   [this] { return workflow_->records(); });
@@ -197,6 +199,8 @@ void MainWindow::connectParts()
     if (summary_)
         command(MenuCommand::PrintSummary, summary_, &ActivitySummary::open);
     command(MenuCommand::Setup, setup_, &SetupLink::open);
+    command(MenuCommand::FindForm, find_, &FindForm::start);
+    connect(commands_, &RecordCommands::storedFormsChanged, find_, &FindForm::storedFormsChanged);
     if (numberPanel_) {
         command(MenuCommand::SearchByCertificate, this, [this] {
             if (navigation_->maySearchByCertificate())

@@ -15,6 +15,7 @@ class CertificateNumberPanel;
 class CertificatePicker;
 class ConfigStore;
 class EntryRules;
+class FindForm;
 class FormAdvice;
 class FormPrinter;
 class Menus;
@@ -103,6 +104,7 @@ private:
     EntryRules* entryRules_ = nullptr;
     RecordWorkflow* workflow_ = nullptr;
     Navigation* navigation_ = nullptr;
+    FindForm* find_ = nullptr;                      // stored forms by name, number or date
     CertificateNumberPanel* numberPanel_ = nullptr; // forms searched by number
     DetailsPanel* details_ = nullptr;
     RecordCommands* commands_ = nullptr;

@@ -48,7 +48,7 @@ QAction* addItem(MenuOrBar* menu, const QString& name, const QString& caption)
 
 // The desktop's usual keys for the commands. None is a key an entry box
 // needs (a line and a block of lines take Ctrl+Home and Ctrl+End for
-// themselves); Ctrl+F and F1 stay free for a search and the help.
+// themselves); F1 stays free for the help.
 struct CommandKey {
     MenuCommand command;
     QKeyCombination keys;
@@ -64,6 +64,7 @@ constexpr CommandKey kCommandKeys[] = {
     {MenuCommand::LastForm, Qt::ALT | Qt::Key_End},
     {MenuCommand::PreviousForm, Qt::CTRL | Qt::Key_PageUp},
     {MenuCommand::NextForm, Qt::CTRL | Qt::Key_PageDown},
+    {MenuCommand::FindForm, Qt::CTRL | Qt::Key_F},
 };
 
 } // namespace
@@ -128,6 +129,9 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar, bool backsUpOffice)
     if (menu.hasSearchByCertificate)
         item(show, MenuCommand::SearchByCertificate, QStringLiteral("SSN"),
              marked("By Certificate #", 'C'));
+    // Any stored form by its applicant, number or date: an addition of this
+    // system, last so that the items above keep their places.
+    item(show, MenuCommand::FindForm, QStringLiteral("FindForm"), marked("Find Form...", 'i'));
 
     item(bar, MenuCommand::Setup, QStringLiteral("Setup"),
          withMnemonic(menu.setupCaption, QLatin1Char('u')));

@@ -30,6 +30,7 @@ enum class MenuCommand {
     NextForm,
     FirstForm,
     SearchByCertificate,
+    FindForm,
     Setup,
 };
 
@@ -39,7 +40,7 @@ enum class MenuCommand {
 // `ChoosePrinter`, `CheckForm`,
 // `CheckBeforePrinting`, `BackUpOffice`, `ExitProg`,
 // `PrintForm`, `PrintSummary`, `LastForm`, `PreviousForm`, `NextForm`,
-// `FirstForm`, `SSN`, `Setup`, in the order above). Each menu and item has
+// `FirstForm`, `SSN`, `FindForm`, `Setup`, in the order above). Each menu and item has
 // a mnemonic, and the common commands the desktop's usual keys.
 class Menus {
 public:

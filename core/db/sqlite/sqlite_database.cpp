@@ -231,6 +231,17 @@ SqliteDatabase::ChangeStamp SqliteDatabase::changeStamp() const
     }
 }
 
+QString SqliteDatabase::changeMark(const QString& /*table*/)
+{
+    const ChangeStamp stamp = changeStamp();
+    if (!stamp.known())
+        return {};
+    return QStringLiteral("%1 %2 %3")
+        .arg(stamp.dataVersion)
+        .arg(stamp.changes)
+        .arg(stamp.generation);
+}
+
 void SqliteDatabase::beginTransaction()
 {
     // IMMEDIATE takes the write lock now, of every attached file too: no

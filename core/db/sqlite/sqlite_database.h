@@ -29,6 +29,8 @@ public:
                   const std::function<void(RowValues&)>& take) override;
     std::unique_ptr<Recordset> openTableKeysBehind(const QString& table) override;
     QStringList columnNames(const QString& table) override;
+    // The file's: SQLite counts commits per file, not per table.
+    QString changeMark(const QString& table) override;
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;
