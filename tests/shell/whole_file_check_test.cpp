@@ -263,8 +263,9 @@ TEST(WholeFileCheck, TheFormsFileIsReadAgainOnlyWhenChangedSinceFoundIntact)
         EXPECT_EQ(checks.count(), c.readAgain ? 2 : 1);
         EXPECT_TRUE(f.messages.asked().empty());
         ASSERT_EQ(newsOf(w).texts().size(), c.damaged ? 1 : 0);
-        if (c.damaged)
+        if (c.damaged) {
             EXPECT_TRUE(newsOf(w).texts().front().startsWith(forms + " was damaged"));
+        }
     }
 }
 

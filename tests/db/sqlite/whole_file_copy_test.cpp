@@ -8,10 +8,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace formdesk {
+
+void PrintTo(const FileStamp& stamp, std::ostream* out)
+{
+    *out << "{size " << stamp.size << ", written " << stamp.modifiedNs << " ns, commit "
+         << stamp.commits << '}';
+}
+
 namespace {
 
 using test::OtherConnection;
