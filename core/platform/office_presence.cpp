@@ -1,5 +1,7 @@
 #include "core/platform/office_presence.h"
 
+#include "core/platform/whole_file_lock.h"
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -36,20 +38,6 @@ int openPresenceFile(const QByteArray& name, OfficePresence::Kind kind)
     return readWrite;
 }
 
-bool isPlainFile(int descriptor)
-{
-    struct stat opened {};
-    return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode);
-}
-
-bool lockWhole(int descriptor, OfficePresence::Kind kind)
-{
-    struct flock whole {};
-    whole.l_type = kind == OfficePresence::Kind::Shared ? F_RDLCK : F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    return ::fcntl(descriptor, F_OFD_SETLK, &whole) == 0;
-}
-
 } // namespace
 
 OfficePresence::Outcome OfficePresence::take(const QString& dataFolder, Kind kind,
@@ -63,7 +51,8 @@ OfficePresence::Outcome OfficePresence::take(const QString& dataFolder, Kind kin
         ::close(descriptor);
         return Outcome::CannotBeMade;
     }
-    if (!lockWhole(descriptor, kind)) {
+    if (!lockWholeFile(descriptor,
+                       kind == Kind::Shared ? WholeFileLock::Shared : WholeFileLock::Exclusive)) {
         const int why = errno;
         ::close(descriptor);
         return why == EAGAIN || why == EACCES ? Outcome::HeldByAnother : Outcome::CannotBeMade;
