@@ -1,6 +1,7 @@
 #include "core/db/sqlite/whole_file_damage.h"
 
 #include "core/db/database_files.h"
+#include "core/db/sqlite/damaged_file.h"
 #include "core/db/sqlite/sqlite_connection.h"
 
 #include <QFile>
@@ -24,8 +25,7 @@ constexpr int kCacheKibibytes = 256;
 // The header's fields that tell one state of the file from another.
 constexpr int kWriteVersionOffset = 18;
 constexpr int kRollbackJournal = 1;
-constexpr int kCommitCountOffset = 24;
-constexpr int kStampedHeaderLength = kCommitCountOffset + 4;
+constexpr int kStampedHeaderLength = repair::kChangeCounterOffset + 4;
 // A file written less than this long ago may be written again within the
 // same tick of its modification time (whole seconds on some shares), and
 // the stamp could not tell the two apart.
@@ -34,14 +34,6 @@ constexpr std::chrono::seconds kSettledAfter{2};
 int stopAsked(void* stop)
 {
     return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
-}
-
-quint32 bigEndian32(const QByteArray& bytes, int at)
-{
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
 }
 
 void keepCacheSmall(const SqliteConnection& connection)
@@ -196,8 +188,7 @@ std::optional<FileStamp> sqliteFileStamp(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     const QByteArray header = readFileStart(path, kStampedHeaderLength);
-    if (header.size() < kStampedHeaderLength ||
-        !header.startsWith(QByteArrayView("SQLite format 3\0", 16)) ||
+    if (header.size() < kStampedHeaderLength || !repair::startsAsSqlite(header) ||
         header[kWriteVersionOffset] != kRollbackJournal ||
         header[kWriteVersionOffset + 1] != kRollbackJournal)
         return std::nullopt;
@@ -207,7 +198,7 @@ std::optional<FileStamp> sqliteFileStamp(const QString& path)
         return std::nullopt;
     return FileStamp{static_cast<qint64>(info.st_size),
                      static_cast<qint64>(std::chrono::nanoseconds(modified).count()),
-                     bigEndian32(header, kCommitCountOffset)};
+                     repair::bigEndianAt(header, repair::kChangeCounterOffset)};
 }
 
 WholeFileFinding checkSqliteFileWhole(const QString& path, std::stop_token stop,
