@@ -28,6 +28,61 @@ TEST(ActivityLogSummary, NoExaminersInAnEmptyLog)
     EXPECT_TRUE(file.log().examinerNames().isEmpty());
 }
 
+struct ExaminersCase {
+    const char* name;
+    const char* sql; // what was written to the log, in order
+    QStringList listed;
+};
+
+void PrintTo(const ExaminersCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ExaminersCase kExaminersCases[] = {
+    {"FirstAppearanceOrder",
+     "INSERT INTO Activity (Examiner) VALUES ('b'), ('a'), ('b'), ('c'), ('a')",
+     {"b", "a", "c"}},
+    {"CapitalsCountApart",
+     "INSERT INTO Activity (Examiner) VALUES ('Smith'), ('SMITH'), ('smith'), ('Smith'), ('sMITH')",
+     {"Smith", "SMITH", "smith", "sMITH"}},
+    {"LettersBeyondAscii",
+     "INSERT INTO Activity (Examiner) VALUES ('\u00c9mile'), ('\u00e9mile'), ('Emile'), "
+     "('\u00c9mile')",
+     {QStringLiteral(u"\u00c9mile"), QStringLiteral(u"\u00e9mile"), "Emile"}},
+    {"BlanksAroundANameKeepItApart",
+     "INSERT INTO Activity (Examiner) VALUES ('Smith'), (' Smith'), ('Smith '), ('Smith')",
+     {"Smith", " Smith", "Smith "}},
+    {"NullEmptyOneBlankAndControlsLeftOut",
+     "INSERT INTO Activity (Examiner) VALUES (NULL), (''), (' '), (char(9)), (char(9) || 'Tab'), "
+     "('  '), ('Smith'), (NULL)",
+     {"  ", "Smith"}},
+    {"OnlyBlanks", "INSERT INTO Activity (Examiner) VALUES (NULL), (''), (' ')", {}},
+    {"OrderOfTheRowsLeftAfterADelete",
+     "INSERT INTO Activity (Examiner) VALUES ('b'), ('a'), ('b');"
+     "DELETE FROM Activity WHERE RowKey = 1",
+     {"a", "b"}},
+    {"ARenamedRowMovesItsName",
+     "INSERT INTO Activity (Examiner) VALUES ('a'), ('b'), ('c');"
+     "UPDATE Activity SET Examiner = 'c' WHERE RowKey = 1",
+     {"c", "b"}},
+    {"BytesReadAsTheSameTextAreOneName",
+     "INSERT INTO Activity (Examiner) VALUES ('Jones'), (CAST('Smith' AS BLOB)), ('Smith')",
+     {"Jones", "Smith"}},
+};
+
+class ActivityLogExaminers : public ::testing::TestWithParam<ExaminersCase> {};
+
+TEST_P(ActivityLogExaminers, AreListedOnceInTheOrderTheyFirstAppear)
+{
+    LogFile file;
+    file.exec(QString::fromUtf8(GetParam().sql));
+    EXPECT_EQ(file.log().examinerNames(), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ActivityLogExaminers, ::testing::ValuesIn(kExaminersCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
 // The applicants of the tests found, in the order found.
 QStringList applicantsOf(const std::vector<LoggedExam>& tests)
 {
