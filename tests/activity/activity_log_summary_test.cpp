@@ -71,17 +71,62 @@ const ExaminersCase kExaminersCases[] = {
      {"Jones", "Smith"}},
 };
 
-class ActivityLogExaminers : public ::testing::TestWithParam<ExaminersCase> {};
+// With the index on the examiner the names are read through it, without it
+// (a file where it could not be made) from the rows: the same names.
+enum class ExaminerIndex { Kept, Missing };
+
+void PrintTo(ExaminerIndex index, std::ostream* out)
+{
+    *out << (index == ExaminerIndex::Kept ? "" : "WithoutIndex");
+}
+
+// An empty log, with the index on the examiner or without it.
+class LogWithExaminerIndex : public LogFile {
+public:
+    explicit LogWithExaminerIndex(ExaminerIndex index)
+    {
+        if (index == ExaminerIndex::Missing)
+            exec("DROP INDEX ActivityByExaminer");
+    }
+};
+
+class ActivityLogExaminers
+    : public ::testing::TestWithParam<std::tuple<ExaminersCase, ExaminerIndex>> {};
 
 TEST_P(ActivityLogExaminers, AreListedOnceInTheOrderTheyFirstAppear)
 {
-    LogFile file;
-    file.exec(QString::fromUtf8(GetParam().sql));
-    EXPECT_EQ(file.log().examinerNames(), GetParam().listed);
+    const auto& [tested, index] = GetParam();
+    LogWithExaminerIndex file(index);
+    file.exec(QString::fromUtf8(tested.sql));
+    EXPECT_EQ(file.log().examinerNames(), tested.listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Logs, ActivityLogExaminers, ::testing::ValuesIn(kExaminersCases),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Logs, ActivityLogExaminers,
+                         ::testing::Combine(::testing::ValuesIn(kExaminersCases),
+                                            ::testing::Values(ExaminerIndex::Kept,
+                                                              ExaminerIndex::Missing)),
+                         [](const auto& tested) {
+                             return std::string(std::get<0>(tested.param).name) +
+                                    ::testing::PrintToString(std::get<1>(tested.param));
+                         });
+
+class ActivityLogManyExaminers : public ::testing::TestWithParam<ExaminerIndex> {};
+
+// More names than the index is walked for: one pass over it lists them.
+TEST_P(ActivityLogManyExaminers, AreListedAsFewAre)
+{
+    LogWithExaminerIndex file(GetParam());
+    // Names 0 to 299 in a mixed order, each then given again.
+    file.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
+              "INSERT INTO Activity (Examiner) SELECT 'Examiner ' || ((i * 7) % 300) FROM n");
+    QStringList expected;
+    for (int i = 0; i < 300; ++i)
+        expected << QStringLiteral("Examiner %1").arg((i * 7) % 300);
+    EXPECT_EQ(file.log().examinerNames(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ActivityLogManyExaminers,
+                         ::testing::Values(ExaminerIndex::Kept, ExaminerIndex::Missing));
 
 // The applicants of the tests found, in the order found.
 QStringList applicantsOf(const std::vector<LoggedExam>& tests)
