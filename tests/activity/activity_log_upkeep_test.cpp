@@ -33,7 +33,11 @@ QString dateWithTime(const QString& applicant)
 // authorizer while it prepares a statement).
 class LogTableReads {
 public:
-    LogTableReads() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watch)); }
+    LogTableReads()
+    {
+        reads = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watch));
+    }
     ~LogTableReads() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&watch)); }
     LogTableReads(const LogTableReads&) = delete;
     LogTableReads& operator=(const LogTableReads&) = delete;
