@@ -36,7 +36,8 @@ public:
     void rollbackTransaction() noexcept override;
     void keepIndex(const QString& table, const QStringList& columns) noexcept override;
     std::unique_ptr<Database> attach(const QString& path, const QString& schema) override;
-    void keepDatesAsDays(const QString& table, const QStringList& columns) noexcept override;
+    void keepOnce(const FileUpkeep& upkeep) noexcept override;
+    std::vector<QVariant> distinctValues(const QString& table, const QString& column) override;
     // An attached file is detached.
     ~SqliteDatabase() override;
 
@@ -59,6 +60,10 @@ private:
         bool operator==(const ChangeStamp&) const = default;
     };
     ChangeStamp changeStamp() const;
+    // Whether the file carries the upkeep's mark and every index it keeps.
+    bool upkeepDone(const FileUpkeep& upkeep) const;
+    // The upkeep's dates made days and its mark set, in one transaction.
+    void makeDatesDays(const FileUpkeep& upkeep) const;
 
     std::shared_ptr<SqliteConnection> connection_;
     QString schema_;
