@@ -58,22 +58,24 @@ void ActivitySummary::tell(const QString& text)
 }
 
 // A damaged log is repaired as it opens; the user learns of it.
-std::unique_ptr<ActivityLog> ActivitySummary::openLog()
+std::unique_ptr<ActivityLog> ActivitySummary::openLog(Database::Check check)
 {
     QString kept;
     const QString file = logFile_();
-    std::unique_ptr<ActivityLog> log =
-        ActivityLog::open(file, services_.clock, Database::Check::WholeFile, &kept);
+    std::unique_ptr<ActivityLog> log = ActivityLog::open(file, services_.clock, check, &kept);
     if (!kept.isEmpty())
         tell(repairNotice(file, kept));
     return log;
 }
 
+// The panel lists the examiners from the log's index at once; the log is
+// read whole behind the panel while the user chooses, and the report waits
+// for that check (intactLog).
 void ActivitySummary::open()
 {
     QStringList names;
     try {
-        log_ = openLog();
+        log_ = openLog(Database::Check::WhereRead);
         names = log_->examinerNames();
     } catch (const DbError& error) {
         log_.reset();
@@ -83,8 +85,30 @@ void ActivitySummary::open()
                  .arg(datafile::activityLog, toldProblem(error)));
         return;
     }
+    checkLogBehindThePanel(log_->file());
     panel_->setExaminers(names);
     panel_->open();
+}
+
+void ActivitySummary::checkLogBehindThePanel(const QString& file)
+{
+    logDamaged_ = false;
+    logCheck_.start(file, [this](const std::optional<DbError>& damage) {
+        logDamaged_ = logDamaged_ || damage.has_value();
+    });
+}
+
+// The log the report reads, found intact: a log the check behind the panel
+// found damaged is opened again, which repairs it and tells the user.
+ActivityLog& ActivitySummary::intactLog()
+{
+    logCheck_.finish();
+    if (!log_ || logDamaged_) {
+        log_.reset();
+        logDamaged_ = false;
+        log_ = openLog(Database::Check::WholeFile);
+    }
+    return *log_;
 }
 
 // A span that is not one of dates prints nothing: the user is told which date
@@ -116,10 +140,8 @@ std::optional<std::vector<LoggedExam>> ActivitySummary::selectedTests()
         return std::nullopt;
     const QDate today = services_.clock.today();
     try {
-        if (!log_)
-            log_ = openLog();
-        return log_->testsOf(panel_->examiner(), *readDate(panel_->fromText(), today),
-                             *readDate(panel_->toText(), today));
+        return intactLog().testsOf(panel_->examiner(), *readDate(panel_->fromText(), today),
+                                   *readDate(panel_->toText(), today));
     } catch (const DbError& error) {
         panel_->hide();
         tell(QStringLiteral("The activity log %1 could not be read, so no summary is printed:\n%2")

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/activity/activity_report.h"
+#include "core/db/database.h"
+#include "core/db/whole_file_check.h"
 #include "core/printing/print_output.h"
 #include "core/printing/print_services.h"
 
@@ -47,7 +49,9 @@ private:
     bool datesAreDates();
     ReportHeading heading() const;
     void tell(const QString& text);
-    std::unique_ptr<ActivityLog> openLog();
+    std::unique_ptr<ActivityLog> openLog(Database::Check check);
+    void checkLogBehindThePanel(const QString& file);
+    ActivityLog& intactLog();
 
     SummaryPanel* panel_;
     const DetailsPanel& details_;
@@ -55,6 +59,8 @@ private:
     PrintServices services_;
     PrintOutput output_;
     std::unique_ptr<ActivityLog> log_; // open while the panel is in use
+    WholeFileCheck logCheck_{*this};
+    bool logDamaged_ = false; // found by logCheck_: repaired before the report reads it
 };
 
 } // namespace formdesk

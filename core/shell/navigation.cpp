@@ -155,13 +155,31 @@ void Navigation::step(Step direction)
         messages_.ask(forward ? QStringLiteral("Press OK to show last form")
                               : QStringLiteral("Press OK to show first form"),
                       kNoMoreTitle, Buttons::Ok, Icon::Question);
-        if (forward && (forms.recordCount() == 0 || (forms.bof() && forms.eof()))) {
+        if (forward && !moveToTheLastLeft(forms)) {
             startNewFormAfterTheLast();
             return;
         }
-        forward ? forms.moveLast() : forms.moveFirst();
+        if (!forward)
+            forms.moveFirst();
     }
     showDisablingPicker();
+}
+
+// Shows the last form still stored; false when another program deleted every
+// one. Only the forms from the end back to the first one left are looked up,
+// not every stored form.
+bool Navigation::moveToTheLastLeft(Recordset& forms)
+{
+    if (forms.bof() && forms.eof())
+        return false;
+    try {
+        forms.moveLast();
+        return true;
+    } catch (const DbError& error) {
+        if (error.number() == dberr::NoCurrentRecord && forms.bof() && forms.eof())
+            return false;
+        throw;
+    }
 }
 
 // Next and Previous leave a new form for the last stored one, as the question

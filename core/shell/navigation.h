@@ -7,6 +7,7 @@ namespace formdesk {
 class CertificateList;
 class CertificatePicker;
 class MessageBoxes;
+class Recordset;
 class RecordWorkflow;
 
 // The Show menu's moves through the stored forms: First Form, Last Form,
@@ -52,6 +53,7 @@ private:
     bool mayAbandon(End towards);
     void moveToEnd(End end);
     bool showDisablingPicker();
+    static bool moveToTheLastLeft(Recordset& forms);
     void leaveNewFormForTheLast();
     void startNewFormAfterTheLast();
 

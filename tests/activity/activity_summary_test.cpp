@@ -5,12 +5,14 @@
 #include "forms/forms.h"
 #include "support/gtest_value_printers.h"
 #include "support/pdf_text.h"
+#include "support/sqlite_fixture.h"
 #include "support/window_commands.h"
 #include "support/window_fixture.h"
 #include "support/window_parts.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -249,6 +251,34 @@ TEST(ActivitySummary, AMissingLogIsToldAndNoPanelShows)
     ASSERT_EQ(s.messages.asked().size(), 1u);
     EXPECT_TRUE(s.messages.asked()[0].text.startsWith(
         "The activity log 8060Sum.MDB could not be opened, so no summary can be printed:\n"));
+    EXPECT_FALSE(s.panel()->isVisible());
+}
+
+// The panel opens from the log's index without reading the log whole; the
+// check behind the panel finds the damage, and the report waits for it and
+// reads the repaired log.
+TEST(ActivitySummary, ALogDamagedWhereTheReportReadsIsRepairedBeforeItPrints)
+{
+    Summary s;
+    const QString padding(200, QChar('x'));
+    for (int n = 1; n <= 400; ++n)
+        s.addTest("Smith", "2026-03-04", QString("APPLICANT %1 %2").arg(n).arg(padding));
+    ASSERT_GT(damageLeafPageOf(s.folder.file(kLog), "Activity"), 0);
+
+    s.open();
+    ASSERT_TRUE(s.panel()->isVisible());
+    EXPECT_EQ(s.listed(), QStringList({"Smith"}));
+    EXPECT_TRUE(s.messages.asked().empty());
+
+    s.choose("Smith", "3/1/26", "3/31/26");
+    s.messages.expect({"", "Print Summary", Buttons::Ok, Icon::Warning, Answer::Ok, false});
+    s.click("Command3D2_0");
+    ASSERT_EQ(s.messages.asked().size(), 1u);
+    EXPECT_TRUE(s.messages.asked()[0].text.startsWith(s.folder.file(kLog) +
+                                                      " was damaged and has been repaired"))
+        << s.messages.asked()[0].text.toStdString();
+    EXPECT_EQ(QDir(s.folder.path()).entryList({"8060Sum.MDB.damaged-*"}, QDir::Files).size(), 1);
+    EXPECT_FALSE(s.printers.jobs().empty());
     EXPECT_FALSE(s.panel()->isVisible());
 }
 

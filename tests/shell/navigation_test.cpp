@@ -152,6 +152,23 @@ TEST_P(Navigation, NextAfterTheLastFormIsGoneStartsANewForm)
     EXPECT_EQ(shownName(w), "");
 }
 
+TEST_P(Navigation, NextAfterTheLastFormIsGoneShowsTheLastFormLeft)
+{
+    WindowFixture f(*GetParam());
+    storeThreeForms(f);
+    MainWindow& w = f.start();
+    f.messages.expect(answered(kAbandonLast, Answer::Ok));
+    runCommand(w, "LastForm");
+    f.folder.exec(f.form.formsDatabase, "DELETE FROM Certificates WHERE AppName = 'B'");
+    workflowOf(w).forms()->deleteCurrent();
+
+    f.messages.expect(kEndNext);
+    runCommand(w, "NextForm");
+    EXPECT_TRUE(f.messages.scriptDone());
+    EXPECT_FALSE(workflowOf(w).newFormFlag());
+    EXPECT_EQ(shownName(w), "A");
+}
+
 TEST_P(Navigation, FormsDeletedByTheOtherProgramLeaveANewFormAndNoCrash)
 {
     WindowFixture f(*GetParam());
