@@ -178,7 +178,7 @@ std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock&
                                                Database::Check check, QString* keptCopy)
 {
     static const FileUpkeep kUpkeep{
-        kTable, {{kExamDate}, {kExaminer}}, {kExamDate, QStringLiteral("Forwarded")}, 0};
+        kTable, {{kExamDate}, {kExaminer}}, {kExamDate, QStringLiteral("Forwarded")}, 0, {}};
     std::unique_ptr<Database> database = Database::openRepairing(file, keptCopy, check);
     database->keepOnce(kUpkeep);
     return std::unique_ptr<ActivityLog>(new ActivityLog(std::move(database), clock));

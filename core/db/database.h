@@ -176,6 +176,12 @@ struct FileUpkeep {
     // Which upkeep of the programs' files this is (0 to 7, each its own):
     // the file keeps it as the mark that its dates were made days.
     int mark = 0;
+    // Text columns searched for one value without regard to case (the
+    // certificate number): each gets an index named as keepIndex names it,
+    // whose texts compare as SQLite's built-in NOCASE does. A search for a
+    // text that NOCASE compares as the programs do (no letters beyond ASCII,
+    // and no s or k, which other letters fold to) is served by it.
+    QStringList foldedIndexes;
 };
 
 // An open database file. Never creates a file.

@@ -89,7 +89,7 @@ void CertificateNumberPanel::search()
     Recordset* forms = forms_ ? forms_() : nullptr;
     if (forms) {
         try {
-            matched = forms->findFirst({{QStringLiteral("Txt(1)"), Condition::Op::Equal, number}});
+            matched = forms->findFirst({{kCertificateNumberColumn, Condition::Op::Equal, number}});
         } catch (const DbError& error) {
             // The set has not moved: the boxes still show its form.
             hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QString>
 #include <functional>
 
 class QLineEdit;
@@ -10,6 +11,10 @@ namespace formdesk {
 
 class MessageBoxes;
 class Recordset;
+
+// The forms table's column of the certificate number, which the panel
+// searches.
+inline const QString kCertificateNumberColumn = QStringLiteral("Txt(1)");
 
 // The certificate-number panel `Panel3D1` on the main window: the user types
 // a certificate number into `Text2` and the panel finds the first stored form

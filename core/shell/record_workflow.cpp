@@ -2,6 +2,7 @@
 
 #include "core/db/error_texts.h"
 #include "core/definition/form_definition.h"
+#include "core/import/certificate_number_panel.h"
 #include "core/import/certificate_picker.h"
 #include "core/platform/message_box.h"
 #include "core/setup/config_store.h"
@@ -14,6 +15,13 @@ namespace formdesk {
 
 namespace {
 const QString kFormsTable = QStringLiteral("Certificates");
+// By Certificate # finds its form through an index, not by reading every
+// stored form.
+const FileUpkeep& formsUpkeep()
+{
+    static const FileUpkeep upkeep{kFormsTable, {}, {}, 1, {kCertificateNumberColumn}};
+    return upkeep;
+}
 
 // The error of a row that is no longer stored (another program deleted it),
 // as against one of an engine that could not answer.
@@ -45,8 +53,10 @@ void RecordWorkflow::load(LoadSteps& steps)
                                                 Database::Check::WhereRead);
     });
     steps.run([this] {
-        if (formsDatabase_)
-            checkFormsTable();
+        if (!formsDatabase_)
+            return;
+        checkFormsTable();
+        formsDatabase_->keepOnce(formsUpkeep());
     });
     if (form_.sharesOfficeConfiguration) {
         openSharedOffice(steps);

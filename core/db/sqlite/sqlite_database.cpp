@@ -492,6 +492,8 @@ void SqliteDatabase::keepOnce(const FileUpkeep& upkeep) noexcept
             return;
         for (const QStringList& columns : upkeep.indexes)
             keepIndex(upkeep.table, columns);
+        for (const QString& column : upkeep.foldedIndexes)
+            makeIndex(upkeep.table, {column}, QStringLiteral("NOCASE"));
         if ((userVersion(*connection_) & markBit(upkeep.mark)) == 0)
             makeDatesDays(upkeep);
     } catch (const DbError&) {
@@ -501,8 +503,13 @@ void SqliteDatabase::keepOnce(const FileUpkeep& upkeep) noexcept
 
 bool SqliteDatabase::upkeepDone(const FileUpkeep& upkeep) const
 {
+    QStringList names;
+    for (const QStringList& columns : upkeep.indexes)
+        names << indexName(upkeep.table, columns);
+    for (const QString& column : upkeep.foldedIndexes)
+        names << indexName(upkeep.table, {column});
     QStringList parameters;
-    for (std::size_t i = 0; i < upkeep.indexes.size(); ++i)
+    for (qsizetype i = 0; i < names.size(); ++i)
         parameters << QStringLiteral("?%1").arg(i + 2);
     SqliteStatement read(*connection_,
                          QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
@@ -510,12 +517,12 @@ bool SqliteDatabase::upkeepDone(const FileUpkeep& upkeep) const
                                         "COLLATE NOCASE IN (%1))")
                              .arg(parameters.join(QLatin1String(", "))));
     read.bind(1, upkeep.table);
-    for (std::size_t i = 0; i < upkeep.indexes.size(); ++i)
-        read.bind(static_cast<int>(i) + 2, indexName(upkeep.table, upkeep.indexes[i]));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        read.bind(static_cast<int>(i) + 2, names[i]);
     if (!read.next())
         return false;
     const bool marked = (static_cast<quint32>(read.integer(0)) & markBit(upkeep.mark)) != 0;
-    return marked && read.integer(1) == static_cast<qint64>(upkeep.indexes.size());
+    return marked && read.integer(1) == static_cast<qint64>(names.size());
 }
 
 void SqliteDatabase::makeDatesDays(const FileUpkeep& upkeep) const
@@ -565,29 +572,36 @@ void SqliteDatabase::keepIndex(const QString& table, const QStringList& columns)
     if (!schema_.isEmpty())
         return;
     try {
-        const std::optional<SqliteTable> found = SqliteTable::find(*connection_, table);
-        if (!found || columns.isEmpty())
-            return;
-        QStringList stored;
-        QStringList quoted;
-        for (const QString& column : columns) {
-            stored << found->columns()[found->requireIndex(column)].name;
-            quoted << quoteIdentifier(stored.back());
-        }
-        const QString name = indexName(found->name(), stored);
-        SqliteStatement known(*connection_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE "
-                                                           "type = 'index' AND name = ?1"));
-        known.bind(1, name);
-        if (known.next())
-            return;
-        // Never waits: the other program's save goes first, a later open
-        // makes the index.
-        connection_->executeWithoutWaiting(
-            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                .arg(quoteIdentifier(name), found->quotedName(), quoted.join(QLatin1String(", "))));
+        makeIndex(table, columns, QString());
     } catch (const DbError&) {
         // read without the index
     }
+}
+
+void SqliteDatabase::makeIndex(const QString& table, const QStringList& columns,
+                               const QString& collation) const
+{
+    const std::optional<SqliteTable> found = SqliteTable::find(*connection_, table);
+    if (!found || columns.isEmpty())
+        return;
+    QStringList stored;
+    QStringList keys;
+    for (const QString& column : columns) {
+        stored << found->columns()[found->requireIndex(column)].name;
+        keys << quoteIdentifier(stored.back()) +
+                    (collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + collation);
+    }
+    const QString name = indexName(found->name(), stored);
+    SqliteStatement known(*connection_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE "
+                                                       "type = 'index' AND name = ?1"));
+    known.bind(1, name);
+    if (known.next())
+        return;
+    // Never waits: the other program's save goes first, a later open makes
+    // the index.
+    connection_->executeWithoutWaiting(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+            .arg(quoteIdentifier(name), found->quotedName(), keys.join(QLatin1String(", "))));
 }
 
 } // namespace formdesk

@@ -64,6 +64,10 @@ private:
     bool upkeepDone(const FileUpkeep& upkeep) const;
     // The upkeep's dates made days and its mark set, in one transaction.
     void makeDatesDays(const FileUpkeep& upkeep) const;
+    // Makes the index keepIndex names, its columns compared by `collation`
+    // (empty: as stored). Throws DbError.
+    void makeIndex(const QString& table, const QStringList& columns,
+                   const QString& collation) const;
 
     std::shared_ptr<SqliteConnection> connection_;
     QString schema_;

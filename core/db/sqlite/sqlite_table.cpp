@@ -2,6 +2,8 @@
 
 #include "core/db/sqlite/sqlite_connection.h"
 
+#include <algorithm>
+
 namespace formdesk {
 
 namespace {
@@ -14,6 +16,29 @@ QString comparedAs(ColumnKind kind)
     if (kind == ColumnKind::Date)
         return QString();
     return QStringLiteral(" COLLATE ") + QLatin1String(kFoldedCollation);
+}
+
+// A text compares without regard to case (the FOLDED collation, Unicode's
+// folding). SQLite's built-in NOCASE folds only ASCII letters, but for a text
+// of ASCII characters without s or k (which the long s and the Kelvin sign
+// fold to) the two find the same rows, and an index that NOCASE orders,
+// which the sqlite3 shell and every build can read, serves the search.
+bool comparesAsNoCase(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return unit > 0 && unit < 0x80 && QStringLiteral("kKsS").indexOf(c) < 0;
+    });
+}
+
+QString comparedAs(ColumnKind kind, Condition::Op op, const QVariant& value)
+{
+    if (kind == ColumnKind::Text && op == Condition::Op::Equal && comparesAsNoCase(value))
+        return QStringLiteral(" COLLATE NOCASE");
+    return comparedAs(kind);
 }
 
 // A date compares as its day: a stored date that carries a time of day
@@ -100,7 +125,8 @@ SqliteFilter filterFor(const SqliteTable& table, const Criteria& criteria)
         comparisons << QStringLiteral("%1 %2 ?%3%4")
                            .arg(quoteIdentifier(column.name),
                                 QLatin1String(operatorText(condition.op)),
-                                QString::number(filter.values.size()), comparedAs(column.kind));
+                                QString::number(filter.values.size()),
+                                comparedAs(column.kind, condition.op, filter.values.back()));
     }
     if (!comparisons.isEmpty())
         filter.whereClause = QStringLiteral(" WHERE ") + comparisons.join(QLatin1String(" AND "));

@@ -127,5 +127,60 @@ TEST_F(DatabaseIndex, AnUnknownTableOrColumnMakesNone)
     EXPECT_EQ(indexesOf(path), QStringList{});
 }
 
+// A search for one text without regard to case finds what the programs'
+// folding finds (accents, the long s and the Kelvin sign included); an index
+// made once per file serves the searches that SQLite's NOCASE compares alike.
+TEST_F(DatabaseIndex, AFoldedIndexServesTheSearchesItCanAndEverySearchFindsAsBefore)
+{
+    test::OtherConnection(path).execute(QString::fromUtf8(
+        "INSERT INTO \"Activity\" (\"AppName\") VALUES ('SMITH'), ('K9'), ('\u212A9'), "
+        "('s1'), ('\u017F1'), ('\u00C9mile'), ('\u00E9mile'), ('Brownie')"));
+    const auto database = Database::open(path);
+    database->keepOnce({QStringLiteral("Activity"), {}, {}, 1, {QStringLiteral("AppName")}});
+    EXPECT_EQ(indexesOf(path), QStringList{"ActivityByAppName"});
+
+    struct Case {
+        QString searched;
+        QStringList found;
+        bool byIndex;
+    };
+    const QString kelvin = QString::fromUtf8("\u212A9");
+    const QString longS = QString::fromUtf8("\u017F1");
+    const QStringList emiles = {QString::fromUtf8("\u00C9mile"), QString::fromUtf8("\u00E9mile")};
+    const Case cases[] = {
+        {"bRoWN", {"Brown"}, true},
+        {"odd", {"Odd"}, true},
+        {"smith", {"Smith", "SMITH"}, false}, // an s: the long s folds to it
+        {"Nobody", {}, true},
+        {"k9", {"K9", kelvin}, false},
+        {kelvin, {"K9", kelvin}, false},
+        {"S1", {"s1", longS}, false},
+        {QString::fromUtf8("\u00E9MILE"), emiles, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.searched.toStdString());
+        const Criteria criteria = {{QStringLiteral("AppName"), Op::Equal, c.searched}};
+        EXPECT_EQ(appNames(*database->openTable(QStringLiteral("Activity"), criteria)), c.found);
+        EXPECT_EQ(queryPlan(path, criteria).startsWith(QStringLiteral("SEARCH Activity USING")) &&
+                      queryPlan(path, criteria).contains(QStringLiteral("INDEX ActivityByAppName")),
+                  c.byIndex)
+            << queryPlan(path, criteria).toStdString();
+    }
+}
+
+// The index needs none of the programs' own collations: the sqlite3 shell,
+// or a build that knows nothing of it, still writes the table.
+TEST_F(DatabaseIndex, AFileWithAFoldedIndexIsWrittenWithoutThePrograms)
+{
+    Database::open(path)->keepOnce(
+        {QStringLiteral("Activity"), {}, {}, 1, {QStringLiteral("AppName")}});
+    test::OtherConnection other(path);
+    other.execute(QStringLiteral("INSERT INTO \"Activity\" (\"AppName\") VALUES ('Shell')"));
+    EXPECT_EQ(other.column(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+    EXPECT_EQ(other.column(QStringLiteral("SELECT count(*) FROM \"Activity\" WHERE "
+                                          "\"AppName\" = 'shell' COLLATE NOCASE")),
+              QStringList{"1"});
+}
+
 } // namespace
 } // namespace formdesk
