@@ -388,11 +388,14 @@ private:
     // window: the check's share of start-up, on a machine of few cores.
     double startWithoutTheWholeFileCheck()
     {
-        auto window = makeWindow(form8060_4(), office_.programFolder, services_);
-        partOf<RecordWorkflow>(*window, "RecordWorkflow")
-            .checkWholeFileWith(
-                [](const QString&, std::stop_token) { return std::optional<DbError>(); });
-        const double usableMs = timed([&] { startUp(*window); });
+        std::unique_ptr<MainWindow> window;
+        const double usableMs = timed([&] {
+            window = makeWindow(form8060_4(), office_.programFolder, services_);
+            partOf<RecordWorkflow>(*window, "RecordWorkflow")
+                .checkWholeFileWith(
+                    [](const QString&, std::stop_token) { return std::optional<DbError>(); });
+            startUp(*window);
+        });
         waitForTheList(listOf(*window));
         return usableMs;
     }
