@@ -21,3 +21,6 @@ CREATE TABLE "Certificates" (
     "Examiner" TEXT,
     "Designation" TEXT
 );
+-- By Certificate # finds a form through this index: its texts compare as
+-- SQLite's built-in NOCASE, which every tool that opens the file knows.
+CREATE INDEX "CertificatesByTxt(1)" ON "Certificates" ("Txt(1)" COLLATE NOCASE);

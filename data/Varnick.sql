@@ -27,6 +27,9 @@ CREATE TABLE "Certificates" (
     "Original" INTEGER,
     "Reissue" INTEGER
 );
+-- By Certificate # finds a form through this index: its texts compare as
+-- SQLite's built-in NOCASE, which every tool that opens the file knows.
+CREATE INDEX "CertificatesByTxt(1)" ON "Certificates" ("Txt(1)" COLLATE NOCASE);
 CREATE TABLE "CompanyInfo" (
     "Name" TEXT,
     "Phone" TEXT,

@@ -174,7 +174,8 @@ struct FileUpkeep {
     // day, all in one change.
     QStringList dayColumns;
     // Which upkeep of the programs' files this is (0 to 7, each its own):
-    // the file keeps it as the mark that its dates were made days.
+    // the file keeps it as the mark that its dates were made days. Without
+    // day columns nothing is marked.
     int mark = 0;
     // Text columns searched for one value without regard to case (the
     // certificate number): each gets an index named as keepIndex names it,

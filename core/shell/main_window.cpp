@@ -236,8 +236,11 @@ void MainWindow::maximize()
 
 bool MainWindow::event(QEvent* event)
 {
+    // The window's own paint comes first, its parts' after it: the work
+    // behind the window starts once all of them are painted.
     if (event->type() == QEvent::Paint)
-        windowShown::releaseBackgroundWork();
+        QMetaObject::invokeMethod(
+            this, [] { windowShown::releaseBackgroundWork(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::WindowActivate && !(windowState() & Qt::WindowMaximized))
         maximize();
     return QMainWindow::event(event);

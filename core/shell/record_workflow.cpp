@@ -16,7 +16,7 @@ namespace formdesk {
 namespace {
 const QString kFormsTable = QStringLiteral("Certificates");
 // By Certificate # finds its form through an index, not by reading every
-// stored form.
+// stored form: files made by older builds get it.
 const FileUpkeep& formsUpkeep()
 {
     static const FileUpkeep upkeep{kFormsTable, {}, {}, 1, {kCertificateNumberColumn}};
@@ -53,10 +53,8 @@ void RecordWorkflow::load(LoadSteps& steps)
                                                 Database::Check::WhereRead);
     });
     steps.run([this] {
-        if (!formsDatabase_)
-            return;
-        checkFormsTable();
-        formsDatabase_->keepOnce(formsUpkeep());
+        if (formsDatabase_)
+            checkFormsTable();
     });
     if (form_.sharesOfficeConfiguration) {
         openSharedOffice(steps);
@@ -69,9 +67,12 @@ void RecordWorkflow::load(LoadSteps& steps)
     newFormFlag_ = true;
     // After the steps, which repair what they meet: the check reads the
     // file as they left it.
+    // The file's upkeep writes to it: only once it is found intact.
     if (formsDatabase_)
         wholeFileCheck_.start(formsDatabase_->path(), [this](std::optional<DbError> damage) {
-            if (damage && repair_)
+            if (!damage && formsDatabase_)
+                formsDatabase_->keepOnce(formsUpkeep());
+            else if (damage && repair_)
                 repair_(*damage);
         });
 }

@@ -776,7 +776,8 @@ TEST_P(DatabaseRecordset, ARowAddedWhileTheKeysAreReadIsCountedOnce)
             keys.push_back(select.integer(0));
         return keys;
     };
-    std::future<std::vector<qint64>> late = std::async(std::launch::async, [this, keysOf] {
+    KeysBehind late;
+    late.keys = std::async(std::launch::async, [this, keysOf] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return keysOf(SqliteConnection::open(path, SqliteConnection::Access::ReadOnly));
     });

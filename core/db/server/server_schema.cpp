@@ -141,9 +141,14 @@ SourceTable readSourceTable(const SqliteConnection& connection, const QString& n
     }
     const auto searched = searchedColumns().find(name);
     if (searched != searchedColumns().end())
-        for (const QString& column : searched->second)
-            if (table.isText(column))
-                table.indexes.push_back({name + QStringLiteral("By") + column, {column}});
+        for (const QString& column : searched->second) {
+            const QString index = name + QStringLiteral("By") + column;
+            const bool made =
+                std::any_of(table.indexes.begin(), table.indexes.end(),
+                            [&index](const auto& kept) { return kept.name == index; });
+            if (table.isText(column) && !made)
+                table.indexes.push_back({index, {column}});
+        }
     return table;
 }
 

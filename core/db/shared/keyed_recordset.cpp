@@ -6,15 +6,22 @@ namespace formdesk {
 
 namespace {
 
-// Keys read behind the set, or, when that read failed, by `readHere`.
-KeysetRecordset::KeysReader keysReadBehind(std::future<std::vector<qint64>> coming,
-                                           KeysetRecordset::KeysReader readHere)
+// Keys read behind the set, or, when that read failed, by `readHere`. A read
+// still holding back is hurried when the keys are wanted, and when the set
+// goes without them, so that neither waits for the window.
+KeysetRecordset::KeysReader keysReadBehind(KeysBehind coming, KeysetRecordset::KeysReader readHere)
 {
-    auto behind = std::make_shared<std::future<std::vector<qint64>>>(std::move(coming));
+    struct Pending {
+        KeysBehind coming;
+        ~Pending() { coming.hurry.request_stop(); }
+    };
+    auto behind = std::make_shared<Pending>();
+    behind->coming = std::move(coming);
     return [behind, readHere = std::move(readHere)] {
-        if (behind->valid()) {
+        if (behind->coming.keys.valid()) {
+            behind->coming.hurry.request_stop();
             try {
-                return behind->get();
+                return behind->coming.keys.get();
             } catch (...) {
                 // read here instead, where what went wrong is told
             }
@@ -31,8 +38,8 @@ KeyedRecordset::KeyedRecordset(std::shared_ptr<const TransactionUndo> connection
 {
 }
 
-KeyedRecordset::KeyedRecordset(std::shared_ptr<const TransactionUndo> connection,
-                               std::future<std::vector<qint64>> coming, KeysReader readHere)
+KeyedRecordset::KeyedRecordset(std::shared_ptr<const TransactionUndo> connection, KeysBehind coming,
+                               KeysReader readHere)
     : KeysetRecordset(keysReadBehind(std::move(coming), std::move(readHere))),
       connection_(std::move(connection))
 {

@@ -9,9 +9,18 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <unordered_set>
 
 namespace formdesk {
+
+// Keys read on a thread of their own while a set is made. The thread may hold
+// back (until the window has been painted) until `hurry` is asked, which the
+// set does when it first needs the keys, and when it goes without them.
+struct KeysBehind {
+    std::future<std::vector<qint64>> keys;
+    std::stop_source hurry;
+};
 
 // A record set over a table whose rows have integer keys, in either engine:
 // the keys taken when it opened, rows read and written live. Rows another
@@ -48,8 +57,8 @@ protected:
     // Keys read behind the set: the set waits for `coming` when it is first
     // used; when that read failed, `readHere` reads them on the set's own
     // connection, where an error is told.
-    KeyedRecordset(std::shared_ptr<const TransactionUndo> connection,
-                   std::future<std::vector<qint64>> coming, KeysReader readHere);
+    KeyedRecordset(std::shared_ptr<const TransactionUndo> connection, KeysBehind coming,
+                   KeysReader readHere);
 
     // The columns a store writes: those the pending row changed, quoted, with
     // their values.
@@ -129,8 +138,8 @@ public:
     {
     }
     // A set whose keys are read behind it (see KeyedRecordset).
-    EngineRecordset(std::shared_ptr<Connection> connection, Table table,
-                    std::future<std::vector<qint64>> coming, KeysReader readHere)
+    EngineRecordset(std::shared_ptr<Connection> connection, Table table, KeysBehind coming,
+                    KeysReader readHere)
         : KeyedRecordset(connection, std::move(coming), std::move(readHere)),
           connection_(std::move(connection)), table_(std::move(table))
     {

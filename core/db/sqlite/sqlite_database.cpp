@@ -6,6 +6,7 @@
 #include "core/db/sqlite/sqlite_connection.h"
 #include "core/db/sqlite/sqlite_recordset.h"
 #include "core/db/sqlite/sqlite_table.h"
+#include "core/platform/window_shown.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -289,8 +290,12 @@ std::unique_ptr<Recordset> SqliteDatabase::openTableKeysBehind(const QString& ta
     SqliteTable found = requireTable(table);
     const QString select =
         QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(found.quotedName());
-    std::future<std::vector<qint64>> coming =
-        std::async(std::launch::async, [file = connection_->path(), select] {
+    // After the window's first paint, which a read of a large table in step
+    // with it slows down, unless the keys are wanted before.
+    KeysBehind coming;
+    coming.keys = std::async(
+        std::launch::async, [file = connection_->path(), select, hurry = coming.hurry.get_token()] {
+            windowShown::waitBeforeReading(hurry);
             const auto reader = SqliteConnection::open(file, SqliteConnection::Access::ReadOnly);
             return keysRead(*reader, select);
         });
@@ -494,7 +499,7 @@ void SqliteDatabase::keepOnce(const FileUpkeep& upkeep) noexcept
             keepIndex(upkeep.table, columns);
         for (const QString& column : upkeep.foldedIndexes)
             makeIndex(upkeep.table, {column}, QStringLiteral("NOCASE"));
-        if ((userVersion(*connection_) & markBit(upkeep.mark)) == 0)
+        if (!upkeep.dayColumns.isEmpty() && (userVersion(*connection_) & markBit(upkeep.mark)) == 0)
             makeDatesDays(upkeep);
     } catch (const DbError&) {
         // made at a later opening; read as days all the same
@@ -521,7 +526,8 @@ bool SqliteDatabase::upkeepDone(const FileUpkeep& upkeep) const
         read.bind(static_cast<int>(i) + 2, names[i]);
     if (!read.next())
         return false;
-    const bool marked = (static_cast<quint32>(read.integer(0)) & markBit(upkeep.mark)) != 0;
+    const bool marked = upkeep.dayColumns.isEmpty() ||
+                        (static_cast<quint32>(read.integer(0)) & markBit(upkeep.mark)) != 0;
     return marked && read.integer(1) == static_cast<qint64>(names.size());
 }
 
