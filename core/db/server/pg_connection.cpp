@@ -417,6 +417,13 @@ PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& valu
 
 PgResult PgConnection::runWaiting(const Command& command, std::chrono::milliseconds wait) const
 {
+    for (auto ahead = readAhead_.begin(); ahead != readAhead_.end(); ++ahead) {
+        if (!ahead->command.sameAs(command))
+            continue;
+        PgResult result(std::move(*ahead->result));
+        readAhead_.erase(ahead);
+        return result;
+    }
     const Budget budget(*this);
     reconnectIfBroken();
     const bool firstToReachTheServer = !inTransaction() || !begunOnServer_;
@@ -442,6 +449,47 @@ void PgConnection::runLater(const QString& sql, const std::vector<QVariant>& val
         queue(Command(sql, values));
     else
         run(sql, values);
+}
+
+void PgConnection::readAhead(const QString& sql, const std::vector<QVariant>& values,
+                             const QString& table) const
+{
+    if (!inTransaction())
+        return;
+    Command command(sql, values);
+    command.readAheadOf = table;
+    queue(std::move(command));
+}
+
+void PgConnection::forgetReadAhead(const QString& table) const
+{
+    std::erase_if(readAhead_,
+                  [&table](const ReadAhead& ahead) { return ahead.command.readAheadOf == table; });
+    std::erase_if(queued_,
+                  [&table](const Command& command) { return command.readAheadOf == table; });
+}
+
+// The count of the rows the UPDATE returned divides: none fails the command
+// (and with it the pipeline, the commit included) on the server itself.
+void PgConnection::runLaterRowRequired(const QString& update,
+                                       const std::vector<QVariant>& values) const
+{
+    Command command(
+        QStringLiteral("WITH changed AS (%1 RETURNING 1) SELECT 1 / pg_catalog.count(*) FROM "
+                       "changed")
+            .arg(update),
+        values);
+    command.rowRequired = true;
+    if (!inTransaction()) {
+        runWaiting(command, kAnswerWait);
+        return;
+    }
+    queue(std::move(command));
+}
+
+void PgConnection::sendEditsWithCommit() const
+{
+    editsWithCommit_ = inTransaction();
 }
 
 void PgConnection::queue(Command command) const
@@ -510,14 +558,19 @@ PgResult PgConnection::send(std::vector<Command> commands, const QDeadlineTimer&
         }
     }
     pg_result* failure = nullptr;
+    bool failedForRow = false;
     pg_result* keptResult = nullptr;
     for (Sent& step : sent) {
         while (pg_result* result = next()) {
             const ExecStatusType status = PQresultStatus(result);
             const bool fine = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
             step.made = step.made || (fine && step.prepares);
+            const Command& command = commands[step.command];
             if (!fine && status != PGRES_PIPELINE_ABORTED && !failure) {
                 failure = result;
+                failedForRow = command.rowRequired && !step.prepares;
+            } else if (fine && !step.prepares && !command.readAheadOf.isEmpty()) {
+                readAhead_.push_back({command, std::make_shared<PgResult>(result)});
             } else if (fine && !step.prepares && step.command == kept && !keptResult) {
                 keptResult = result;
             } else {
@@ -542,6 +595,12 @@ PgResult PgConnection::send(std::vector<Command> commands, const QDeadlineTimer&
 
     PgResult result(keptResult);
     if (failure || !keptResult) {
+        readAhead_.clear();
+        if (failedForRow && QByteArray(PQresultErrorField(failure, PG_DIAG_SQLSTATE)) == "22012" &&
+            PQstatus(connection_) == CONNECTION_OK) {
+            PQclear(failure);
+            throw DbError::recordDeleted();
+        }
         // Told after every result is read: a connection that broke off shows
         // as broken by then.
         const DbError error = errorFor(failure);
@@ -642,6 +701,7 @@ void PgConnection::rollback(const QString& savepoint) const noexcept
         return;
     }
     --depth_;
+    readAhead_.clear();
     if (!queued_.empty() && queued_.back().opensLevel) {
         // The level never reached the server.
         queued_.pop_back();
@@ -673,6 +733,8 @@ void PgConnection::forgetTransaction() const noexcept
 {
     depth_ = 0;
     queued_.clear();
+    readAhead_.clear();
+    editsWithCommit_ = false;
     begunOnServer_ = false;
     ++commands_;
 }
