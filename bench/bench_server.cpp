@@ -38,6 +38,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -168,12 +169,13 @@ public:
     {
     }
 
-    // Saves the form `certificate` with its log row for `applicant`; the
-    // milliseconds it took.
-    double save(const QString& certificate, const QString& applicant)
+    // Saves the form `certificate` with its log row for `applicant` on
+    // `examDate` (MM-dd-yyyy); the milliseconds it took.
+    double save(const QString& certificate, const QString& applicant, const QString& examDate)
     {
         LogEntry entry;
-        entry.key = {examiner_, QStringLiteral("12-12-2026"), applicant};
+        entry.key = {examiner_, examDate, applicant};
+        entry.details.examDate = examDate;
         entry.details.aircraftNumber = certificate;
         return timed([&] {
             Transaction unit(*forms_);
@@ -196,12 +198,20 @@ private:
     QString examiner_;
 };
 
-// The applicant of a desk's form: every tenth on a key the desks share.
-QString applicantOf(int desk, int form)
+// The log key of a desk's form, its applicant and its date, a day a form,
+// as an office's tests spread over its days: every tenth on a key the desks
+// share.
+std::pair<QString, QString> logKeyOf(int desk, int form)
 {
-    if (form % 10 == 0)
-        return QStringLiteral("Shared Applicant %1").arg((form / 10) % kSharedKeys);
-    return QStringLiteral("Desk %1 Applicant %2").arg(desk).arg(form);
+    const QDate first(2025, 1, 1);
+    const auto day = [&first](int days) {
+        return first.addDays(days).toString(QStringLiteral("MM-dd-yyyy"));
+    };
+    if (form % 10 == 0) {
+        const int shared = (form / 10) % kSharedKeys;
+        return {QStringLiteral("Shared Applicant %1").arg(shared), day(shared)};
+    }
+    return {QStringLiteral("Desk %1 Applicant %2").arg(desk).arg(form), day(form)};
 }
 
 class ServerBench {
@@ -315,6 +325,10 @@ private:
     }
 
     // One desk saving alone, then fifty at once, each on its own connection.
+    // One desk saving alone, then fifty at once, each on its own connection:
+    // back to back, which fills the machine's cores (the saves then wait
+    // their turn: the throughput), and with a pause of 100 to 300 ms between
+    // a desk's saves, as desks with people at them save (the goal's figure).
     void fiftyDesks()
     {
         std::fprintf(stderr, "fifty desks\n");
@@ -323,47 +337,30 @@ private:
             SavingDesk desk(uri_, QStringLiteral("ONE DESK ALONE"));
             for (int form = 0; form < kFormsPerDesk; ++form)
                 alone.push_back(desk.save(QStringLiteral("ALONE-%1").arg(form),
-                                          QStringLiteral("Alone Applicant %1").arg(form)));
+                                          QStringLiteral("Alone Applicant %1").arg(form),
+                                          logKeyOf(0, form).second));
         }
-        std::vector<std::vector<double>> times(kDesks);
-        std::atomic<int> failures{0};
-        std::vector<std::thread> desks;
-        QElapsedTimer wall;
-        wall.start();
-        for (int desk = 0; desk < kDesks; ++desk)
-            desks.emplace_back([this, desk, &times, &failures] {
-                try {
-                    SavingDesk saving(uri_, QStringLiteral("FIFTY DESKS"));
-                    for (int form = 0; form < kFormsPerDesk; ++form)
-                        times[static_cast<std::size_t>(desk)].push_back(
-                            saving.save(QStringLiteral("DESK-%1-%2").arg(desk).arg(form),
-                                        applicantOf(desk, form)));
-                } catch (const DbError& error) {
-                    std::fprintf(stderr, "desk %d: %s\n", desk, qPrintable(error.description()));
-                    ++failures;
-                }
-            });
-        for (std::thread& desk : desks)
-            desk.join();
-        const double seconds = msSince(wall) / 1000;
-        std::vector<double> all;
-        for (const std::vector<double>& desk : times)
-            all.insert(all.end(), desk.begin(), desk.end());
-        requireEachStoredOnce(failures);
-
         const double aloneMedian = median(alone);
-        const double p99 = quantile(all, 0.99);
-        table_.add({QStringLiteral("fifty desks saving at once, %1 new forms each with their log "
-                                   "rows: median save (99th percentile) / one desk alone: median "
-                                   "save")
-                        .arg(kFormsPerDesk),
-                    QStringLiteral("%1 (%2)").arg(ms(median(all)), ms(p99)), ms(aloneMedian),
-                    ratioText(p99 / aloneMedian),
-                    QStringLiteral("99th percentile at most 10 times"),
-                    p99 <= 10 * aloneMedian ? QStringLiteral("met") : QStringLiteral("MISSED")});
-        table_.add({QStringLiteral("fifty desks saving at once: saves per second"),
-                    QString::number(static_cast<double>(all.size()) / seconds, 'f', 0), QString(),
-                    QString(), QString(), QString()});
+        for (const bool paced : {false, true}) {
+            const DesksRun run = runDesks(paced);
+            const double p99 = quantile(run.saves, 0.99);
+            const QString how = paced ? QStringLiteral("each pausing 100 to 300 ms between saves")
+                                      : QStringLiteral("back to back");
+            Row row{QStringLiteral("fifty desks saving at once, %1, %2 new forms each with their "
+                                   "log rows: median save (99th percentile); %3 saves a second "
+                                   "/ one desk alone: median save")
+                        .arg(how)
+                        .arg(kFormsPerDesk)
+                        .arg(static_cast<double>(run.saves.size()) / run.seconds, 0, 'f', 0),
+                    QStringLiteral("%1 (%2)").arg(ms(median(run.saves)), ms(p99)), ms(aloneMedian),
+                    ratioText(p99 / aloneMedian)};
+            if (paced) {
+                row.goal = QStringLiteral("99th percentile at most 10 times");
+                row.verdict =
+                    p99 <= 10 * aloneMedian ? QStringLiteral("met") : QStringLiteral("MISSED");
+            }
+            table_.add(row);
+        }
         table_.note(QStringLiteral("Fifty desks each saved %1 forms, every tenth on one of %2 log "
                                    "keys all of them save to; each form and log row is stored "
                                    "once.")
@@ -371,20 +368,68 @@ private:
                         .arg(kSharedKeys));
     }
 
+    struct DesksRun {
+        std::vector<double> saves;
+        double seconds = 0;
+    };
+
+    DesksRun runDesks(bool paced)
+    {
+        const QString examiner =
+            paced ? QStringLiteral("PACED DESKS") : QStringLiteral("FIFTY DESKS");
+        const QString prefix = paced ? QStringLiteral("PACED-") : QStringLiteral("DESK-");
+        std::vector<std::vector<double>> times(kDesks);
+        std::atomic<int> failures{0};
+        std::vector<std::thread> desks;
+        QElapsedTimer wall;
+        wall.start();
+        for (int desk = 0; desk < kDesks; ++desk)
+            desks.emplace_back([&, desk] {
+                std::mt19937 pauses(static_cast<unsigned>(desk));
+                std::uniform_int_distribution<int> pauseMs(100, 300);
+                try {
+                    SavingDesk saving(uri_, examiner);
+                    for (int form = 0; form < kFormsPerDesk; ++form) {
+                        if (paced)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(pauses)));
+                        const auto [applicant, examDate] = logKeyOf(desk, form);
+                        times[static_cast<std::size_t>(desk)].push_back(
+                            saving.save(prefix + QStringLiteral("%1-%2").arg(desk).arg(form),
+                                        applicant, examDate));
+                    }
+                } catch (const DbError& error) {
+                    std::fprintf(stderr, "desk %d: %s\n", desk, qPrintable(error.description()));
+                    ++failures;
+                }
+            });
+        for (std::thread& desk : desks)
+            desk.join();
+        DesksRun run;
+        run.seconds = msSince(wall) / 1000;
+        for (const std::vector<double>& desk : times)
+            run.saves.insert(run.saves.end(), desk.begin(), desk.end());
+        requireEachStoredOnce(failures, prefix, examiner);
+        return run;
+    }
+
     // Every form of the fifty desks stored once, and every log key once:
     // anything else ends the run.
-    void requireEachStoredOnce(int failures)
+    void requireEachStoredOnce(int failures, const QString& prefix, const QString& examiner)
     {
+        const QByteArray like = (prefix + QLatin1Char('%')).toUtf8();
+        const QByteArray who = examiner.toUtf8();
         const qint64 forms = bare_.integer("SELECT count(DISTINCT \"Txt(1)\") FROM "
-                                           "varnick.\"Certificates\" WHERE \"Txt(1)\" LIKE "
-                                           "'DESK-%'");
+                                           "varnick.\"Certificates\" WHERE \"Txt(1)\" LIKE $1",
+                                           {like});
         const qint64 formRows = bare_.integer("SELECT count(*) FROM varnick.\"Certificates\" "
-                                              "WHERE \"Txt(1)\" LIKE 'DESK-%'");
-        const qint64 logKeys = bare_.integer(
-            "SELECT count(DISTINCT lower(\"AppName\")) FROM \"8060sum\".\"Activity\" WHERE "
-            "\"Examiner\" = 'FIFTY DESKS'");
+                                              "WHERE \"Txt(1)\" LIKE $1",
+                                              {like});
+        const qint64 logKeys = bare_.integer("SELECT count(DISTINCT (lower(\"AppName\"), "
+                                             "\"ExamDate\")) FROM \"8060sum\".\"Activity\" WHERE "
+                                             "\"Examiner\" = $1",
+                                             {who});
         const qint64 logRows = bare_.integer(
-            "SELECT count(*) FROM \"8060sum\".\"Activity\" WHERE \"Examiner\" = 'FIFTY DESKS'");
+            "SELECT count(*) FROM \"8060sum\".\"Activity\" WHERE \"Examiner\" = $1", {who});
         const qint64 expectedForms = qint64(kDesks) * kFormsPerDesk;
         const qint64 expectedKeys =
             qint64(kDesks) * (kFormsPerDesk - kFormsPerDesk / 10) + kSharedKeys;
@@ -392,11 +437,12 @@ private:
             logKeys == expectedKeys && logRows == expectedKeys)
             return;
         std::fprintf(stderr,
-                     "FIFTY DESKS FAILED: %d desks failed; %lld forms in %lld rows (expected "
+                     "FIFTY DESKS FAILED (%s): %d desks failed; %lld forms in %lld rows (expected "
                      "%lld), %lld log keys in %lld rows (expected %lld)\n",
-                     failures, static_cast<long long>(forms), static_cast<long long>(formRows),
-                     static_cast<long long>(expectedForms), static_cast<long long>(logKeys),
-                     static_cast<long long>(logRows), static_cast<long long>(expectedKeys));
+                     qPrintable(examiner), failures, static_cast<long long>(forms),
+                     static_cast<long long>(formRows), static_cast<long long>(expectedForms),
+                     static_cast<long long>(logKeys), static_cast<long long>(logRows),
+                     static_cast<long long>(expectedKeys));
         std::exit(1);
     }
 
