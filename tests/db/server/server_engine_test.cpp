@@ -1,6 +1,7 @@
 // What only the office server has: other desks on connections of their own,
 // a connection that breaks off, a server that is not there.
 #include "core/db/database.h"
+#include "core/db/sent_together.h"
 #include "core/db/server/pg_connection.h"
 #include "core/db/server_uri.h"
 #include "support/engine_fixture.h"
@@ -110,6 +111,41 @@ TEST_F(ServerEngine, ARowAnotherDeskDeletedIsPassedOverAndToldAsDeleted)
     other->moveFirst();
     other->deleteCurrent();
     EXPECT_EQ(errorOf([&] { rs->update(); }), dberr::RecordDeleted);
+}
+
+// Edits that wait for the commit: one whose row another desk deleted
+// meanwhile fails the commit on the server, and no edit of the transaction
+// is kept; the sets go back to their rows, and the next edit stores.
+TEST_F(ServerEngine, EditsSentWithTheCommitKeepNothingWhenOnesRowIsGone)
+{
+    const auto mine = Database::open(path);
+    const auto theirs = Database::open(path);
+    const auto rs = mine->openTable(QStringLiteral("Activity"));
+    const auto other = theirs->openTable(QStringLiteral("Activity"));
+    const auto count = [&](int value) {
+        rs->edit();
+        rs->setValue(QStringLiteral("Count"), value);
+        rs->update();
+    };
+    {
+        Transaction unit(*mine);
+        sendEditsWithCommit(*mine);
+        rs->moveFirst();
+        readAheadForEdit(*rs);
+        count(7);
+        rs->moveLast();
+        count(8);
+        other->moveLast();
+        other->deleteCurrent();
+        EXPECT_EQ(errorOf([&] { unit.commit(); }), dberr::RecordDeleted);
+    }
+    EXPECT_EQ(serverColumn(QStringLiteral("SELECT \"AppName\" || ' ' || \"Count\" FROM "
+                                          "\"Activity\"")),
+              QStringList{QStringLiteral("Ann 1")});
+    rs->moveFirst();
+    count(9);
+    EXPECT_EQ(serverColumn(QStringLiteral("SELECT \"Count\" FROM \"Activity\"")),
+              QStringList{QStringLiteral("9")});
 }
 
 // Each desk looks the row of a name up and adds it or counts one more on it,
