@@ -7,12 +7,17 @@
 // a floor are held to an absolute goal. It reports the goals and always ends
 // with exit status 0 when it could measure.
 //
-//   bench_office [part ...]          the whole run, or only the parts named
+//   bench_office [--office <folder>] [part ...]
+//                                    the whole run, or only the parts named
 //                                    (start-up memory navigation saves
-//                                    printing summaries), to profile one
+//                                    printing summaries commands), to profile
+//                                    one; the office is made in <folder>, or
+//                                    taken from it when an earlier run made
+//                                    it there (else in a temporary folder)
 //   bench_office --resident <folder> (used by the run) one start-up in this
 //                                    process, then its resident memory
 #include "bench_window.h"
+#include "command_times.h"
 #include "core/db/sqlite/sqlite_connection.h"
 #include "core/import/certificate_list.h"
 #include "core/platform/clock.h"
@@ -27,6 +32,7 @@
 #include "core/sheet/face_picture.h"
 #include "core/sheet/sheet.h"
 #include "core/shell/main_window.h"
+#include "core/shell/record_workflow.h"
 #include "figures.h"
 #include "forms/forms.h"
 #include "list_ready.h"
@@ -35,7 +41,9 @@
 #include "sqlite_reader.h"
 #include "support/first_button_answers.h"
 #include "support/headless_environment.h"
+#include "support/saveable_form.h"
 #include "support/window_commands.h"
+#include "timed_sync.h"
 #include "timing.h"
 
 #include <QAction>
@@ -48,6 +56,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <sqlite3.h>
@@ -72,6 +81,7 @@ constexpr int kMoves = 1000;
 constexpr int kSaveTurns = 25;
 constexpr int kPrintTurns = 7;
 constexpr int kSummaryTurns = 3;
+constexpr int kCommandTurns = 15;
 constexpr int kResidentRuns = 3;
 // The summaries printed to see how the time grows with the pages: the
 // examiner's first n tests.
@@ -255,12 +265,16 @@ public:
             printing(*window, form8060_4(), services_, QStringLiteral("Varnick"));
         if (runs("summaries"))
             summaries(*window);
+        if (runs("commands"))
+            commands(*window);
         if (runs("printing"))
             printSolbray();
         if (services_.answers.told() > 0)
             table_.note(QStringLiteral("Messages the run did not expect: %1 (see above).")
                             .arg(services_.answers.told()));
         table_.print();
+        if (runs("commands"))
+            commandTimes_.table().print();
     }
 
 private:
@@ -301,6 +315,7 @@ private:
         }
         PairedTurns usable;
         PairedTurns ready;
+        PairedTurns unchecked;
         std::vector<double> startStalls;
         std::vector<double> newFormStalls;
         StallWatch watch;
@@ -330,6 +345,7 @@ private:
                 startUp(*emptyWindow);
             });
             usable.add(usableMs, emptyMs);
+            unchecked.add(startWithoutTheWholeFileCheck(), emptyMs);
             ready.add(readyMs, timed([&] { rows = readStartUpRows(office_); }));
         }
         table_.add(rowOf(usable,
@@ -337,6 +353,14 @@ private:
                                         "behind it) / the same with an empty office")
                              .arg(lines),
                          1.2, QStringLiteral("at most 1.2 times")));
+        // A diagnosis, not a goal: what the check costs start-up.
+        Row withoutCheck = rowOf(unchecked,
+                                 QStringLiteral("the same start-up without the check of the forms "
+                                                "file behind the window / the same with an "
+                                                "empty office"),
+                                 1.2, QString());
+        withoutCheck.verdict.clear();
+        table_.add(withoutCheck);
         table_.add(rowOf(ready,
                          QStringLiteral("start-up to the list of %1 lines ready / SQLite reading "
                                         "the same %2 rows")
@@ -358,6 +382,19 @@ private:
         table_.add(stallRow(QStringLiteral("longest stall of the window's thread at New Form until "
                                            "its list is read (the command's own time included)"),
                             newFormStalls));
+    }
+
+    // Start-up with the office, its forms file not checked behind the
+    // window: the check's share of start-up, on a machine of few cores.
+    double startWithoutTheWholeFileCheck()
+    {
+        auto window = makeWindow(form8060_4(), office_.programFolder, services_);
+        partOf<RecordWorkflow>(*window, "RecordWorkflow")
+            .checkWholeFileWith(
+                [](const QString&, std::stop_token) { return std::optional<DbError>(); });
+        const double usableMs = timed([&] { startUp(*window); });
+        waitForTheList(listOf(*window));
+        return usableMs;
     }
 
     // In a process of its own, so that no earlier turn's memory counts.
@@ -448,12 +485,11 @@ private:
         TwoTransactions full(office_, formRow, logRow, TwoTransactions::Sync::Full);
         TwoTransactions unsynced(office_, formRow, logRow, TwoTransactions::Sync::Off);
         PairedTurns store;
-        std::vector<double> commands;
         std::vector<double> fullMs;
         std::vector<double> unsyncedMs;
         for (int turn = 0; turn < kSaveTurns; ++turn) {
             sheet.box(14).setText(QStringLiteral("TURN %1").arg(turn));
-            commands.push_back(timed([&] { test::runCommand(window, "Save"); }));
+            test::runCommand(window, "Save");
             const double floorMs = timed([&] { durable.run(turn); });
             fullMs.push_back(timed([&] { full.run(turn); }));
             unsyncedMs.push_back(timed([&] { unsynced.run(turn); }));
@@ -468,9 +504,6 @@ private:
                          QStringLiteral("save of a stored form (the panel's Save: its row and "
                                         "its log row) / one durable transaction on each file"),
                          3, QStringLiteral("at most 3 times")));
-        table_.add({QStringLiteral("Save Form command (checks, details panel read from the log)"),
-                    spreadText(spreadOf(commands), ms), QString(), QString(), QString(),
-                    QString()});
         const auto line = [this](const QString& what, const std::vector<double>& times) {
             table_.add({what, spreadText(spreadOf(times), ms), QString(), QString(), QString(),
                         QString()});
@@ -531,7 +564,7 @@ private:
         Services services;
         const FormDefinition& form = form8060_5();
         auto window = makeWindow(form, office_.programFolder, services);
-        startUp(*window);
+        startUp(*window, form);
         Sheet& sheet = partOf<Sheet>(*window, "Sheet");
         for (const EntryBoxDef& box : form.boxes)
             if (sheet.hasBox(box.index) && box.storedLength > 0)
@@ -565,7 +598,6 @@ private:
             return;
         const QString pdf = scratchFile(QStringLiteral("summary.pdf"));
         services_.files.setFile(pdf);
-        std::vector<double> opening;
         std::vector<std::pair<int, Spread>> perPage; // pages, ms a page
         for (const int tests : kSummarySizes) {
             const QDate to = dates[static_cast<std::size_t>(
@@ -575,7 +607,7 @@ private:
             const int pages = (taken + 14) / 15;
             std::vector<double> times;
             for (int turn = 0; turn < kSummaryTurns; ++turn) {
-                opening.push_back(timed([&] { test::runCommand(window, "PrintSummary"); }));
+                test::runCommand(window, "PrintSummary");
                 auto& examiner = partOf<QComboBox>(window, "Combo2");
                 examiner.setCurrentIndex(examiner.findText(office_.summaryExaminer));
                 partOf<QLineEdit>(window, "Text4_0").setText(dates.front().toString(u"MM-dd-yyyy"));
@@ -600,14 +632,160 @@ private:
                         .arg(ratioText(growth))
                         .arg(perPage.front().first)
                         .arg(QFileInfo(pdf).size() / 1024));
-        table_.add({QStringLiteral("Print Summary command (the examiners read from the log)"),
-                    spreadText(spreadOf(opening), ms), QString(), QString(), QString(), QString()});
+    }
+
+    // Every command of the menus and the panels' buttons, each from the
+    // click until the window's thread is idle again (see command_times.h),
+    // in turns; then Save Form against the same in an office of 100 forms.
+    void commands(MainWindow& window)
+    {
+        std::fprintf(stderr, "commands\n");
+        const QStringList numbers = certificateNumbers(kCommandTurns);
+        Sheet& sheet = partOf<Sheet>(window, "Sheet");
+        for (int turn = 0; turn < kCommandTurns; ++turn) {
+            moves(window);
+            sheet.box(14).setText(QStringLiteral("COMMAND %1").arg(turn));
+            clickCommand("Save Form (a stored form: its details read from the log)", window,
+                         "Save");
+            clickButton("the details panel's Save (a stored form)", window, "Command3D1_3");
+            quietly([&] { clickCommand("Check Form", window, "CheckForm"); });
+            searchByCertificate(window, numbers.value(turn));
+            clickCommand("Print Summary (until its panel lists the examiners)", window,
+                         "PrintSummary");
+            test::clickButton(window, "Command3D2_1");
+            setUpDialog(window);
+            newFormSavedAndDeleted(window, turn);
+        }
+        saveFormAgainstASmallOffice(window);
+    }
+
+    void clickCommand(const char* command, const MainWindow& window, const char* action)
+    {
+        commandTimes_.time(QString::fromLatin1(command),
+                           [&] { partOf<QAction>(window, action).trigger(); });
+    }
+    void clickButton(const char* command, const MainWindow& window, const char* button)
+    {
+        commandTimes_.time(QString::fromLatin1(command), [&] {
+            QTest::mouseClick(&partOf<QWidget>(window, button), Qt::LeftButton);
+        });
+    }
+    // Messages the run asks for (Check Form's report, Delete's question).
+    void quietly(const std::function<void()>& work)
+    {
+        services_.answers.setTelling(test::FirstButtonAnswers::Telling::Quietly);
+        work();
+        services_.answers.setTelling(test::FirstButtonAnswers::Telling::OnStandardError);
+    }
+
+    void moves(const MainWindow& window)
+    {
+        clickCommand("Last Form", window, "LastForm");
+        clickCommand("Previous", window, "PreviousForm");
+        clickCommand("First Form", window, "FirstForm");
+        clickCommand("Next", window, "NextForm");
+    }
+
+    // Certificate numbers of stored forms spread over the whole file.
+    QStringList certificateNumbers(int count)
+    {
+        const auto connection = SqliteConnection::open(file(QStringLiteral("Varnick.MDB")),
+                                                       SqliteConnection::Access::ReadOnly);
+        SqliteStatement select(
+            *connection, QStringLiteral("SELECT \"Txt(1)\" FROM Certificates WHERE rowid % "
+                                        "max(1, (SELECT count(*) FROM Certificates) / ?1) = 0 "
+                                        "AND \"Txt(1)\" <> '' LIMIT ?1"));
+        select.bind(1, static_cast<qint64>(count));
+        QStringList numbers;
+        while (select.next())
+            numbers << select.text(0);
+        return numbers;
+    }
+
+    void searchByCertificate(const MainWindow& window, const QString& number)
+    {
+        clickCommand("By Certificate # (its panel opened)", window, "SSN");
+        partOf<QLineEdit>(window, "Text2").setText(number);
+        clickButton("By Certificate #'s Search (the form found and shown)", window, "Command3D1_0");
+    }
+
+    // The set-up dialog is a window of its own, hidden again here: its Exit
+    // would weigh the office's settings and may end the program.
+    void setUpDialog(MainWindow& window)
+    {
+        clickCommand("the set-up dialog's opening", window, "Setup");
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("Form2") && top->isVisible())
+                top->hide();
+        window.setEnabled(true);
+        untilIdle();
+    }
+
+    // New Form; a form saved from it (Save Form and the panel's Save of a new
+    // form), and deleted again, so that the office stays as it was made.
+    void newFormSavedAndDeleted(MainWindow& window, int turn)
+    {
+        clickCommand("New Form (its list read behind the window)", window, "New");
+        waitForTheList(listOf(window));
+        test::SaveableForm values;
+        values.name = QStringLiteral("Deleted, Turn %1").arg(turn);
+        values.examDate = QStringLiteral("01-02-2020");
+        test::fillSaveableForm(form8060_4(), partOf<Sheet>(window, "Sheet"), values);
+        clickCommand("Save Form (a new form)", window, "Save");
+        clickButton("the details panel's Save (a new form)", window, "Command3D1_3");
+        quietly([&] {
+            clickCommand("Delete Form (and its log row; then Next)", window, "DeleteForm");
+        });
+    }
+
+    // Save Form with the details read from the log of the twenty-year office
+    // against the same in an office of 100 forms and 100 log rows, in turns;
+    // the panel is left with Cancel.
+    void saveFormAgainstASmallOffice(MainWindow& window)
+    {
+        Office small;
+        QString error;
+        const QString root = scratchFile(QStringLiteral("small-office"));
+        QDir().mkpath(root);
+        if (!makeOffice(root, OfficeSize{100, 100, 100, 10}, &small, &error)) {
+            std::fprintf(stderr, "the small office could not be made: %s\n", qPrintable(error));
+            return;
+        }
+        Services services;
+        auto smallWindow = makeWindow(form8060_4(), small.programFolder, services);
+        startUp(*smallWindow);
+        waitForTheList(listOf(*smallWindow));
+        services.answers.setTelling(test::FirstButtonAnswers::Telling::Quietly);
+        test::runCommand(*smallWindow, "FirstForm");
+        services.answers.setTelling(test::FirstButtonAnswers::Telling::OnStandardError);
+        const auto saveForm = [](MainWindow& shown) {
+            return timed([&] {
+                partOf<QAction>(shown, "Save").trigger();
+                untilIdle();
+            });
+        };
+        PairedTurns turns;
+        for (int turn = 0; turn < kSaveTurns; ++turn) {
+            const double bigMs = saveForm(window);
+            test::clickButton(window, "Command3D1_2");
+            turns.add(bigMs, saveForm(*smallWindow));
+            test::clickButton(*smallWindow, "Command3D1_2");
+        }
+        table_.add(rowOf(turns,
+                         QStringLiteral("Save Form (a stored form) / the same in an office of "
+                                        "100 forms and 100 log rows"),
+                         1.2, QStringLiteral("at most 1.2 times")));
+        if (services.answers.told() > 0)
+            table_.note(QStringLiteral("Messages of the small office the run did not expect: "
+                                       "%1 (see above).")
+                            .arg(services.answers.told()));
     }
 
     const Office& office_;
     QString scratch_;
     Services services_;
     Table table_;
+    CommandTimes commandTimes_;
 };
 
 int residentRun(const QString& folder)
@@ -625,6 +803,38 @@ int residentRun(const QString& folder)
     return 0;
 }
 
+// The office kept in `folder` by an earlier run, or one made there. A run
+// leaves the office as it found it: the forms it adds it deletes again.
+bool officeToMeasure(const QString& folder, bench::Office* office)
+{
+    const QString description = folder + QStringLiteral("/office.txt");
+    QFile kept(description);
+    if (kept.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromUtf8(kept.readAll()).split(u'\n');
+        if (lines.size() >= 3) {
+            *office = {lines[0], lines[1], lines[2]};
+            std::fprintf(stderr, "the office made earlier in %s\n", qPrintable(folder));
+            return true;
+        }
+    }
+    std::fprintf(stderr, "making the office in %s\n", qPrintable(folder));
+    QString error;
+    QElapsedTimer made;
+    made.start();
+    if (!QDir().mkpath(folder) || !bench::makeOffice(folder, bench::OfficeSize{}, office, &error)) {
+        std::fprintf(stderr, "the office could not be made: %s\n", qPrintable(error));
+        return false;
+    }
+    std::fprintf(stderr, "made in %.1f s\n", static_cast<double>(made.elapsed()) / 1000.0);
+    QFile written(description);
+    if (written.open(QIODevice::WriteOnly))
+        written.write(
+            QStringList{office->programFolder, office->form8710Folder, office->summaryExaminer}
+                .join(u'\n')
+                .toUtf8());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -636,22 +846,24 @@ int main(int argc, char** argv)
     if (arguments.size() == 3 && arguments[1] == QLatin1String("--resident"))
         return residentRun(arguments[2]);
 
+    // Before the first connection of the run, so that every one goes through
+    // it.
+    bench::TimedSync::install();
+    QStringList parts = arguments.mid(1);
+    QString kept;
+    if (const qsizetype at = parts.indexOf(QStringLiteral("--office")); at >= 0) {
+        kept = parts.value(at + 1);
+        parts.remove(at, 2);
+    }
     QTemporaryDir root;
     if (!root.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    std::fprintf(stderr, "making the office in %s\n", qPrintable(root.path()));
     bench::Office office;
-    QString error;
-    QElapsedTimer made;
-    made.start();
-    if (!bench::makeOffice(root.path(), bench::OfficeSize{}, &office, &error)) {
-        std::fprintf(stderr, "the office could not be made: %s\n", qPrintable(error));
+    if (!officeToMeasure(kept.isEmpty() ? root.path() : kept, &office))
         return 1;
-    }
-    std::fprintf(stderr, "made in %.1f s\n", static_cast<double>(made.elapsed()) / 1000.0);
     QDir(root.path()).mkpath(QStringLiteral("out"));
-    Bench(office, root.filePath(QStringLiteral("out"))).run(arguments.mid(1));
+    Bench(office, root.filePath(QStringLiteral("out"))).run(parts);
     return 0;
 }

@@ -465,22 +465,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    std::fprintf(stderr, "making the office in %s\n", qPrintable(root.path()));
     bench::Office office;
-    QString error;
-    bench::OfficeSize size;
-    size.applications = 1'000;
-    size.storedForms = 50'000;
-    size.logRows = 50'000;
-    size.summaryRows = 1'000;
-    if (!bench::makeOffice(root.path(), size, &office, &error)) {
-        std::fprintf(stderr, "the office could not be made: %s\n", qPrintable(error));
+    if (!bench::makeStoredFormsOffice(root.path(), &office))
         return 1;
-    }
-    // The list of the stored forms: the link to the Form 8710-1 database off.
-    SqliteConnection::open(office.programFolder + QStringLiteral("/Varnick.MDB"),
-                           SqliteConnection::Access::ReadWrite)
-        ->execute(QStringLiteral("UPDATE CompanyInfo SET Kestmore = 0"));
     std::fprintf(stderr, "bringing it onto the server\n");
     const test::ServerOffice server(office.programFolder);
     server.becomeDataPathOf(office.programFolder);

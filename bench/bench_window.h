@@ -1,6 +1,7 @@
 #pragma once
 
 // The seams of a window the benchmarks start, and the start itself.
+#include "core/definition/form_definition.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_choosers.h"
 #include "core/platform/program_folder.h"
@@ -57,12 +58,17 @@ inline std::unique_ptr<MainWindow> makeWindow(const FormDefinition& form, const 
         form, Seams{services.answers, services.clock, ProgramFolder(folder), services.files});
 }
 
-// As the program starts (the splash left out): load, maximize, show, and
-// every event handled until the window is on the screen with its boxes
-// placed.
-inline void startUp(MainWindow& window)
+// As the program starts (the splash left out): load; a program that starts
+// through its set-up dialog loads the dialog then (it shows itself only when
+// a setting is missing); maximize, show, and every event handled until the
+// window is on the screen with its boxes placed.
+inline void startUp(MainWindow& window, const FormDefinition& form = form8060_4())
 {
     window.load();
+    if (form.start == StartVariant::ThroughSetupDialog && !window.hasEnded()) {
+        window.loadSetupDialog();
+        window.setEnabled(true);
+    }
     window.maximize();
     window.show();
     QElapsedTimer waited;

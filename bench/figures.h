@@ -41,6 +41,14 @@ struct Row {
 
 class Table {
 public:
+    // The columns' headings, as Markdown's header line and the line below it.
+    explicit Table(QString heading = QStringLiteral(
+                       "| Figure | Measured: median (range) | Floor: median | Ratio: median "
+                       "(range) | Goal | |\n|---|---|---|---|---|---|"))
+        : heading_(std::move(heading))
+    {
+    }
+
     void add(Row row)
     {
         std::fprintf(stderr, "  %s: %s%s%s\n", qPrintable(row.figure), qPrintable(row.measured),
@@ -51,8 +59,7 @@ public:
 
     void print() const
     {
-        std::printf("\n| Figure | Measured: median (range) | Floor: median | Ratio: median "
-                    "(range) | Goal | |\n|---|---|---|---|---|---|\n");
+        std::printf("\n%s\n", qPrintable(heading_));
         for (const Row& row : rows_)
             std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(row.figure),
                         qPrintable(row.measured), qPrintable(row.floor), qPrintable(row.ratio),
@@ -64,6 +71,7 @@ public:
     }
 
 private:
+    QString heading_;
     std::vector<Row> rows_;
     QStringList notes_;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <numeric>
 
@@ -304,6 +305,30 @@ bool makeOffice(const QString& root, const OfficeSize& size, Office* office, QSt
         return false;
     }
     return true;
+}
+
+bool makeStoredFormsOffice(const QString& root, Office* office)
+{
+    std::fprintf(stderr, "making the office in %s\n", qPrintable(root));
+    OfficeSize size;
+    size.applications = 1'000;
+    size.storedForms = 50'000;
+    size.logRows = 50'000;
+    size.summaryRows = 1'000;
+    QString error;
+    if (!makeOffice(root, size, office, &error)) {
+        std::fprintf(stderr, "the office could not be made: %s\n", qPrintable(error));
+        return false;
+    }
+    const QByteArray forms = (office->programFolder + QStringLiteral("/Varnick.MDB")).toUtf8();
+    sqlite3* connection = nullptr;
+    const bool linkedOff = sqlite3_open(forms.constData(), &connection) == SQLITE_OK &&
+                           sqlite3_exec(connection, "UPDATE CompanyInfo SET Kestmore = 0", nullptr,
+                                        nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(connection);
+    if (!linkedOff)
+        std::fprintf(stderr, "the office's link could not be switched off\n");
+    return linkedOff;
 }
 
 } // namespace formdesk::bench

@@ -34,4 +34,9 @@ std::vector<test::Application> makeApplications(int count);
 // The same size gives the same files. False, with the reason, on failure.
 bool makeOffice(const QString& root, const OfficeSize& size, Office* office, QString* error);
 
+// An office of 50,000 stored forms and as many log rows whose list shows the
+// stored forms (the link to the Form 8710-1 database off), made in `root`;
+// false, with the reason on stderr, when it cannot be made.
+bool makeStoredFormsOffice(const QString& root, Office* office);
+
 } // namespace formdesk::bench

@@ -17,6 +17,8 @@ CREATE TABLE "Activity" (
     "FltHrs" REAL,
     "Forwarded" DATE
 );
--- Each save finds its row by the date of examination. The programs also
--- make this index in a log that lacks it when they open it.
+-- Each save finds its row by the date of examination, and the activity
+-- summary lists the examiners through their index. The programs also make
+-- these indexes in a log that lacks them when they open it.
 CREATE INDEX "ActivityByExamDate" ON "Activity" ("ExamDate");
+CREATE INDEX "ActivityByExaminer" ON "Activity" ("Examiner");

@@ -1,5 +1,6 @@
 #include "apps/office/office_tool.h"
 
+#include "apps/office/backup_command.h"
 #include "apps/office/command_line.h"
 #include "apps/office/desk_command.h"
 #include "apps/office/export_command.h"
@@ -72,7 +73,7 @@ const std::vector<Command>& commands()
              "Writes the office on the server as data files into FOLDER (made when missing),\n"
              "with every row: a data folder the programs open, for a laptop or as a way back.\n"
              "FOLDER must not hold the office files already. For regular backups use\n"
-             "pg_dump.\n"),
+             "the backup command.\n"),
          [](const Arguments& arguments, QTextStream& out) {
              requireServerUri(arguments.operands.at(0));
              exportOffice(arguments.operands.at(0), arguments.operands.at(1), out);
@@ -92,6 +93,50 @@ const std::vector<Command>& commands()
              requireServerUri(arguments.operands.at(0));
              pointDeskAtServer(arguments.operands.at(0), arguments.operands.at(1), out);
          }},
+        {QStringLiteral("backup"),
+         {QStringLiteral("DATA_FOLDER_OR_URI"), QStringLiteral("DEST_FOLDER")},
+         {},
+         {},
+         {},
+         QStringLiteral("back up an office while the desks work"),
+         QStringLiteral(
+             "Makes a new folder under DEST_FOLDER (best on another disk), named by the date\n"
+             "and time, readable by its owner only, and writes the backup into it:\n"
+             "- of a data folder: its office files (Varnick.MDB, Solbray.MDB, 8060Sum.MDB,\n"
+             "  SETUPTAC.MDB, FORMPOS.MDB, those it holds), all copied as one moment of the\n"
+             "  office while the programs go on saving, each checked by SQLite's integrity\n"
+             "  check once written;\n"
+             "- of an office on the server: pg_dump's custom format of the office's schemas\n"
+             "  (office.dump), read in the snapshot in which the rows were counted. A pg_dump\n"
+             "  older than the server is refused.\n"
+             "The folder's manifest.json, written last, names every file with its size, its\n"
+             "SHA-256 and the rows of each table: a folder without it is no whole backup.\n"),
+         [](const Arguments& arguments, QTextStream& out) {
+             backUpOffice(arguments.operands.at(0), arguments.operands.at(1), out);
+         }},
+        {QStringLiteral("restore"),
+         {QStringLiteral("BACKUP_FOLDER"), QStringLiteral("DATA_FOLDER_OR_URI")},
+         {},
+         {QStringLiteral("--force")},
+         QStringLiteral("[--force]"),
+         QStringLiteral("put a backup back into a data folder or onto the server"),
+         QStringLiteral(
+             "Checks every file of BACKUP_FOLDER against its manifest first (size and\n"
+             "SHA-256): a backup of which a byte changed is refused, naming the file.\n"
+             "Into a data folder (made when missing): refused while Varnick or Solbray has\n"
+             "the office open on any desk; each file replaced is kept beside it as\n"
+             "<name>.before-restore-<yyyyMMdd-hhmmss>, and each restored file takes its\n"
+             "place in one rename, with the replaced file's mode and group. When one cannot\n"
+             "be put in place, those put before it go back.\n"
+             "Onto the server: pg_restore of the backup's office.dump in one transaction,\n"
+             "the office's schemas made again as the dump holds them.\n"
+             "\n"
+             "  --force       restore into a data folder the programs have open (they must\n"
+             "                be started again afterwards)\n"),
+         [](const Arguments& arguments, QTextStream& out) {
+             restoreOffice(arguments.operands.at(0), arguments.operands.at(1),
+                           arguments.has(QStringLiteral("--force")), out);
+         }},
     };
     return all;
 }
@@ -104,7 +149,7 @@ const QString kAddressHelp = QStringLiteral(
 QString toolHelp()
 {
     QString help = QStringLiteral("Usage: formdesk-office COMMAND ARGUMENTS...\n"
-                                  "Sets up and fills the office server of Varnick and Solbray.\n"
+                                  "Sets up, fills and backs up the office of Varnick and Solbray.\n"
                                   "\nCommands:\n");
     for (const Command& command : commands())
         help += QStringLiteral("  %1\n      %2\n").arg(usageLine(command), command.summary);

@@ -170,15 +170,17 @@ ActivityLog::ActivityLog(std::unique_ptr<Database> database, const Clock& clock)
 
 ActivityLog::~ActivityLog() = default;
 
-// Every save looks up its row by the date of examination: with the index a
-// log of many years is not read whole for it. A log converted from an old
-// file may hold dates with a time of day: they are kept as days from then on.
+// Every save looks up its row by the date of examination, and the summary
+// lists the examiners: with the indexes a log of many years is not read
+// whole for either. A log converted by an older build may hold dates with a
+// time of day: they are made days once, and the log marked so.
 std::unique_ptr<ActivityLog> ActivityLog::open(const QString& file, const Clock& clock,
                                                Database::Check check, QString* keptCopy)
 {
+    static const FileUpkeep kUpkeep{
+        kTable, {{kExamDate}, {kExaminer}}, {kExamDate, QStringLiteral("Forwarded")}, 0};
     std::unique_ptr<Database> database = Database::openRepairing(file, keptCopy, check);
-    database->keepIndex(kTable, {kExamDate});
-    database->keepDatesAsDays(kTable, {kExamDate, QStringLiteral("Forwarded")});
+    database->keepOnce(kUpkeep);
     return std::unique_ptr<ActivityLog>(new ActivityLog(std::move(database), clock));
 }
 
@@ -252,14 +254,9 @@ QStringList ActivityLog::examinerNames()
 {
     return retryWhileLocked([&] {
         QStringList names;
-        const auto rows = database_->openTable(kTable);
-        for (const RowValues& row : rows->readAll({kExaminer})) {
-            const QVariant& name = row.values[0];
-            if (name.isNull() || !sortsAfterOneBlank(name.toString()))
-                continue;
-            if (!names.contains(name.toString(), Qt::CaseSensitive))
+        for (const QVariant& name : database_->distinctValues(kTable, kExaminer))
+            if (sortsAfterOneBlank(name.toString()))
                 names.append(name.toString());
-        }
         return names;
     });
 }

@@ -1,6 +1,7 @@
 #include "core/db/database.h"
 
 #include "core/db/server_uri.h"
+#include "core/db/shared/column_values.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,7 +94,15 @@ std::unique_ptr<Database> Database::attach(const QString&, const QString&)
     throw DbError::readOnly(path());
 }
 
-void Database::keepDatesAsDays(const QString&, const QStringList&) noexcept {}
+void Database::keepOnce(const FileUpkeep&) noexcept {}
+
+std::vector<QVariant> Database::distinctValues(const QString& table, const QString& column)
+{
+    FirstOfEachText values;
+    readRows(table, {column},
+             [&values](RowValues& row) { values.offer(std::move(row.values[0])); });
+    return values.take();
+}
 
 void Database::holdKeyUntilCommit(const QString&) {}
 
@@ -105,6 +114,11 @@ std::unique_ptr<Recordset> Database::openTableKeysBehind(const QString& table)
 QStringList Database::columnNames(const QString& table)
 {
     return openTable(table)->columns();
+}
+
+QString Database::changeMark(const QString& /*table*/)
+{
+    return {};
 }
 
 void Database::readRows(const QString& table, const QStringList& columns,

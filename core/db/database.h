@@ -163,6 +163,21 @@ private:
     const quint64 identity_;
 };
 
+// What a file of the programs is kept as, made once per file
+// (Database::keepOnce).
+struct FileUpkeep {
+    QString table;
+    // Each index is named and made as Database::keepIndex makes it.
+    std::vector<QStringList> indexes;
+    // Date columns whose values with a time of day ("2003-05-01 10:30:00",
+    // as logs converted by older builds hold them) are rewritten to their
+    // day, all in one change.
+    QStringList dayColumns;
+    // Which upkeep of the programs' files this is (0 to 7, each its own):
+    // the file keeps it as the mark that its dates were made days.
+    int mark = 0;
+};
+
 // An open database file. Never creates a file.
 class Database {
 public:
@@ -190,6 +205,12 @@ public:
     virtual std::unique_ptr<Recordset> openTableKeysBehind(const QString& table);
     // The table's column names in table order, without a set over its rows.
     virtual QStringList columnNames(const QString& table);
+
+    // A mark of the rows of `table` as they stand: two marks that this
+    // database gave differ when the rows may have changed between them, by
+    // this program or another. Cheap enough to ask every few seconds. Empty
+    // when the engine cannot tell.
+    virtual QString changeMark(const QString& table);
 
     // Groups the stores of every record set of this file (and of the files
     // attached to it), from begin to commit, into one transaction: all are
@@ -229,12 +250,25 @@ public:
     // attaches one: ReadOnly.
     virtual std::unique_ptr<Database> attach(const QString& path, const QString& schema);
 
-    // Rewrites the values of the date `columns` of `table` that carry a time
-    // of day (old files may hold "2003-05-01 10:30:00") to their day, all in
-    // one change, waiting for another program's write as a store does. A
-    // file where it cannot be done now is left as it is: its dates compare
-    // and read as days all the same. Never throws.
-    virtual void keepDatesAsDays(const QString& table, const QStringList& columns) noexcept;
+    // Makes a file of the programs what `upkeep` asks, once per file rather
+    // than at every opening: the indexes a file of an older build lacks,
+    // and the dates with a time of day that an old conversion left made
+    // days (see FileUpkeep). A file that has it all costs one small read
+    // here. A file where it cannot be done now (read-only, another program
+    // writing) is left as it is and tried again at a later opening: it is
+    // read without the index, and its dates compare and read as days all the
+    // same. Call it outside a transaction. The office server's tables get
+    // their indexes from formdesk-office init and keep dates as dates, and
+    // an Access file is only read: nothing is done there. Never throws.
+    virtual void keepOnce(const FileUpkeep& upkeep) noexcept;
+
+    // Each value `column` of `table` holds, once, in the order of the rows
+    // that first hold them (key order), typed as forEachRow types them, with
+    // Null left out. Values are told apart by their text, capitals counting:
+    // "Smith" and "SMITH" are two. Where an index on the column serves, the
+    // values are read through it without reading the rows. Throws as
+    // readRows does.
+    virtual std::vector<QVariant> distinctValues(const QString& table, const QString& column);
 
     // Keeps an index on `columns` of `table`, so that criteria on the first
     // of them find their rows without reading the whole table. A file without

@@ -86,12 +86,24 @@ bool isAccessFile(const QString& path)
            readAccessHeader(resolved).engine != AccessHeader::Engine::None;
 }
 
-std::optional<DbError> damageInWholeFile(const QString& path, std::stop_token stop)
+WholeFileFinding checkWholeFile(const QString& path, std::stop_token stop)
 {
     // The server keeps its tables whole itself.
     if (serverFileOf(path))
+        return {};
+    return checkSqliteFileWhole(resolveCaseInsensitive(path), std::move(stop));
+}
+
+std::optional<DbError> damageInWholeFile(const QString& path, std::stop_token stop)
+{
+    return checkWholeFile(path, std::move(stop)).damage;
+}
+
+std::optional<FileStamp> wholeFileStamp(const QString& path)
+{
+    if (serverFileOf(path))
         return std::nullopt;
-    return damageInSqliteFile(path, std::move(stop));
+    return sqliteFileStamp(resolveCaseInsensitive(path));
 }
 
 } // namespace formdesk

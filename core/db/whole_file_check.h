@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/database.h"
+#include "core/db/whole_file_finding.h"
 
 #include <QObject>
 #include <QString>
@@ -13,19 +14,26 @@
 
 namespace formdesk {
 
-// The damage found in every page of one of this program's own files, read on
-// a connection of its own; nothing when the file is intact, on the office
-// server (which keeps its tables whole) or when the check was stopped or
-// could not read the file (what opens it tells that).
+// Reads every page of one of this program's own files, on a connection of
+// its own, without holding the file for long: damage found, and the state of
+// the file found intact. Nothing is found on the office server (which keeps
+// its tables whole), when the check was stopped or when it could not read the
+// file (what opens it tells that).
+WholeFileFinding checkWholeFile(const QString& path, std::stop_token stop = {});
+// The damage checkWholeFile finds.
 std::optional<DbError> damageInWholeFile(const QString& path, std::stop_token stop = {});
+// The state of a data file now, as checkWholeFile tells the state it found
+// intact; nothing when it cannot be told from a later one.
+std::optional<FileStamp> wholeFileStamp(const QString& path);
 
 // Checks a data file whole on a thread of its own, so that a large file does
-// not hold up start-up. What it finds reaches the receiver's thread (the
-// window's) by a queued call; finish() takes it at once, for a write, which
-// must not go before the check.
+// not hold up start-up. A file as it was when last found intact on this desk
+// (remembered in the user's settings) is not read again. What it finds
+// reaches the receiver's thread (the window's) by a queued call; finish()
+// takes it at once, for a write, which must not go before the check.
 class WholeFileCheck {
 public:
-    using Checker = std::function<std::optional<DbError>(const QString&, std::stop_token)>;
+    using Checker = std::function<WholeFileFinding(const QString&, std::stop_token)>;
     // Runs on the receiver's thread, once for each check, with its finding.
     using Found = std::function<void(std::optional<DbError>)>;
 
@@ -35,7 +43,8 @@ public:
     WholeFileCheck(const WholeFileCheck&) = delete;
     WholeFileCheck& operator=(const WholeFileCheck&) = delete;
 
-    // How the file is checked (by default damageInWholeFile).
+    // How the file is checked (by default checkWholeFile). Only the state of
+    // the file a checker tells it found intact is remembered.
     void checkWith(Checker check) { check_ = std::move(check); }
 
     // Starts checking `path` in place of a check still running.
@@ -59,7 +68,7 @@ private:
     static void handOver(const std::shared_ptr<State>& state);
 
     QObject& receiver_;
-    Checker check_ = damageInWholeFile;
+    Checker check_ = checkWholeFile;
     std::shared_ptr<State> state_;
     std::jthread thread_;
 };

@@ -144,6 +144,16 @@ struct MenuDef {
     bool hasSearchByCertificate = false;
 };
 
+// What Show > Find Form lists of each stored form and searches in: the
+// applicant's name, the certificate number (-1: the form has none) and the
+// form's own date, by box; the date's column heading.
+struct FindFormDef {
+    int nameBox = 1;
+    int numberBox = -1;
+    int dateBox = -1;
+    QString dateHeading;
+};
+
 struct DetailsDefaults {
     int aircraftTypeBox = -1; // -1: no default
     int examinationBox = -1;  // first 60 characters of this box
@@ -300,6 +310,7 @@ struct FormDefinition {
     FacePicture splash;
 
     MenuDef menu;
+    FindFormDef find;
     LayoutPass layoutPass = LayoutPass::WhenHeightChanges;
     ShownCapitals shownCapitals = ShownCapitals::PerCapsFlag;
     int todayBox = -1; // the layout pass puts today's date here

@@ -191,6 +191,14 @@ std::optional<QDate> readDate(const QString& text, const QDate& today)
     return std::nullopt;
 }
 
+std::optional<QDate> readFullDate(const QString& text)
+{
+    const auto parts = splitIntoParts(text);
+    if (!parts || parts->size() != 3)
+        return std::nullopt;
+    return firstValidReading(std::span<const DatePart>(*parts), kThreePartReadings, QDate());
+}
+
 bool readsAsDate(const QString& text, const QDate& today)
 {
     return readDate(text, today).has_value();

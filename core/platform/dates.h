@@ -12,6 +12,11 @@ namespace formdesk {
 // not a date. `today` supplies the year for two-part dates.
 std::optional<QDate> readDate(const QString& text, const QDate& today);
 
+// The date that text of three parts names, read as readDate() reads it ("1-2-03",
+// "Jan 2, 2003", "2003-01-02"); nothing for a text of two parts, which
+// names a day only with the help of today's year.
+std::optional<QDate> readFullDate(const QString& text);
+
 // True when readDate() finds a date in the text.
 bool readsAsDate(const QString& text, const QDate& today);
 

@@ -1,5 +1,7 @@
 #include "core/platform/lock_file.h"
 
+#include "core/platform/whole_file_lock.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -21,18 +23,6 @@ bool stillNamed(int descriptor, const QByteArray& name)
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// An open-file-description lock: NFS passes it on to the server (also with
-// local_lock=flock, which keeps flock on each machine), and it belongs to
-// this descriptor alone, so that no other descriptor of the file this
-// process closes lets go of it.
-bool lockAlone(int descriptor)
-{
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    return ::fcntl(descriptor, F_OFD_SETLK, &whole) == 0;
-}
-
 // Opens the lock file, made new when missing; -1 (errno set) when it cannot.
 // Never a link planted under the name, nor a pipe that would keep the open
 // waiting. Writable by the folder's group: a write lock needs a descriptor
@@ -48,12 +38,6 @@ int openLockFile(const QByteArray& name)
         return made;
     }
     return errno == EEXIST ? ::open(name.constData(), kFlags) : -1;
-}
-
-bool isPlainFile(int descriptor)
-{
-    struct stat opened {};
-    return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode);
 }
 
 } // namespace
@@ -74,7 +58,7 @@ LockFile::Outcome LockFile::take(const QString& path, std::unique_ptr<LockFile>&
             ::close(descriptor);
             return Outcome::CannotBeMade;
         }
-        if (!lockAlone(descriptor)) {
+        if (!lockWholeFile(descriptor, WholeFileLock::Exclusive)) {
             const int why = errno;
             ::close(descriptor);
             if (why == EAGAIN || why == EACCES)

@@ -62,4 +62,16 @@ QString firstCharsOfLines(const QString& text, int n)
     return cut;
 }
 
+QString foldedForSearch(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing &&
+            c.category() != QChar::Mark_SpacingCombining && c.category() != QChar::Mark_Enclosing)
+            bare.append(c);
+    return bare.toCaseFolded();
+}
+
 } // namespace formdesk

@@ -30,4 +30,9 @@ QString withCrLfLineBreaks(const QString& text);
 // CR of a CR LF leaves it out as well.
 QString firstCharsOfLines(const QString& text, int n);
 
+// The text as searches compare it, without regard to case or accents: each
+// character decomposed (NFD), its combining marks dropped, then case folded,
+// so that "MÜLLER" and "muller" fold alike.
+QString foldedForSearch(const QString& text);
+
 } // namespace formdesk

@@ -18,12 +18,17 @@ OfficeRecord::OfficeRecord(const FormDefinition& form) : form_(form) {}
 
 OfficeRecord::~OfficeRecord() = default;
 
+// The dialog reads and writes the one row of the office: checking every page
+// of a large forms file first would hold up the window (the program loads the
+// dialog as it starts, before its window shows) for longer than the row takes.
+// Damage shows where the row is read; the main window checks the forms file
+// whole behind it.
 void OfficeRecord::open(const QString& folder)
 {
     company_.reset();
     office_.reset();
     connection_.reset();
-    connection_ = Database::openDataFile(folder + form_.formsDatabase);
+    connection_ = Database::openDataFile(folder + form_.formsDatabase, Database::Check::WhereRead);
     openCompany(folder);
 }
 
@@ -37,7 +42,7 @@ void OfficeRecord::openCompany(const QString& folder)
     // A form that shares the office configuration works without it: an
     // installation of that program alone has none.
     try {
-        office_ = Database::openDataFile(folder + form_.officeDatabase);
+        office_ = Database::openDataFile(folder + form_.officeDatabase, Database::Check::WhereRead);
         company_ = office_->openTable(table);
     } catch (const DbError&) {
         company_.reset();

@@ -11,21 +11,20 @@
 #include "core/platform/fonts.h"
 #include "core/platform/units.h"
 #include "core/platform/window_shown.h"
-#include "core/printing/form_printer.h"
-#include "core/printing/printer_choice.h"
-#include "core/printing/printer_choice_dialog.h"
-#include "core/printing/system_printers.h"
 #include "core/setup/config_store.h"
 #include "core/sheet/entry_rules.h"
 #include "core/sheet/face_picture.h"
 #include "core/sheet/position_table.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_layout.h"
+#include "core/shell/find_form.h"
 #include "core/shell/form_advice.h"
 #include "core/shell/help_menu.h"
 #include "core/shell/menus.h"
 #include "core/shell/navigation.h"
 #include "core/shell/news_bar.h"
+#include "core/shell/office_backup_item.h"
+#include "core/shell/print_commands.h"
 #include "core/shell/record_commands.h"
 #include "core/shell/record_workflow.h"
 #include "core/shell/setup_link.h"
@@ -96,12 +95,14 @@ void MainWindow::buildParts()
     navigation_ = new Navigation(*workflow_, *picker_, *list_, seams_.messages, this);
     buildDetailsPanel();
     buildRecordCommands();
+    find_ = new FindForm(form_, *workflow_, *navigation_, seams_.messages, this);
     if (form_.menu.hasSearchByCertificate)
         numberPanel_ = new CertificateNumberPanel(this, seams_.messages,
                                                   [this] { return workflow_->records(); });
     entryRules_ = new EntryRules(form_, *sheet_, *workflow_, seams_.clock, seams_.messages);
     buildPrinting();
-    menus_ = std::make_unique<Menus>(form_.menu, menuBar());
+    menus_ = std::make_unique<Menus>(form_.menu, menuBar(),
+                                     form_.setupDialog == SetupDialogKind::EditsOfficeSettings);
     new HelpMenu(form_, *menuBar(), this);
     setup_ =
         new SetupLink(form_, *this, {*config_, *sheet_, *layout_, *positions_, *workflow_}, seams_);
@@ -109,20 +110,11 @@ void MainWindow::buildParts()
 
 void MainWindow::buildPrinting()
 {
-    if (!seams_.printers)
-        systemPrinters_ = std::make_unique<SystemPrinters>();
-    printerChoice_ = std::make_unique<PrinterChoice>(
-        seams_.printers ? *seams_.printers : *systemPrinters_, form_.programName);
-    PrinterChoice& printers = *printerChoice_;
-    formPrinter_ = new FormPrinter(form_, *sheet_, seams_.programFolder.path(),
-                                   {seams_.messages, seams_.files, printers, seams_.clock}, this);
-    advice_ = new FormAdvice(
-        form_, *sheet_,
-        {seams_.clock, seams_.messages, [this] { return workflow_->hasUnsavedWork(); }}, this);
-    if (form_.menu.hasPrintSummary)
-        summary_ = new ActivitySummary(
-            this, *details_, [this] { return config_->inDataFolder(datafile::activityLog); },
-            {seams_.messages, seams_.files, printers, seams_.clock});
+    printing_ = std::make_unique<PrintCommands>(
+        form_, seams_,
+        PrintCommands::Parts{*sheet_, *details_, [this] { return workflow_->hasUnsavedWork(); },
+                             [this] { return config_->inDataFolder(datafile::activityLog); }},
+        *this);
 }
 
 // The details panel lies on the sheet and scrolls with it, or on the window,
@@ -179,19 +171,22 @@ void MainWindow::connectParts()
     command(MenuCommand::NewForm, commands_, &RecordCommands::newForm);
     command(MenuCommand::SaveForm, commands_, &RecordCommands::saveCommand);
     command(MenuCommand::DeleteForm, commands_, &RecordCommands::deleteForm);
-    command(MenuCommand::PrintForm, this, &MainWindow::printChecked);
-    command(MenuCommand::ExportPdf, this, &MainWindow::exportChecked);
-    // The preview's Print is the print command, checks and all.
-    command(MenuCommand::PrintPreview, formPrinter_, [this] {
-        formPrinter_->preview(this, [this] { menus_->action(MenuCommand::PrintForm)->trigger(); });
+    command(MenuCommand::PrintForm, this, [this] { printing_->print(); });
+    command(MenuCommand::ExportPdf, this, [this] { printing_->exportPdf(); });
+    command(MenuCommand::PrintPreview, this, [this] {
+        printing_->preview([this] { menus_->action(MenuCommand::PrintForm)->trigger(); });
     });
-    command(MenuCommand::ChoosePrinter, this,
-            [this] { choosePrinter(this, *printerChoice_, seams_.messages); });
-    command(MenuCommand::CheckForm, advice_, &FormAdvice::checkForm);
-    advice_->followSetting(*menus_->action(MenuCommand::CheckBeforePrinting));
-    if (summary_)
-        command(MenuCommand::PrintSummary, summary_, &ActivitySummary::open);
+    command(MenuCommand::ChoosePrinter, this, [this] { printing_->choosePrinter(); });
+    command(MenuCommand::CheckForm, &printing_->advice(), &FormAdvice::checkForm);
+    if (QAction* backUp = menus_->action(MenuCommand::BackUpOffice))
+        command(MenuCommand::BackUpOffice, new OfficeBackupItem(*this, *config_, seams_, *backUp),
+                &OfficeBackupItem::start);
+    printing_->advice().followSetting(*menus_->action(MenuCommand::CheckBeforePrinting));
+    if (ActivitySummary* summary = printing_->summary())
+        command(MenuCommand::PrintSummary, summary, &ActivitySummary::open);
     command(MenuCommand::Setup, setup_, &SetupLink::open);
+    command(MenuCommand::FindForm, find_, &FindForm::start);
+    connect(commands_, &RecordCommands::storedFormsChanged, find_, &FindForm::storedFormsChanged);
     if (numberPanel_) {
         command(MenuCommand::SearchByCertificate, this, [this] {
             if (navigation_->maySearchByCertificate())
@@ -200,18 +195,6 @@ void MainWindow::connectParts()
         guard.connect(numberPanel_, &CertificateNumberPanel::found, workflow_,
                       [this] { workflow_->showStoredForm(); });
     }
-}
-
-void MainWindow::printChecked()
-{
-    if (advice_->mayPrint())
-        formPrinter_->printForm();
-}
-
-void MainWindow::exportChecked()
-{
-    if (advice_->mayPrint())
-        formPrinter_->exportPdf();
 }
 
 // The layout pass reckons with the window's outer size: the client area plus

@@ -7,7 +7,6 @@
 
 namespace formdesk {
 
-class ActivitySummary;
 class CertificateList;
 class DetailsPanel;
 class RecordCommands;
@@ -15,14 +14,12 @@ class CertificateNumberPanel;
 class CertificatePicker;
 class ConfigStore;
 class EntryRules;
-class FormAdvice;
-class FormPrinter;
+class FindForm;
 class Menus;
 class Navigation;
+class PrintCommands;
 class NewsBar;
 class PositionTable;
-class PrinterChoice;
-class Printers;
 class RecordWorkflow;
 class Sheet;
 class SetupLink;
@@ -83,9 +80,6 @@ private:
     void buildRecordCommands();
     void buildPrinting();
     void connectParts();
-    // With Check Before Printing on, the checks ask before anything else.
-    void printChecked();
-    void exportChecked();
     void layOutSheet();
     bool confirmExit();
     bool setupDialogHoldsUnload() const;
@@ -103,14 +97,11 @@ private:
     EntryRules* entryRules_ = nullptr;
     RecordWorkflow* workflow_ = nullptr;
     Navigation* navigation_ = nullptr;
+    FindForm* find_ = nullptr;                      // stored forms by name, number or date
     CertificateNumberPanel* numberPanel_ = nullptr; // forms searched by number
     DetailsPanel* details_ = nullptr;
     RecordCommands* commands_ = nullptr;
-    std::unique_ptr<Printers> systemPrinters_; // when no printers are given
-    std::unique_ptr<PrinterChoice> printerChoice_;
-    FormPrinter* formPrinter_ = nullptr;
-    ActivitySummary* summary_ = nullptr; // forms that print the activity summary
-    FormAdvice* advice_ = nullptr;
+    std::unique_ptr<PrintCommands> printing_;
     std::unique_ptr<Menus> menus_;
     SetupLink* setup_ = nullptr;
     std::unique_ptr<StartupLoad> startup_;

@@ -48,7 +48,7 @@ QAction* addItem(MenuOrBar* menu, const QString& name, const QString& caption)
 
 // The desktop's usual keys for the commands. None is a key an entry box
 // needs (a line and a block of lines take Ctrl+Home and Ctrl+End for
-// themselves); Ctrl+F and F1 stay free for a search and the help.
+// themselves); F1 stays free for the help.
 struct CommandKey {
     MenuCommand command;
     QKeyCombination keys;
@@ -64,6 +64,7 @@ constexpr CommandKey kCommandKeys[] = {
     {MenuCommand::LastForm, Qt::ALT | Qt::Key_End},
     {MenuCommand::PreviousForm, Qt::CTRL | Qt::Key_PageUp},
     {MenuCommand::NextForm, Qt::CTRL | Qt::Key_PageDown},
+    {MenuCommand::FindForm, Qt::CTRL | Qt::Key_F},
 };
 
 } // namespace
@@ -74,7 +75,7 @@ QString Menus::padded(const QString& caption, int length)
     return caption.leftJustified(length + caption.count(QLatin1Char('&')), QLatin1Char(' '));
 }
 
-Menus::Menus(const MenuDef& menu, QMenuBar* bar)
+Menus::Menus(const MenuDef& menu, QMenuBar* bar, bool backsUpOffice)
 {
     const auto item = [this](auto* menuOrBar, MenuCommand command, const QString& name,
                              const QString& caption) {
@@ -101,6 +102,11 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
     item(file, MenuCommand::CheckForm, QStringLiteral("CheckForm"), marked("Check Form", 'C'));
     item(file, MenuCommand::CheckBeforePrinting, QStringLiteral("CheckBeforePrinting"),
          marked("Check Before Printing", 'B'));
+    // The office's files as one moment of them, while the desks work: an
+    // addition of this system.
+    if (backsUpOffice)
+        item(file, MenuCommand::BackUpOffice, QStringLiteral("BackUpOffice"),
+             marked("Back Up Office...", 'U'));
     item(file, MenuCommand::ExitProgram, QStringLiteral("ExitProg"), marked("Exit", 'x'));
 
     const QString printCaption = padded(marked("Print", 'P'), 16);
@@ -123,6 +129,9 @@ Menus::Menus(const MenuDef& menu, QMenuBar* bar)
     if (menu.hasSearchByCertificate)
         item(show, MenuCommand::SearchByCertificate, QStringLiteral("SSN"),
              marked("By Certificate #", 'C'));
+    // Any stored form by its applicant, number or date: an addition of this
+    // system, last so that the items above keep their places.
+    item(show, MenuCommand::FindForm, QStringLiteral("FindForm"), marked("Find Form...", 'i'));
 
     item(bar, MenuCommand::Setup, QStringLiteral("Setup"),
          withMnemonic(menu.setupCaption, QLatin1Char('u')));

@@ -21,6 +21,7 @@ enum class MenuCommand {
     ChoosePrinter,
     CheckForm,
     CheckBeforePrinting,
+    BackUpOffice,
     ExitProgram,
     PrintForm,
     PrintSummary,
@@ -29,6 +30,7 @@ enum class MenuCommand {
     NextForm,
     FirstForm,
     SearchByCertificate,
+    FindForm,
     Setup,
 };
 
@@ -36,13 +38,15 @@ enum class MenuCommand {
 // Each command is a QAction with the objectName tests and screen readers
 // find it by (`New`, `Save`, `DeleteForm`, `ExportPdf`, `PrintPreview`,
 // `ChoosePrinter`, `CheckForm`,
-// `CheckBeforePrinting`, `ExitProg`,
+// `CheckBeforePrinting`, `BackUpOffice`, `ExitProg`,
 // `PrintForm`, `PrintSummary`, `LastForm`, `PreviousForm`, `NextForm`,
-// `FirstForm`, `SSN`, `Setup`, in the order above). Each menu and item has
+// `FirstForm`, `SSN`, `FindForm`, `Setup`, in the order above). Each menu and item has
 // a mnemonic, and the common commands the desktop's usual keys.
 class Menus {
 public:
-    Menus(const MenuDef& menu, QMenuBar* bar);
+    // `backsUpOffice`: the File menu holds "Back Up Office..." (the program
+    // that keeps the office's settings).
+    Menus(const MenuDef& menu, QMenuBar* bar, bool backsUpOffice);
 
     // The command's action, or nullptr when this form has no such command.
     QAction* action(MenuCommand command) const

@@ -61,12 +61,16 @@ void Navigation::previousForm()
     guarded([this] { step(Step::Previous); });
 }
 
+bool Navigation::askAbandon(const QString& text)
+{
+    return messages_.ask(text, kNotSavedTitle, Buttons::OkCancel, Icon::Critical) == Answer::Ok;
+}
+
 bool Navigation::askAbandon(End towards)
 {
-    const QString text = towards == End::First
-                             ? QStringLiteral("Press OK to abandon new form and move to first form")
-                             : QStringLiteral("Press OK to abandon new form and move to last form");
-    return messages_.ask(text, kNotSavedTitle, Buttons::OkCancel, Icon::Critical) == Answer::Ok;
+    return askAbandon(towards == End::First
+                          ? QStringLiteral("Press OK to abandon new form and move to first form")
+                          : QStringLiteral("Press OK to abandon new form and move to last form"));
 }
 
 // The new form is left only once a stored form is shown in its place
@@ -91,10 +95,28 @@ void Navigation::moveToEnd(End end)
         forms.moveLast();
 }
 
-void Navigation::showDisablingPicker()
+bool Navigation::showDisablingPicker()
 {
-    if (workflow_.showStoredForm())
-        picker_.setEnabled(false);
+    if (!workflow_.showStoredForm())
+        return false;
+    picker_.setEnabled(false);
+    return true;
+}
+
+bool Navigation::showFound(qint64 key)
+{
+    if (!workflow_.forms())
+        return false;
+    if (workflow_.newFormFlag() &&
+        !askAbandon(QStringLiteral("Press OK to abandon new form and show the form found")))
+        return false;
+    if (!workflow_.moveToStoredRow(key)) {
+        messages_.ask(
+            QStringLiteral("The form found is no longer stored: another desk deleted it."),
+            QStringLiteral("Not found"), Buttons::Ok, Icon::Warning);
+        return false;
+    }
+    return showDisablingPicker();
 }
 
 void Navigation::first()

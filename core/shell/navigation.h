@@ -31,6 +31,12 @@ public:
     // the new-form state as it is.
     bool maySearchByCertificate();
 
+    // Find Form's choice: shows the stored form of `key` as a move shows
+    // it, after the abandon question when a new form is in the boxes. A form
+    // deleted meanwhile is told. Returns whether the form is shown. Throws
+    // as the moves do.
+    bool showFound(qint64 key);
+
 private:
     enum class End { First, Last };
     // Runs a command; rows another program removed meanwhile end it where it
@@ -41,10 +47,11 @@ private:
     enum class Step { Next, Previous };
     void step(Step direction);
     bool hasNoRecords() const;
+    bool askAbandon(const QString& text);
     bool askAbandon(End towards);
     bool mayAbandon(End towards);
     void moveToEnd(End end);
-    void showDisablingPicker();
+    bool showDisablingPicker();
     void leaveNewFormForTheLast();
     void startNewFormAfterTheLast();
 

@@ -178,6 +178,7 @@ void RecordCommands::storeForm()
     if (!storeRecord(row))
         return;
     parts_.workflow.formSaved();
+    emit storedFormsChanged();
     parts_.picker.setEnabled(false);
     if (!row.whyNone.isEmpty())
         messages_.ask(row.whyNone, form_.caption, Buttons::Ok, Icon::Information);
@@ -416,6 +417,7 @@ void RecordCommands::deleteForm()
         tell(QStringLiteral("The form is deleted, but its row of the activity log %1 could not be "
                             "removed:\n%2")
                  .arg(datafile::activityLog, attached.problem));
+    emit storedFormsChanged();
     parts_.workflow.setNewFormFlag(false);
     parts_.navigation.nextForm();
 }

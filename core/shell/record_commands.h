@@ -53,6 +53,10 @@ public:
     void saveCommand();
     void deleteForm();
 
+signals:
+    // A form was stored or deleted by this desk.
+    void storedFormsChanged();
+
 private:
     // The log row a save writes; without one, why (nothing to tell when the
     // form leaves it out on purpose).

@@ -40,6 +40,7 @@ void RecordWorkflow::load(LoadSteps& steps)
     // Opened without reading every page: the check at the end reads them
     // behind the window.
     steps.run([this] {
+        ++formsOpenings_;
         formsDatabase_ = Database::openDataFile(config_.inDataFolder(form_.formsDatabase),
                                                 Database::Check::WhereRead);
     });
@@ -78,21 +79,55 @@ void RecordWorkflow::reopenRepaired()
     forms_.reset();
     shownRow_.reset();
     formsDatabase_.reset();
+    ++formsOpenings_;
     formsDatabase_ = Database::openDataFile(path);
     forms_ = formsDatabase_->openTableKeysBehind(kFormsTable);
+    standOnShownRow(shown);
+}
+
+// The set opened anew stands on the stored form shown; a row that is gone
+// (lost to damage, deleted by another desk) leaves a form that a save adds
+// again.
+void RecordWorkflow::standOnShownRow(const std::optional<Bookmark>& shown)
+{
     if (!shown || newFormFlag_)
         return;
     try {
         forms_->setBookmark(forms_->bookmarkFor(shown->key));
         shownRow_ = forms_->bookmark();
     } catch (const DbError&) {
-        // its row was lost to the damage: a save adds the form again
         newFormFlag_ = true;
     }
 }
 
+bool RecordWorkflow::moveToStoredRow(qint64 key)
+{
+    if (!forms_)
+        return false;
+    const auto moved = [this, key] {
+        try {
+            forms_->setBookmark(forms_->bookmarkFor(key));
+            return true;
+        } catch (const DbError& error) {
+            if (!isRowGone(error))
+                throw;
+            return false;
+        }
+    };
+    if (moved())
+        return true;
+    // Not in the set (stored since it was opened), or gone.
+    const std::optional<Bookmark> shown = shownRow_;
+    forms_.reset();
+    shownRow_.reset();
+    forms_ = formsDatabase_->openTableKeysBehind(kFormsTable);
+    standOnShownRow(shown);
+    return moved();
+}
+
 void RecordWorkflow::closeForms()
 {
+    ++formsOpenings_;
     forms_.reset();
     shownRow_.reset();
     formsDatabase_.reset();

@@ -94,7 +94,19 @@ public:
     // and anything else stays a new form. Returns whether it was shown.
     bool showStoredForm();
 
+    // Makes the stored form of `key` the current record (Bookmark::key, as
+    // any set over the table gives it); a form stored since the set was
+    // opened is reached through a set opened anew, standing as the old one
+    // stood until then. False when no row has the key any more. Throws when
+    // the forms cannot be read.
+    bool moveToStoredRow(qint64 key);
+
+    // Counts the openings of the forms database: another count means
+    // another file (a repaired one) or none.
+    quint64 formsOpenings() const { return formsOpenings_; }
+
 private:
+    void standOnShownRow(const std::optional<Bookmark>& shown);
     void openSharedOffice(LoadSteps& steps);
     void checkFormsTable();
     void tellUnreadable(const QString& why);
@@ -110,6 +122,7 @@ private:
     std::unique_ptr<Recordset> forms_;
     bool newFormFlag_ = false;
     bool editedFlag_ = false;
+    quint64 formsOpenings_ = 0;
     // The row of the stored form the boxes show, while they show one.
     std::optional<Bookmark> shownRow_;
     std::function<void(const DbError&)> repair_;

@@ -1,14 +1,19 @@
 #include "core/shell/startup_load.h"
 
+#include "core/db/database.h"
 #include "core/db/db_error.h"
 #include "core/db/error_texts.h"
+#include "core/db/server_uri.h"
 #include "core/import/certificate_list.h"
+#include "core/platform/office_presence.h"
 #include "core/setup/config_store.h"
 #include "core/setup/load_steps.h"
 #include "core/setup/shared_data_folder.h"
 #include "core/shell/access_offer.h"
 #include "core/shell/news_bar.h"
 #include "core/shell/record_workflow.h"
+
+#include <QFileInfo>
 
 namespace formdesk {
 
@@ -28,6 +33,7 @@ bool StartupLoad::openData()
     openSetupAndOfferOldFiles(*steps_);
     parts_.workflow.load(*steps_);
     steps_->run([this] { parts_.list.load(); });
+    holdDataFolder();
     return !steps_->quitChosen();
 }
 
@@ -54,6 +60,24 @@ void StartupLoad::tellWhatItMet()
     reports_.tell(*steps_, parts_.workflow.forms() != nullptr);
     steps_.reset();
     warnOfUnsharedLocks(parts_.config, seams_.messages);
+}
+
+void StartupLoad::holdDataFolder()
+{
+    presence_.reset();
+    // The folder of the forms file opened: the program folder when the user
+    // chose to work there this time rather than in the data folder.
+    if (const Database* forms = parts_.workflow.formsDatabase()) {
+        if (isServerAddress(forms->path()))
+            return; // the server's office: its administrator's to restore
+        presence_ = OfficePresence::holdWhileRunning(QFileInfo(forms->path()).absolutePath());
+        return;
+    }
+    try {
+        presence_ = OfficePresence::holdWhileRunning(parts_.config.dataFolder());
+    } catch (const DbError&) {
+        // no data folder named: nothing to hold
+    }
 }
 
 void StartupLoad::repair(const DbError& damage, Replacing replacing)

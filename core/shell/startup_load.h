@@ -12,6 +12,7 @@ class ConfigStore;
 class DbError;
 class LoadSteps;
 class NewsBar;
+class OfficePresence;
 class RecordWorkflow;
 struct FormDefinition;
 
@@ -38,6 +39,9 @@ public:
     // What the load went on without and what it repaired, and a data folder
     // whose file locks stay on this computer.
     void tellWhatItMet();
+    // Tells a restore that this program has the data folder open, as long as
+    // the window lives.
+    void holdDataFolder();
 
 private:
     // The program folder's Access files first, as they name the data folder.
@@ -52,6 +56,7 @@ private:
     StartupParts parts_;
     StartupReports reports_;
     std::unique_ptr<LoadSteps> steps_; // the start's, until told
+    std::unique_ptr<OfficePresence> presence_;
 };
 
 } // namespace formdesk

@@ -235,6 +235,7 @@ FormDefinition build8060_4()
                          QStringLiteral("Form8060-4-back"), QSize(1101, 851)};
     d.splash = {QStringLiteral(":/forms/form8060_4/splash.svg"), QString(), QSize(549, 379)};
     d.menu = {QStringLiteral("Set-up"), true, QStringLiteral("Print Form 8060-4"), true, true};
+    d.find = {1, 0, 16, QStringLiteral("Date of Issuance")};
     d.print = print8060_4();
     d.layoutPass = LayoutPass::WhenHeightChanges;
     d.shownCapitals = ShownCapitals::PerCapsFlag;

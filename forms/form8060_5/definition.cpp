@@ -169,6 +169,8 @@ FormDefinition build8060_5()
                QSize(1092, 847)};
     d.splash = {QStringLiteral(":/forms/form8060_5/splash.svg"), QString(), QSize(549, 379)};
     d.menu = {QStringLiteral("Setup"), false, QString(), false, false};
+    // The notice has no certificate number: its "Txt(1)" column holds none.
+    d.find = {1, -1, 14, QStringLiteral("Date of Test")};
     d.layoutPass = LayoutPass::WhenTallEnough;
     d.shownCapitals = ShownCapitals::Always;
     d.todayBox = 14;

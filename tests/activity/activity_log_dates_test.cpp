@@ -4,7 +4,9 @@
 
 #include "core/activity/activity_log.h"
 #include "support/fixed_clock.h"
+#include "support/sqlite_fixture.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace formdesk {
@@ -34,15 +36,18 @@ const StoredDate kStoredDates[] = {
     {"soon", false, "soon"},
 };
 
+// A row of the form's key on the stored date, also forwarded then.
+QString insertOf(const char* stored)
+{
+    return QStringLiteral("INSERT INTO Activity (Examiner, ExamDate, AppName, AirType, Result, "
+                          "Forwarded) VALUES ('Smith', '%1', 'Jones', 'old', 'Y', '%1')")
+        .arg(QLatin1String(stored));
+}
+
+// The row written after the log was opened: it is read as it is stored.
 class ActivityLogDateWithTime : public ::testing::TestWithParam<StoredDate> {
 protected:
-    void SetUp() override
-    {
-        file_.exec(QStringLiteral("INSERT INTO Activity (Examiner, ExamDate, AppName, AirType, "
-                                  "Result, Forwarded) VALUES ('Smith', '%1', 'Jones', 'old', "
-                                  "'Y', '%1')")
-                       .arg(QLatin1String(GetParam().stored)));
-    }
+    void SetUp() override { file_.exec(insertOf(GetParam().stored)); }
 
     LogFile file_;
 };
@@ -78,14 +83,20 @@ TEST_P(ActivityLogDateWithTime, SavingTheFormAgainChangesItsRow)
               "C172");
 }
 
+// A log converted by an older build: the row was written before this build
+// first opened it.
 TEST_P(ActivityLogDateWithTime, OpeningTheLogKeepsTheDayOnly)
 {
     const StoredDate& date = GetParam();
+    QTemporaryDir dir;
+    const QString path = test::createActivityLog(dir.filePath(QStringLiteral("8060Sum.MDB")));
+    test::OtherConnection converted(path);
+    converted.execute(insertOf(date.stored));
     test::FixedClock clock(QDate(2024, 6, 15));
-    ActivityLog::open(file_.path(), clock);
-    EXPECT_EQ(file_.column(QStringLiteral("SELECT ExamDate FROM Activity")),
+    ActivityLog::open(path, clock);
+    EXPECT_EQ(converted.column(QStringLiteral("SELECT ExamDate FROM Activity")),
               QStringList{QLatin1String(date.kept)});
-    EXPECT_EQ(file_.column(QStringLiteral("SELECT Forwarded FROM Activity")),
+    EXPECT_EQ(converted.column(QStringLiteral("SELECT Forwarded FROM Activity")),
               QStringList{QLatin1String(date.kept)});
 }
 

@@ -28,6 +28,106 @@ TEST(ActivityLogSummary, NoExaminersInAnEmptyLog)
     EXPECT_TRUE(file.log().examinerNames().isEmpty());
 }
 
+struct ExaminersCase {
+    const char* name;
+    const char* sql; // what was written to the log, in order
+    QStringList listed;
+};
+
+void PrintTo(const ExaminersCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ExaminersCase kExaminersCases[] = {
+    {"FirstAppearanceOrder",
+     "INSERT INTO Activity (Examiner) VALUES ('b'), ('a'), ('b'), ('c'), ('a')",
+     {"b", "a", "c"}},
+    {"CapitalsCountApart",
+     "INSERT INTO Activity (Examiner) VALUES ('Smith'), ('SMITH'), ('smith'), ('Smith'), ('sMITH')",
+     {"Smith", "SMITH", "smith", "sMITH"}},
+    {"LettersBeyondAscii",
+     "INSERT INTO Activity (Examiner) VALUES ('\u00c9mile'), ('\u00e9mile'), ('Emile'), "
+     "('\u00c9mile')",
+     {QStringLiteral(u"\u00c9mile"), QStringLiteral(u"\u00e9mile"), "Emile"}},
+    {"BlanksAroundANameKeepItApart",
+     "INSERT INTO Activity (Examiner) VALUES ('Smith'), (' Smith'), ('Smith '), ('Smith')",
+     {"Smith", " Smith", "Smith "}},
+    {"NullEmptyOneBlankAndControlsLeftOut",
+     "INSERT INTO Activity (Examiner) VALUES (NULL), (''), (' '), (char(9)), (char(9) || 'Tab'), "
+     "('  '), ('Smith'), (NULL)",
+     {"  ", "Smith"}},
+    {"OnlyBlanks", "INSERT INTO Activity (Examiner) VALUES (NULL), (''), (' ')", {}},
+    {"OrderOfTheRowsLeftAfterADelete",
+     "INSERT INTO Activity (Examiner) VALUES ('b'), ('a'), ('b');"
+     "DELETE FROM Activity WHERE RowKey = 1",
+     {"a", "b"}},
+    {"ARenamedRowMovesItsName",
+     "INSERT INTO Activity (Examiner) VALUES ('a'), ('b'), ('c');"
+     "UPDATE Activity SET Examiner = 'c' WHERE RowKey = 1",
+     {"c", "b"}},
+    {"BytesReadAsTheSameTextAreOneName",
+     "INSERT INTO Activity (Examiner) VALUES ('Jones'), (CAST('Smith' AS BLOB)), ('Smith')",
+     {"Jones", "Smith"}},
+};
+
+// With the index on the examiner the names are read through it, without it
+// (a file where it could not be made) from the rows: the same names.
+enum class ExaminerIndex { Kept, Missing };
+
+void PrintTo(ExaminerIndex index, std::ostream* out)
+{
+    *out << (index == ExaminerIndex::Kept ? "" : "WithoutIndex");
+}
+
+// An empty log, with the index on the examiner or without it.
+class LogWithExaminerIndex : public LogFile {
+public:
+    explicit LogWithExaminerIndex(ExaminerIndex index)
+    {
+        if (index == ExaminerIndex::Missing)
+            exec("DROP INDEX ActivityByExaminer");
+    }
+};
+
+class ActivityLogExaminers
+    : public ::testing::TestWithParam<std::tuple<ExaminersCase, ExaminerIndex>> {};
+
+TEST_P(ActivityLogExaminers, AreListedOnceInTheOrderTheyFirstAppear)
+{
+    const auto& [tested, index] = GetParam();
+    LogWithExaminerIndex file(index);
+    file.exec(QString::fromUtf8(tested.sql));
+    EXPECT_EQ(file.log().examinerNames(), tested.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ActivityLogExaminers,
+                         ::testing::Combine(::testing::ValuesIn(kExaminersCases),
+                                            ::testing::Values(ExaminerIndex::Kept,
+                                                              ExaminerIndex::Missing)),
+                         [](const auto& tested) {
+                             return std::string(std::get<0>(tested.param).name) +
+                                    ::testing::PrintToString(std::get<1>(tested.param));
+                         });
+
+class ActivityLogManyExaminers : public ::testing::TestWithParam<ExaminerIndex> {};
+
+// More names than the index is walked for: one pass over it lists them.
+TEST_P(ActivityLogManyExaminers, AreListedAsFewAre)
+{
+    LogWithExaminerIndex file(GetParam());
+    // Names 0 to 299 in a mixed order, each then given again.
+    file.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
+              "INSERT INTO Activity (Examiner) SELECT 'Examiner ' || ((i * 7) % 300) FROM n");
+    QStringList expected;
+    for (int i = 0; i < 300; ++i)
+        expected << QStringLiteral("Examiner %1").arg((i * 7) % 300);
+    EXPECT_EQ(file.log().examinerNames(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ActivityLogManyExaminers,
+                         ::testing::Values(ExaminerIndex::Kept, ExaminerIndex::Missing));
+
 // The applicants of the tests found, in the order found.
 QStringList applicantsOf(const std::vector<LoggedExam>& tests)
 {

@@ -355,23 +355,24 @@ TEST(ActivityLogOpen, TellsAMissingOrDamagedFile)
     EXPECT_EQ(test::errorOf([&] { ActivityLog::open(damaged, clock); }), dberr::Damaged);
 }
 
-// A log of an office from before the index on the date: opening it for a
-// save adds the index, and the rows are found as before.
-TEST(ActivityLogOpen, AddsTheIndexOnTheDateToALogThatLacksIt)
+// A log of an office from before the indexes on the date and the examiner:
+// opening it for a save adds them, and the rows are found as before.
+TEST(ActivityLogOpen, AddsTheIndexesToALogThatLacksThem)
 {
     QTemporaryDir dir;
     const QString path = test::createActivityLog(dir.filePath(QStringLiteral("8060Sum.MDB")));
     test::OtherConnection older(path);
-    older.execute(QStringLiteral("DROP INDEX \"ActivityByExamDate\"; INSERT INTO Activity "
+    older.execute(QStringLiteral("DROP INDEX \"ActivityByExamDate\"; DROP INDEX "
+                                 "\"ActivityByExaminer\"; INSERT INTO Activity "
                                  "(Examiner, ExamDate, AppName, AirType) VALUES "
                                  "('Smith', '2003-01-02', 'Jones', 'C-172')"));
     const QString indexes =
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = "
-                       "'Activity'");
+                       "'Activity' ORDER BY name");
     ASSERT_EQ(older.column(indexes), QStringList{});
     const test::FixedClock clock(QDate(2024, 6, 15));
     const auto log = ActivityLog::open(path, clock, Database::Check::WhereRead);
-    EXPECT_EQ(older.column(indexes), QStringList{"ActivityByExamDate"});
+    EXPECT_EQ(older.column(indexes), (QStringList{"ActivityByExamDate", "ActivityByExaminer"}));
     EXPECT_EQ(aircraftOfRowFound(*log, {QStringLiteral("SMITH"), QStringLiteral("01-02-2003"),
                                         QStringLiteral("jones")}),
               QStringLiteral("C-172"));

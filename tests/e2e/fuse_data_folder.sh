@@ -16,9 +16,19 @@ command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed (scripts/insta
 
 source "$(dirname "$0")/program_folder.sh"
 share="$folder/share" mounted="$folder/mounted"
+# The program may still be closing its files when the test ends: the mount is
+# retried for a while, then detached lazily rather than left behind.
+fuse_unmount() {
+  fusermount3 -u $1 "$mounted" 2>/dev/null || fusermount -u $1 "$mounted" 2>/dev/null
+}
 unmount() {
+  local tries=0
+  while mountpoint -q "$mounted" 2>/dev/null && [ $tries -lt 50 ]; do
+    fuse_unmount "" || sleep 0.1
+    tries=$((tries + 1))
+  done
   if mountpoint -q "$mounted" 2>/dev/null; then
-    fusermount3 -u "$mounted" 2>/dev/null || fusermount -u "$mounted" 2>/dev/null || umount "$mounted"
+    fuse_unmount -z || umount -l "$mounted"
   fi
   rm -rf "$folder"
 }
@@ -54,4 +64,5 @@ xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   if visible "$warning" 10 >/dev/null; then echo "warned more than once"; kill $pid; exit 1; fi
   echo "main window \"$caption\" shown after one warning"
   kill $pid
+  wait $pid 2>/dev/null || true
 ' _ "$folder" "$program" "$caption" "$warning"

@@ -40,6 +40,7 @@ const CommandKey kCommandKeys[] = {
     {"LastForm", Qt::Key_End, Qt::AltModifier},
     {"PreviousForm", Qt::Key_PageUp, Qt::ControlModifier},
     {"NextForm", Qt::Key_PageDown, Qt::ControlModifier},
+    {"FindForm", Qt::Key_F, Qt::ControlModifier},
 };
 
 // The window shown, active and with the keyboard, as the user has it.

@@ -55,12 +55,19 @@ const std::vector<Entry> fileItems = {{"New", "&New Form"},
                                       {"CheckBeforePrinting", "Check &Before Printing"},
                                       {"ExitProg", "E&xit"}};
 
+// Varnick's File menu backs up the office before Exit.
+std::vector<Entry> withOfficeBackup(std::vector<Entry> items)
+{
+    items.insert(items.end() - 1, {"BackUpOffice", "Back &Up Office..."});
+    return items;
+}
+
 TEST(MenuBar, CertificateProgram)
 {
     WindowFixture f(form8060_4());
     MainWindow& w = f.start();
     expectBar(w, {
-                     {{"FileMenu", "&File           "}, fileItems},
+                     {{"FileMenu", "&File           "}, withOfficeBackup(fileItems)},
                      {{"PrintMenu", "&Print           "},
                       {{"PrintForm", "&Print Form 8060-4"}, {"PrintSummary", "Print &Summary"}}},
                      {{"ShowForms", "&Show             "},
@@ -68,7 +75,8 @@ TEST(MenuBar, CertificateProgram)
                        {"PreviousForm", "&Previous"},
                        {"NextForm", "&Next"},
                        {"FirstForm", "&First Form"},
-                       {"SSN", "By &Certificate #"}}},
+                       {"SSN", "By &Certificate #"},
+                       {"FindForm", "F&ind Form..."}}},
                      {{"Setup", "Set-&up"}, {}},
                      {{"HelpMenu", "&Help"},
                       {{"Guide", "&Examiner's Guide"}, {"About", "&About Varnick"}}},
@@ -86,7 +94,8 @@ TEST(MenuBar, DisapprovalProgram)
                       {{"LastForm", "&Last Form"},
                        {"PreviousForm", "&Previous"},
                        {"NextForm", "&Next"},
-                       {"FirstForm", "&First Form"}}},
+                       {"FirstForm", "&First Form"},
+                       {"FindForm", "F&ind Form..."}}},
                      {{"Setup", "Set&up"}, {}},
                      {{"HelpMenu", "&Help"},
                       {{"Guide", "&Examiner's Guide"}, {"About", "&About Solbray"}}},

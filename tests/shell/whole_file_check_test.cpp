@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace formdesk::test {
@@ -72,6 +73,22 @@ QByteArray damageAStoredFormsOverflow(WindowFixture& f)
     EXPECT_GT(damageOverflowOfRow(forms, "Certificates", 1), 0);
     return readBytes(forms);
 }
+
+// Counts the checks of the forms file, each reading it as the program does.
+class CountedChecks {
+public:
+    WholeFileCheck::Checker checker()
+    {
+        return [this](const QString& path, std::stop_token stop) {
+            ++count_;
+            return checkWholeFile(path, stop);
+        };
+    }
+    int count() const { return count_; }
+
+private:
+    std::atomic<int> count_{0};
+};
 
 QString integrityOf(const QString& path)
 {
@@ -193,6 +210,63 @@ TEST(WholeFileCheck, AFileThatMustBeReplacedIsOfferedInTheBarAndRepairNowReplace
     ASSERT_NE(workflowOf(w).forms(), nullptr);
     EXPECT_EQ(workflowOf(w).forms()->recordCount(), 2);
     EXPECT_EQ(QDir(f.folder.path()).entryList({f.form.formsDatabase + ".damaged-*"}).size(), 1);
+}
+
+// A start reads the forms file whole only when another desk may have changed
+// it since this desk last found it intact: a save there is told by SQLite's
+// count of commits even when the file's size and time stay as they were.
+TEST(WholeFileCheck, TheFormsFileIsReadAgainOnlyWhenChangedSinceFoundIntact)
+{
+    struct Case {
+        const char* anotherDesk;
+        std::function<void(const QString& forms)> change;
+        bool readAgain;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"did nothing", [](const QString&) {}, false, false},
+        {"saved a form in place",
+         [](const QString& forms) {
+             OtherConnection(forms).execute(
+                 "UPDATE Certificates SET AppName = 'Dox' WHERE AppName = 'Doe'");
+             dateBack(forms);
+         },
+         true, false},
+        {"saved a form whose pages were then damaged",
+         [](const QString& forms) {
+             OtherConnection(forms).execute("INSERT INTO Certificates (AppName, AppAddress) "
+                                            "VALUES ('Long', printf('%.6000c', 'x'))");
+             const QString last = OtherConnection(forms)
+                                      .column("SELECT max(rowid) FROM "
+                                              "Certificates")
+                                      .front();
+             EXPECT_GT(damageOverflowOfRow(forms, "Certificates", last.toLongLong()), 0);
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anotherDesk);
+        WindowFixture f(form8060_4());
+        const QString forms = f.folder.file(f.form.formsDatabase);
+        f.folder.exec(f.form.formsDatabase,
+                      "INSERT INTO Certificates (AppName) VALUES ('Doe'), ('Roe')");
+        dateBack(forms);
+        CountedChecks checks;
+        f.wholeFileChecks = checks.checker();
+        f.start();
+        ASSERT_EQ(checks.count(), 1);
+        f.window.reset();
+
+        c.change(forms);
+        MainWindow& w = f.start();
+
+        EXPECT_EQ(checks.count(), c.readAgain ? 2 : 1);
+        EXPECT_TRUE(f.messages.asked().empty());
+        ASSERT_EQ(newsOf(w).texts().size(), c.damaged ? 1 : 0);
+        if (c.damaged) {
+            EXPECT_TRUE(newsOf(w).texts().front().startsWith(forms + " was damaged"));
+        }
+    }
 }
 
 TEST(WholeFileCheck, TheProgramEndsWhileTheCheckIsHeld)

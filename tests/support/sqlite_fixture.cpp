@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace formdesk::test {
 
@@ -265,6 +267,14 @@ int damageOverflowOfRow(const QString& path, const QString& table, qint64 rowid)
     });
     const int page = leaf ? firstOverflowPage(file, leaf, rowid) : 0;
     return page ? file.damage(page) : 0;
+}
+
+void dateBack(const QString& path)
+{
+    // 2024-01-02 09:00:00 UTC.
+    constexpr time_t kLongPast = 1704186000;
+    const timespec times[2] = {{kLongPast, 0}, {kLongPast, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 DbError thrownBy(const std::function<void()>& action)

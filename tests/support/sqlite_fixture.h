@@ -66,4 +66,10 @@ int damageLeafPageOf(const QString& path, const QString& table);
 // overflow page.
 int damageOverflowOfRow(const QString& path, const QString& table, qint64 rowid);
 
+// Dates the file's last write back to a fixed morning long past (whole
+// seconds), as a file last written days ago: a later write can be told from
+// it by its time. Without opening it: closing a descriptor would drop this
+// process's locks on it.
+void dateBack(const QString& path);
+
 } // namespace formdesk::test

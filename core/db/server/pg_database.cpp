@@ -76,6 +76,20 @@ QStringList PgDatabase::columnNames(const QString& table)
     return requireTable(table).columnNames();
 }
 
+QString PgDatabase::changeMark(const QString& table)
+{
+    const PgTable found = requireTable(table);
+    const PgResult mark = connection_->run(
+        QStringLiteral("SELECT coalesce((SELECT max(%1) FROM %2), 0)::text || ' ' || "
+                       "(pg_catalog.pg_stat_get_tuples_inserted(c.oid) + "
+                       "pg_catalog.pg_stat_get_tuples_updated(c.oid) + "
+                       "pg_catalog.pg_stat_get_tuples_deleted(c.oid))::text "
+                       "FROM (SELECT $1::pg_catalog.regclass::pg_catalog.oid AS oid) c")
+            .arg(quoteIdentifier(found.keyColumn()), found.quotedName()),
+        {found.quotedName()});
+    return mark.rows() == 1 ? mark.text(0, 0) : QString();
+}
+
 // One query, the rows with their keys in key order.
 void PgDatabase::readRows(const QString& table, const QStringList& columns,
                           const std::function<void(RowValues&)>& take)

@@ -33,6 +33,12 @@ public:
     void readRows(const QString& table, const QStringList& columns,
                   const std::function<void(RowValues&)>& take) override;
     QStringList columnNames(const QString& table) override;
+    // The table's highest key and the server's counts of the rows it
+    // inserted, updated and deleted in it: no row is read. A form added
+    // shows at once, a change or deletion once the other desk's server
+    // session has handed its counts on (at the end of its transaction, at
+    // most a few seconds later).
+    QString changeMark(const QString& table) override;
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;

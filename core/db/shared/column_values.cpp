@@ -129,4 +129,15 @@ QVariant fromStoredValue(const QVariant& stored, ColumnKind kind)
     }
 }
 
+void FirstOfEachText::offer(QVariant value)
+{
+    if (value.isNull())
+        return;
+    const QString text = value.toString();
+    if (seen_.contains(text))
+        return;
+    seen_.insert(text);
+    values_.push_back(std::move(value));
+}
+
 } // namespace formdesk

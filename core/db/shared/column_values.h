@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -27,5 +28,17 @@ QVariant toStoredValue(const QVariant& value, ColumnKind kind);
 // dates as QDate, booleans as bool, Null as a null QVariant. A value that does
 // not fit the kind (text in a DATE column that is not a date) comes as stored.
 QVariant fromStoredValue(const QVariant& stored, ColumnKind kind);
+
+// Values kept once each, in the order offered, told apart by their text
+// with capitals counting ("Smith" and "SMITH" are two); Null is left out.
+class FirstOfEachText {
+public:
+    void offer(QVariant value);
+    std::vector<QVariant> take() { return std::move(values_); }
+
+private:
+    QSet<QString> seen_;
+    std::vector<QVariant> values_;
+};
 
 } // namespace formdesk

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace formdesk {
 
 namespace {
@@ -67,6 +69,131 @@ constexpr std::size_t kLargeScan = 10'000;
 // A date followed by a time of day, as a GLOB pattern.
 constexpr const char* kDayAndTime =
     "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][ T][0-9][0-9]:[0-9][0-9]*";
+
+// The upkeeps' marks are bits 16 to 23 of the file header's user version
+// (PRAGMA user_version), which SQLite never sets itself and the programs
+// use for nothing else; a version number another tool keeps in the low bits
+// stays. It stays right when others write the file afterwards: older builds,
+// SQLite's own tools and formdesk-office leave it as it is and write dates
+// as days; a file made anew (a conversion, an export, a delivered file)
+// starts without it, so that its first opening makes the upkeep; the repair
+// copies it with the rows, whose dates it copies as they are. A table of our
+// own would instead be listed and copied among the file's tables, onto the
+// office server too. The indexes are not trusted to the mark but looked up in
+// the schema in the same read: an older build's repair copies the mark but
+// makes only the indexes that build knows.
+constexpr int kFirstMarkBit = 16;
+constexpr int kLastMark = 7;
+
+quint32 markBit(int mark)
+{
+    return 1U << (kFirstMarkBit + std::clamp(mark, 0, kLastMark));
+}
+
+quint32 userVersion(const SqliteConnection& connection)
+{
+    SqliteStatement read(connection, QStringLiteral("PRAGMA user_version"));
+    return read.next() ? static_cast<quint32>(read.integer(0)) : 0;
+}
+
+// The name keepIndex gives the index of `columns` ("ActivityByExamDate").
+QString indexName(const QString& table, const QStringList& columns)
+{
+    return table + QStringLiteral("By") + columns.join(QString());
+}
+
+// Rewrites the values of the date `columns` that carry a time of day to
+// their day, in one statement.
+void rewriteDatesAsDays(const SqliteConnection& connection, const SqliteTable& table,
+                        const QStringList& columns)
+{
+    if (columns.isEmpty())
+        return;
+    QStringList carrying;
+    QStringList assignments;
+    for (const QString& column : columns) {
+        const QString quoted = quoteIdentifier(table.columns()[table.requireIndex(column)].name);
+        // The length first: most values are bare days, and GLOB is slow.
+        carrying << QStringLiteral("(length(%1) > 10 AND %1 GLOB '%2')")
+                        .arg(quoted, QLatin1String(kDayAndTime));
+        assignments << QStringLiteral("%1 = CASE WHEN %1 GLOB '%2' THEN substr(%1, 1, 10) "
+                                      "ELSE %1 END")
+                           .arg(quoted, QLatin1String(kDayAndTime));
+    }
+    const QString where = carrying.join(QLatin1String(" OR "));
+    SqliteStatement any(
+        connection,
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table.quotedName(), where));
+    if (!any.next())
+        return;
+    any.reset();
+    connection.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(table.quotedName(), assignments.join(QLatin1String(", ")), where));
+}
+
+// A value of a column and the first row (in key order) that holds it.
+struct FirstRow {
+    qint64 key;
+    QVariant value;
+};
+
+// Values are told apart as stored, byte by byte: whatever the column's own
+// collation, names that differ in capitals are two.
+bool hasIndexLeadingWith(const SqliteConnection& connection, const SqliteTable& table,
+                         const QString& column, const QString& schema)
+{
+    SqliteStatement find(connection,
+                         QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?3) AS list "
+                                        "JOIN pragma_index_xinfo(list.name, ?3) AS first "
+                                        "WHERE list.partial = 0 AND first.seqno = 0 AND "
+                                        "first.name = ?2 COLLATE NOCASE AND first.coll = "
+                                        "'BINARY' LIMIT 1"));
+    find.bind(1, table.name());
+    find.bind(2, column);
+    find.bind(3, schema.isEmpty() ? QStringLiteral("main") : schema);
+    return find.next();
+}
+
+// More values than this are read in one pass over the whole index.
+constexpr int kWalkedValues = 200;
+
+// Walks the index from value to value, each step one search of the index
+// for the next value and one for its first row: a few searches for a column
+// of a few values, however many rows hold them. False, with nothing read,
+// for a column of more values than kWalkedValues.
+bool walkIndex(const SqliteConnection& connection, const QString& table, const QString& column,
+               std::vector<FirstRow>& firsts)
+{
+    SqliteStatement walk(
+        connection,
+        QStringLiteral("WITH RECURSIVE walk(value) AS (SELECT min(%1 COLLATE BINARY) FROM %2 "
+                       "UNION ALL SELECT (SELECT min(%1 COLLATE BINARY) FROM %2 WHERE %1 COLLATE "
+                       "BINARY > walk.value) FROM walk WHERE walk.value IS NOT NULL) "
+                       "SELECT (SELECT min(rowid) FROM %2 WHERE %1 COLLATE BINARY = walk.value), "
+                       "value FROM walk WHERE value IS NOT NULL LIMIT %3")
+            .arg(column, table, QString::number(kWalkedValues + 1)));
+    std::vector<FirstRow> read;
+    while (walk.next())
+        read.push_back({walk.integer(0), walk.column(1)});
+    if (read.size() > static_cast<std::size_t>(kWalkedValues))
+        return false;
+    firsts = std::move(read);
+    return true;
+}
+
+// One pass over the column: through its index where it has one.
+std::vector<FirstRow> groupedFirstRows(const SqliteConnection& connection, const QString& table,
+                                       const QString& column)
+{
+    SqliteStatement group(connection,
+                          QStringLiteral("SELECT min(rowid), %1 FROM %2 WHERE %1 IS NOT NULL "
+                                         "GROUP BY %1 COLLATE BINARY")
+                              .arg(column, table));
+    std::vector<FirstRow> firsts;
+    while (group.next())
+        firsts.push_back({group.integer(0), group.column(1)});
+    return firsts;
+}
 
 } // namespace
 
@@ -231,6 +358,17 @@ SqliteDatabase::ChangeStamp SqliteDatabase::changeStamp() const
     }
 }
 
+QString SqliteDatabase::changeMark(const QString& /*table*/)
+{
+    const ChangeStamp stamp = changeStamp();
+    if (!stamp.known())
+        return {};
+    return QStringLiteral("%1 %2 %3")
+        .arg(stamp.dataVersion)
+        .arg(stamp.changes)
+        .arg(stamp.generation);
+}
+
 void SqliteDatabase::beginTransaction()
 {
     // IMMEDIATE takes the write lock now, of every attached file too: no
@@ -342,39 +480,80 @@ void SqliteDatabase::requireRollbackJournal(const QString& schema, const QString
                   path);
 }
 
-void SqliteDatabase::keepDatesAsDays(const QString& table, const QStringList& columns) noexcept
+// A file's upkeep, once made, costs one read of the header and the schema
+// at each opening.
+void SqliteDatabase::keepOnce(const FileUpkeep& upkeep) noexcept
 {
+    // An attached file's upkeep is made where it is opened on its own.
+    if (!schema_.isEmpty() || connection_->inTransaction())
+        return;
     try {
-        const std::optional<SqliteTable> found =
-            SqliteTable::find(*connection_, table, schema_, attachedPath_);
-        if (!found || columns.isEmpty() || connection_->inTransaction())
+        if (upkeepDone(upkeep))
             return;
-        QStringList carrying;
-        QStringList assignments;
-        for (const QString& column : columns) {
-            const QString quoted =
-                quoteIdentifier(found->columns()[found->requireIndex(column)].name);
-            // The length first: most values are bare days, and GLOB is slow.
-            carrying << QStringLiteral("(length(%1) > 10 AND %1 GLOB '%2')")
-                            .arg(quoted, QLatin1String(kDayAndTime));
-            assignments << QStringLiteral("%1 = CASE WHEN %1 GLOB '%2' THEN substr(%1, 1, 10) "
-                                          "ELSE %1 END")
-                               .arg(quoted, QLatin1String(kDayAndTime));
-        }
-        const QString where = carrying.join(QLatin1String(" OR "));
-        SqliteStatement any(
-            *connection_,
-            QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(found->quotedName(), where));
-        if (!any.next())
-            return;
-        any.reset();
-        // One statement is one change: all rows are rewritten or none.
-        connection_->execute(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(found->quotedName(), assignments.join(QLatin1String(", ")), where));
+        for (const QStringList& columns : upkeep.indexes)
+            keepIndex(upkeep.table, columns);
+        if ((userVersion(*connection_) & markBit(upkeep.mark)) == 0)
+            makeDatesDays(upkeep);
     } catch (const DbError&) {
-        // read as days all the same
+        // made at a later opening; read as days all the same
     }
+}
+
+bool SqliteDatabase::upkeepDone(const FileUpkeep& upkeep) const
+{
+    QStringList parameters;
+    for (std::size_t i = 0; i < upkeep.indexes.size(); ++i)
+        parameters << QStringLiteral("?%1").arg(i + 2);
+    SqliteStatement read(*connection_,
+                         QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
+                                        "(SELECT count(*) FROM pragma_index_list(?1) WHERE name "
+                                        "COLLATE NOCASE IN (%1))")
+                             .arg(parameters.join(QLatin1String(", "))));
+    read.bind(1, upkeep.table);
+    for (std::size_t i = 0; i < upkeep.indexes.size(); ++i)
+        read.bind(static_cast<int>(i) + 2, indexName(upkeep.table, upkeep.indexes[i]));
+    if (!read.next())
+        return false;
+    const bool marked = (static_cast<quint32>(read.integer(0)) & markBit(upkeep.mark)) != 0;
+    return marked && read.integer(1) == static_cast<qint64>(upkeep.indexes.size());
+}
+
+void SqliteDatabase::makeDatesDays(const FileUpkeep& upkeep) const
+{
+    const std::optional<SqliteTable> found = SqliteTable::find(*connection_, upkeep.table);
+    if (!found)
+        return;
+    // Never waits: the other program's save goes first, a later opening
+    // makes the dates days.
+    connection_->executeWithoutWaiting(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        rewriteDatesAsDays(*connection_, *found, upkeep.dayColumns);
+        const quint32 marks = userVersion(*connection_) | markBit(upkeep.mark);
+        connection_->execute(
+            QStringLiteral("PRAGMA user_version = %1").arg(static_cast<qint32>(marks)));
+        connection_->execute(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        rollBackOpenTransaction(*connection_);
+        throw;
+    }
+}
+
+std::vector<QVariant> SqliteDatabase::distinctValues(const QString& table, const QString& column)
+{
+    const SqliteTable found = requireTable(table);
+    const TableColumn& stored = found.columns()[found.requireIndex(column)];
+    const QString quoted = quoteIdentifier(stored.name);
+    std::vector<FirstRow> firsts;
+    const bool walked = hasIndexLeadingWith(*connection_, found, stored.name, schema_) &&
+                        walkIndex(*connection_, found.quotedName(), quoted, firsts);
+    if (!walked)
+        firsts = groupedFirstRows(*connection_, found.quotedName(), quoted);
+    std::sort(firsts.begin(), firsts.end(),
+              [](const FirstRow& a, const FirstRow& b) { return a.key < b.key; });
+    FirstOfEachText values;
+    for (FirstRow& first : firsts)
+        values.offer(fromStoredValue(first.value, stored.kind));
+    return values.take();
 }
 
 // The index is named after its table and columns ("ActivityByExamDate"), so
@@ -395,7 +574,7 @@ void SqliteDatabase::keepIndex(const QString& table, const QStringList& columns)
             stored << found->columns()[found->requireIndex(column)].name;
             quoted << quoteIdentifier(stored.back());
         }
-        const QString name = found->name() + QStringLiteral("By") + stored.join(QString());
+        const QString name = indexName(found->name(), stored);
         SqliteStatement known(*connection_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE "
                                                            "type = 'index' AND name = ?1"));
         known.bind(1, name);

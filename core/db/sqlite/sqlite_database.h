@@ -29,12 +29,15 @@ public:
                   const std::function<void(RowValues&)>& take) override;
     std::unique_ptr<Recordset> openTableKeysBehind(const QString& table) override;
     QStringList columnNames(const QString& table) override;
+    // The file's: SQLite counts commits per file, not per table.
+    QString changeMark(const QString& table) override;
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;
     void keepIndex(const QString& table, const QStringList& columns) noexcept override;
     std::unique_ptr<Database> attach(const QString& path, const QString& schema) override;
-    void keepDatesAsDays(const QString& table, const QStringList& columns) noexcept override;
+    void keepOnce(const FileUpkeep& upkeep) noexcept override;
+    std::vector<QVariant> distinctValues(const QString& table, const QString& column) override;
     // An attached file is detached.
     ~SqliteDatabase() override;
 
@@ -57,6 +60,10 @@ private:
         bool operator==(const ChangeStamp&) const = default;
     };
     ChangeStamp changeStamp() const;
+    // Whether the file carries the upkeep's mark and every index it keeps.
+    bool upkeepDone(const FileUpkeep& upkeep) const;
+    // The upkeep's dates made days and its mark set, in one transaction.
+    void makeDatesDays(const FileUpkeep& upkeep) const;
 
     std::shared_ptr<SqliteConnection> connection_;
     QString schema_;
