@@ -352,8 +352,11 @@ private:
                         .arg(how)
                         .arg(kFormsPerDesk)
                         .arg(static_cast<double>(run.saves.size()) / run.seconds, 0, 'f', 0),
-                    QStringLiteral("%1 (%2)").arg(ms(median(run.saves)), ms(p99)), ms(aloneMedian),
-                    ratioText(p99 / aloneMedian)};
+                    QStringLiteral("%1 (%2)").arg(ms(median(run.saves)), ms(p99)),
+                    ms(aloneMedian),
+                    ratioText(p99 / aloneMedian),
+                    QString(),
+                    QString()};
             if (paced) {
                 row.goal = QStringLiteral("99th percentile at most 10 times");
                 row.verdict =

@@ -87,6 +87,7 @@ pg_conn* openConnection(const QString& uri, const QDeadlineTimer& deadline, QStr
     return connection;
 }
 
+// A table the desk's role may not write is read-only to the desk.
 int errorNumberForState(const QByteArray& state)
 {
     static const std::vector<std::pair<QByteArray, int>> kNumbers = {
@@ -95,7 +96,8 @@ int errorNumberForState(const QByteArray& state)
         {"22007", dberr::TypeConversion}, {"22008", dberr::TypeConversion},
         {"42P01", dberr::NoSuchTable},    {"42703", dberr::NoSuchField},
         {"40001", dberr::Locked},         {"40P01", dberr::Locked},
-        {"55P03", dberr::Locked},         {"3F000", dberr::FileNotFound}};
+        {"55P03", dberr::Locked},         {"3F000", dberr::FileNotFound},
+        {"42501", dberr::ReadOnly}};
     for (const auto& [known, number] : kNumbers)
         if (state == known)
             return number;
@@ -363,6 +365,20 @@ DbError PgConnection::errorFor(pg_result* result) const
                    QStringLiteral("%1 (office server %2)").arg(message, serverName()), uri_);
 }
 
+// A command sent for a file other than the one whose call sent it names its
+// own file; an UPDATE that had to change a row and changed none (the
+// division by zero of runLaterRowRequired) is RecordDeleted.
+DbError PgConnection::errorOf(const Command& command, pg_result* result) const
+{
+    const DbError error = errorFor(result);
+    if (error.number() == dberr::ConnectionLost)
+        return error;
+    const bool rowGone =
+        command.rowRequired && QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) == "22012";
+    const DbError told = rowGone ? DbError::recordDeleted() : error;
+    return command.file.isEmpty() ? told : told.ofFile(command.file);
+}
+
 PgConnection::Command::Command(const QString& text, const std::vector<QVariant>& values, bool opens)
     : sql(text.toUtf8()), opensLevel(opens)
 {
@@ -452,12 +468,13 @@ void PgConnection::runLater(const QString& sql, const std::vector<QVariant>& val
 }
 
 void PgConnection::readAhead(const QString& sql, const std::vector<QVariant>& values,
-                             const QString& table) const
+                             const QString& table, const QString& file) const
 {
     if (!inTransaction())
         return;
     Command command(sql, values);
     command.readAheadOf = table;
+    command.file = file;
     queue(std::move(command));
 }
 
@@ -471,8 +488,8 @@ void PgConnection::forgetReadAhead(const QString& table) const
 
 // The count of the rows the UPDATE returned divides: none fails the command
 // (and with it the pipeline, the commit included) on the server itself.
-void PgConnection::runLaterRowRequired(const QString& update,
-                                       const std::vector<QVariant>& values) const
+void PgConnection::runLaterRowRequired(const QString& update, const std::vector<QVariant>& values,
+                                       const QString& file) const
 {
     Command command(
         QStringLiteral("WITH changed AS (%1 RETURNING 1) SELECT 1 / pg_catalog.count(*) FROM "
@@ -480,6 +497,7 @@ void PgConnection::runLaterRowRequired(const QString& update,
             .arg(update),
         values);
     command.rowRequired = true;
+    command.file = file;
     if (!inTransaction()) {
         runWaiting(command, kAnswerWait);
         return;
@@ -558,7 +576,7 @@ PgResult PgConnection::send(std::vector<Command> commands, const QDeadlineTimer&
         }
     }
     pg_result* failure = nullptr;
-    bool failedForRow = false;
+    std::size_t failed = 0;
     pg_result* keptResult = nullptr;
     for (Sent& step : sent) {
         while (pg_result* result = next()) {
@@ -568,7 +586,7 @@ PgResult PgConnection::send(std::vector<Command> commands, const QDeadlineTimer&
             const Command& command = commands[step.command];
             if (!fine && status != PGRES_PIPELINE_ABORTED && !failure) {
                 failure = result;
-                failedForRow = command.rowRequired && !step.prepares;
+                failed = step.command;
             } else if (fine && !step.prepares && !command.readAheadOf.isEmpty()) {
                 readAhead_.push_back({command, std::make_shared<PgResult>(result)});
             } else if (fine && !step.prepares && step.command == kept && !keptResult) {
@@ -596,14 +614,9 @@ PgResult PgConnection::send(std::vector<Command> commands, const QDeadlineTimer&
     PgResult result(keptResult);
     if (failure || !keptResult) {
         readAhead_.clear();
-        if (failedForRow && QByteArray(PQresultErrorField(failure, PG_DIAG_SQLSTATE)) == "22012" &&
-            PQstatus(connection_) == CONNECTION_OK) {
-            PQclear(failure);
-            throw DbError::recordDeleted();
-        }
         // Told after every result is read: a connection that broke off shows
         // as broken by then.
-        const DbError error = errorFor(failure);
+        const DbError error = failure ? errorOf(commands[failed], failure) : errorFor(failure);
         PQclear(failure);
         throw error;
     }

@@ -102,15 +102,19 @@ public:
     // the read goes to the server with the next command that goes out.
     // `table` names what it reads: a write to it (forgetReadAhead) drops the
     // result, and so does the transaction's end. Outside one it does nothing.
-    void readAhead(const QString& sql, const std::vector<QVariant>& values,
-                   const QString& table) const;
+    // Its failure is told of the data file `file`, whichever run sends it.
+    void readAhead(const QString& sql, const std::vector<QVariant>& values, const QString& table,
+                   const QString& file) const;
     // A write to `table` is about to go out or be queued: reads of it made
     // ahead no longer tell what the transaction sees.
     void forgetReadAhead(const QString& table) const;
     // Inside a transaction, queues an UPDATE (without RETURNING) of one row
     // that the server fails when it changes no row, so that the commit it goes
-    // with keeps nothing then and throws RecordDeleted.
-    void runLaterRowRequired(const QString& update, const std::vector<QVariant>& values) const;
+    // with keeps nothing then and throws RecordDeleted. Its failure, that one
+    // or another, is told of the data file `file` whose table it writes: the
+    // commit that tells it may be another file's.
+    void runLaterRowRequired(const QString& update, const std::vector<QVariant>& values,
+                             const QString& file) const;
     // Lets the open transaction's edits wait for the commit
     // (Database::sendEditsWithCommit); until the transaction ends.
     void sendEditsWithCommit() const;
@@ -162,6 +166,9 @@ private:
         QString readAheadOf;
         // Fails by a division by zero when its UPDATE changed no row.
         bool rowRequired = false;
+        // The data file whose table the command reads or writes, when the
+        // run that sends it may be another file's: its failure names this one.
+        QString file;
     };
     // A result read ahead, waiting for its command's run.
     struct ReadAhead {
@@ -205,6 +212,8 @@ private:
     // any beyond the session's statements.
     QByteArray statementFor(const Command& command, bool* prepares) const;
     DbError errorFor(pg_result* result) const;
+    // The error of `command`'s failed `result`.
+    DbError errorOf(const Command& command, pg_result* result) const;
     // Why the connection broke, in libpq's words or this class's.
     QString brokenBecause() const;
     DbError connectionLost(const QString& what) const;

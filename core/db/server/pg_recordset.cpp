@@ -148,7 +148,7 @@ void PgRecordset::readAheadForEdit()
 {
     if (!bof() && !eof())
         connection_->readAhead(storedRowQuery(), {qlonglong(keyset().currentKey())},
-                               table_.quotedName());
+                               table_.quotedName(), table_.path());
 }
 
 std::optional<std::vector<QVariant>> PgRecordset::readStoredRow(qint64 key) const
@@ -254,7 +254,7 @@ int PgRecordset::updateRow(qint64 key, const ChangedColumns& changed)
                  this->key(), QString::number(values.size()));
     if (connection_->sendsEditsWithCommit()) {
         // Its row's absence is told by the commit.
-        connection_->runLaterRowRequired(update, values);
+        connection_->runLaterRowRequired(update, values, table_.path());
         return 1;
     }
     return connection_->run(update, values).changedRows();
