@@ -148,6 +148,51 @@ TEST_F(ServerEngine, EditsSentWithTheCommitKeepNothingWhenOnesRowIsGone)
               QStringList{QStringLiteral("9")});
 }
 
+// Two files on one connection, their edits sent with the forms file's
+// commit: the RecordDeleted the commit tells names the file whose row was
+// gone, so that a caller knows which file refused.
+TEST_F(ServerEngine, AnEditSentWithAnotherFilesCommitNamesItsOwnFile)
+{
+    const QString formsPath =
+        files->add(QStringLiteral("Varnick.MDB"),
+                   QStringLiteral(R"sql(CREATE TABLE "Certificates" ("RowKey" INTEGER PRIMARY KEY
+                             AUTOINCREMENT, "AppName" TEXT);
+                             INSERT INTO "Certificates" ("AppName") VALUES ('Ann');)sql"));
+    for (const bool logRowGone : {true, false}) {
+        SCOPED_TRACE(logRowGone ? "the log's row gone" : "the form's row gone");
+        const auto forms = Database::open(formsPath);
+        const auto log = forms->attach(path, QStringLiteral("activity"));
+        const auto certificates = forms->openTable(QStringLiteral("Certificates"));
+        const auto activity = log->openTable(QStringLiteral("Activity"));
+        const auto edit = [](Recordset& rows, const QString& column, const QVariant& value) {
+            rows.edit();
+            rows.setValue(column, value);
+            rows.update();
+        };
+        certificates->moveFirst();
+        activity->moveFirst();
+        const DbError error = test::thrownBy([&] {
+            Transaction unit(*forms);
+            sendEditsWithCommit(*forms);
+            // Both rows read in the transaction's first round trip, before
+            // the other desk deletes one.
+            readAheadForEdit(*activity);
+            readAheadForEdit(*certificates);
+            edit(*activity, QStringLiteral("Count"), 5);
+            edit(*certificates, QStringLiteral("AppName"), QStringLiteral("Ann B"));
+            if (logRowGone)
+                files->otherDesk(QStringLiteral("8060Sum.MDB"))
+                    ->execute(QStringLiteral("DELETE FROM \"Activity\" WHERE \"AppName\" = 'Ann'"));
+            else
+                files->otherDesk(QStringLiteral("Varnick.MDB"))
+                    ->execute(QStringLiteral("DELETE FROM \"Certificates\""));
+            unit.commit();
+        });
+        EXPECT_EQ(error.number(), dberr::RecordDeleted) << qPrintable(error.description());
+        EXPECT_EQ(error.path(), logRowGone ? log->path() : forms->path());
+    }
+}
+
 // Each desk looks the row of a name up and adds it or counts one more on it,
 // holding the name until its transaction ends: no row twice, no count lost.
 TEST_F(ServerEngine, DesksHoldingTheKeyNeverDuplicateALookedUpRow)
