@@ -6,9 +6,14 @@
 // bench/run_server.sh, which starts a throwaway cluster (pg_virtualenv) for
 // the run; host, port and user come from the PG* variables.
 #include "bench_window.h"
+#include "core/activity/activity_log.h"
+#include "core/db/sent_together.h"
+#include "core/db/server_uri.h"
 #include "core/db/sqlite/sqlite_connection.h"
 #include "core/import/certificate_list.h"
+#include "core/platform/clock.h"
 #include "core/platform/fonts.h"
+#include "core/platform/program_folder.h"
 #include "core/sheet/entry_box.h"
 #include "core/sheet/sheet.h"
 #include "core/shell/main_window.h"
@@ -30,7 +35,11 @@
 #include <QTest>
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +51,11 @@ using test::partOf;
 constexpr int kListTurns = 9;
 constexpr int kMoves = 1000;
 constexpr int kSaveTurns = 100;
+constexpr int kDesks = 50;
+constexpr int kFormsPerDesk = 200;
+// Every tenth form of a desk is on one of these log keys, which every desk
+// saves to.
+constexpr int kSharedKeys = 20;
 
 // A libpq connection of its own: the floors' work, with nothing of ours.
 class BareServer {
@@ -138,10 +152,72 @@ private:
     PGconn* connection_;
 };
 
+// One desk of the office saving new forms through the engine's save path,
+// without a window: the form's row and its log row in one transaction, as
+// Save Form stores them, on a connection of its own.
+class SavingDesk {
+public:
+    SavingDesk(const QString& uri, QString examiner)
+        : forms_(Database::open(serverDataFolder(uri) + datafile::certificates)),
+          log_(ActivityLog::attachedTo(*forms_, serverDataFolder(uri) + datafile::activityLog,
+                                       clock_)),
+          // a set of no rows: the desk only adds
+          records_(forms_->openTable(
+              QStringLiteral("Certificates"),
+              {{QStringLiteral("Txt(1)"), Condition::Op::Equal, QStringLiteral("no such form")}})),
+          examiner_(std::move(examiner))
+    {
+    }
+
+    // Saves the form `certificate` with its log row for `applicant` on
+    // `examDate` (MM-dd-yyyy); the milliseconds it took.
+    double save(const QString& certificate, const QString& applicant, const QString& examDate)
+    {
+        LogEntry entry;
+        entry.key = {examiner_, examDate, applicant};
+        entry.details.examDate = examDate;
+        entry.details.aircraftNumber = certificate;
+        return timed([&] {
+            Transaction unit(*forms_);
+            sendEditsWithCommit(*forms_);
+            log_->store(entry, form8060_4().logRow, form8060_4().activityResult);
+            records_->addNew();
+            records_->setValue(QStringLiteral("Txt(1)"), certificate);
+            records_->setValue(QStringLiteral("AppName"), applicant);
+            records_->update();
+            records_->setBookmark(records_->lastModified());
+            unit.commit();
+        });
+    }
+
+private:
+    SystemClock clock_;
+    std::unique_ptr<Database> forms_;
+    std::unique_ptr<ActivityLog> log_;
+    std::unique_ptr<Recordset> records_;
+    QString examiner_;
+};
+
+// The log key of a desk's form, its applicant and its date, a day a form,
+// as an office's tests spread over its days: every tenth on a key the desks
+// share.
+std::pair<QString, QString> logKeyOf(int desk, int form)
+{
+    const QDate first(2025, 1, 1);
+    const auto day = [&first](int days) {
+        return first.addDays(days).toString(QStringLiteral("MM-dd-yyyy"));
+    };
+    if (form % 10 == 0) {
+        const int shared = (form / 10) % kSharedKeys;
+        return {QStringLiteral("Shared Applicant %1").arg(shared), day(shared)};
+    }
+    return {QStringLiteral("Desk %1 Applicant %2").arg(desk).arg(form), day(form)};
+}
+
 class ServerBench {
 public:
     ServerBench(const QString& programFolder, const QString& uri)
-        : bare_(uri), window_(makeWindow(form8060_4(), programFolder, services_))
+        : uri_(uri), bare_(uri), window_(makeWindow(form8060_4(), programFolder, services_))
     {
         startUp(*window_);
         waitForTheList(partOf<CertificateList>(*window_, "CertificateList"));
@@ -156,6 +232,7 @@ public:
         certificateList();
         navigation();
         saves();
+        fiftyDesks();
         table_.print();
     }
 
@@ -238,7 +315,7 @@ private:
                          QStringLiteral("save of a stored form on the server (its row and its "
                                         "log row) / one durable libpq transaction of the same "
                                         "writes"),
-                         3, QStringLiteral("at most 3 times")));
+                         2, QStringLiteral("at most 2 times")));
         table_.add({QStringLiteral("repaint of the window after the save"),
                     spreadText(spreadOf(repaints), ms), QString(), QString(), QString(),
                     QString()});
@@ -247,6 +324,132 @@ private:
                         .arg(QString::fromUtf8(formRow), QString::fromUtf8(logRow)));
     }
 
+    // One desk saving alone, then fifty at once, each on its own connection.
+    // One desk saving alone, then fifty at once, each on its own connection:
+    // back to back, which fills the machine's cores (the saves then wait
+    // their turn: the throughput), and with a pause of 100 to 300 ms between
+    // a desk's saves, as desks with people at them save (the goal's figure).
+    void fiftyDesks()
+    {
+        std::fprintf(stderr, "fifty desks\n");
+        std::vector<double> alone;
+        {
+            SavingDesk desk(uri_, QStringLiteral("ONE DESK ALONE"));
+            for (int form = 0; form < kFormsPerDesk; ++form)
+                alone.push_back(desk.save(QStringLiteral("ALONE-%1").arg(form),
+                                          QStringLiteral("Alone Applicant %1").arg(form),
+                                          logKeyOf(0, form).second));
+        }
+        const double aloneMedian = median(alone);
+        for (const bool paced : {false, true}) {
+            const DesksRun run = runDesks(paced);
+            const double p99 = quantile(run.saves, 0.99);
+            const QString how = paced ? QStringLiteral("each pausing 100 to 300 ms between saves")
+                                      : QStringLiteral("back to back");
+            Row row{QStringLiteral("fifty desks saving at once, %1, %2 new forms each with their "
+                                   "log rows: median save (99th percentile); %3 saves a second "
+                                   "/ one desk alone: median save")
+                        .arg(how)
+                        .arg(kFormsPerDesk)
+                        .arg(static_cast<double>(run.saves.size()) / run.seconds, 0, 'f', 0),
+                    QStringLiteral("%1 (%2)").arg(ms(median(run.saves)), ms(p99)),
+                    ms(aloneMedian),
+                    ratioText(p99 / aloneMedian),
+                    QString(),
+                    QString()};
+            if (paced) {
+                row.goal = QStringLiteral("99th percentile at most 10 times");
+                row.verdict =
+                    p99 <= 10 * aloneMedian ? QStringLiteral("met") : QStringLiteral("MISSED");
+            }
+            table_.add(row);
+        }
+        table_.note(QStringLiteral("Fifty desks each saved %1 forms, every tenth on one of %2 log "
+                                   "keys all of them save to; each form and log row is stored "
+                                   "once.")
+                        .arg(kFormsPerDesk)
+                        .arg(kSharedKeys));
+    }
+
+    struct DesksRun {
+        std::vector<double> saves;
+        double seconds = 0;
+    };
+
+    DesksRun runDesks(bool paced)
+    {
+        const QString examiner =
+            paced ? QStringLiteral("PACED DESKS") : QStringLiteral("FIFTY DESKS");
+        const QString prefix = paced ? QStringLiteral("PACED-") : QStringLiteral("DESK-");
+        std::vector<std::vector<double>> times(kDesks);
+        std::atomic<int> failures{0};
+        std::vector<std::thread> desks;
+        QElapsedTimer wall;
+        wall.start();
+        for (int desk = 0; desk < kDesks; ++desk)
+            desks.emplace_back([&, desk] {
+                std::mt19937 pauses(static_cast<unsigned>(desk));
+                std::uniform_int_distribution<int> pauseMs(100, 300);
+                try {
+                    SavingDesk saving(uri_, examiner);
+                    for (int form = 0; form < kFormsPerDesk; ++form) {
+                        if (paced)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(pauses)));
+                        const auto [applicant, examDate] = logKeyOf(desk, form);
+                        times[static_cast<std::size_t>(desk)].push_back(
+                            saving.save(prefix + QStringLiteral("%1-%2").arg(desk).arg(form),
+                                        applicant, examDate));
+                    }
+                } catch (const DbError& error) {
+                    std::fprintf(stderr, "desk %d: %s\n", desk, qPrintable(error.description()));
+                    ++failures;
+                }
+            });
+        for (std::thread& desk : desks)
+            desk.join();
+        DesksRun run;
+        run.seconds = msSince(wall) / 1000;
+        for (const std::vector<double>& desk : times)
+            run.saves.insert(run.saves.end(), desk.begin(), desk.end());
+        requireEachStoredOnce(failures, prefix, examiner);
+        return run;
+    }
+
+    // Every form of the fifty desks stored once, and every log key once:
+    // anything else ends the run.
+    void requireEachStoredOnce(int failures, const QString& prefix, const QString& examiner)
+    {
+        const QByteArray like = (prefix + QLatin1Char('%')).toUtf8();
+        const QByteArray who = examiner.toUtf8();
+        const qint64 forms = bare_.integer("SELECT count(DISTINCT \"Txt(1)\") FROM "
+                                           "varnick.\"Certificates\" WHERE \"Txt(1)\" LIKE $1",
+                                           {like});
+        const qint64 formRows = bare_.integer("SELECT count(*) FROM varnick.\"Certificates\" "
+                                              "WHERE \"Txt(1)\" LIKE $1",
+                                              {like});
+        const qint64 logKeys = bare_.integer("SELECT count(DISTINCT (lower(\"AppName\"), "
+                                             "\"ExamDate\")) FROM \"8060sum\".\"Activity\" WHERE "
+                                             "\"Examiner\" = $1",
+                                             {who});
+        const qint64 logRows = bare_.integer(
+            "SELECT count(*) FROM \"8060sum\".\"Activity\" WHERE \"Examiner\" = $1", {who});
+        const qint64 expectedForms = qint64(kDesks) * kFormsPerDesk;
+        const qint64 expectedKeys =
+            qint64(kDesks) * (kFormsPerDesk - kFormsPerDesk / 10) + kSharedKeys;
+        if (failures == 0 && forms == expectedForms && formRows == expectedForms &&
+            logKeys == expectedKeys && logRows == expectedKeys)
+            return;
+        std::fprintf(stderr,
+                     "FIFTY DESKS FAILED (%s): %d desks failed; %lld forms in %lld rows (expected "
+                     "%lld), %lld log keys in %lld rows (expected %lld)\n",
+                     qPrintable(examiner), failures, static_cast<long long>(forms),
+                     static_cast<long long>(formRows), static_cast<long long>(expectedForms),
+                     static_cast<long long>(logKeys), static_cast<long long>(logRows),
+                     static_cast<long long>(expectedKeys));
+        std::exit(1);
+    }
+
+    QString uri_;
     BareServer bare_;
     Services services_;
     std::unique_ptr<MainWindow> window_;

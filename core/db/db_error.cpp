@@ -57,6 +57,8 @@ DbError DbError::noSuchTable(const QString& table, const QString& path)
 
 DbError DbError::aboutFile(const QString& path) const
 {
+    if (fileKnown_)
+        return *this;
     if (number_ == dberr::Damaged)
         return damaged(path);
     QString description = description_;
@@ -65,6 +67,13 @@ DbError DbError::aboutFile(const QString& path) const
     DbError moved(number_, description, path);
     moved.outcomeUnknown_ = outcomeUnknown_;
     return moved;
+}
+
+DbError DbError::ofFile(const QString& path) const
+{
+    DbError told = aboutFile(path);
+    told.fileKnown_ = true;
+    return told;
 }
 
 DbError DbError::commitOutcomeUnknown(const QString& description, const QString& path)

@@ -68,8 +68,15 @@ public:
     static DbError commitOutcomeUnknown(const QString& description, const QString& path);
 
     // The same error about the file at `path`, for an error a connection
-    // named after its own file that came from a file attached to it.
+    // named after its own file that came from a file attached to it. An
+    // error the engine already told of the very file it came from
+    // (ofFile) stays as it is.
     DbError aboutFile(const QString& path) const;
+    // The same error about the file at `path`, from an engine that knows the
+    // command that failed was that file's: where one connection sends
+    // several files' commands together, the failure is then told of the file
+    // it belongs to, whichever file's call sent it.
+    DbError ofFile(const QString& path) const;
 
     int number() const { return number_; }
     const QString& description() const { return description_; }
@@ -85,6 +92,7 @@ private:
     QString description_;
     QString path_;
     bool outcomeUnknown_ = false;
+    bool fileKnown_ = false;
 };
 
 } // namespace formdesk

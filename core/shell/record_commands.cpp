@@ -5,6 +5,7 @@
 #include "core/db/command_guard.h"
 #include "core/db/database.h"
 #include "core/db/error_texts.h"
+#include "core/db/sent_together.h"
 #include "core/definition/form_definition.h"
 #include "core/import/certificate_list.h"
 #include "core/import/certificate_picker.h"
@@ -214,10 +215,8 @@ bool RecordCommands::storeRecord(const LogRow& row)
     try {
         if (row.entry)
             attached = attachLog(*parts_.workflow.formsDatabase());
-        if (!addOrEditRecord())
+        if (!storeOrAskToAdd(*forms, attached, row))
             return false;
-        writeColumns(form_, parts_.sheet, *forms, clock_.today());
-        withLog(attached, [&](ActivityLog* log) { storeTogether(*forms, log, row); });
     } catch (const DbError& error) {
         try {
             forms->cancelUpdate();
@@ -248,19 +247,30 @@ QString RecordCommands::notSavedMessage(const DbError& error) const
         .arg(form_.formsDatabase, toldProblem(error));
 }
 
-// One transaction of the forms database: the record, the move to it when it
-// is new (so that a failed move stores nothing, and a save after a stored
-// one never adds it twice), and the log row. A failure rolls back all of it,
-// and the record set with it: the form is still pending for another try.
+// One transaction of the forms database: the log row, the record (a new
+// form, or no current record, adds one; a stored form is edited), and the
+// move to it when it is new (so that a failed move stores nothing, and a save
+// after a stored one never adds it twice). A failure rolls back all of it,
+// and the record set with it. On the office server the stored form's row is
+// read with the log key's lock and lookup, and the edits go with the commit.
 void RecordCommands::storeTogether(Recordset& forms, ActivityLog* log, const LogRow& row)
 {
-    Transaction unit(*parts_.workflow.formsDatabase());
+    Database& database = *parts_.workflow.formsDatabase();
+    Transaction unit(database);
+    sendEditsWithCommit(database);
     const bool added = parts_.workflow.newFormFlag() || forms.bof() || forms.eof();
+    if (!added)
+        readAheadForEdit(forms);
+    if (log && row.entry)
+        log->store(*row.entry, form_.logRow, form_.activityResult);
+    if (added)
+        forms.addNew();
+    else
+        forms.edit();
+    writeColumns(form_, parts_.sheet, forms, clock_.today());
     forms.update();
     if (added)
         forms.setBookmark(forms.lastModified());
-    if (log && row.entry)
-        log->store(*row.entry, form_.logRow, form_.activityResult);
     unit.commit();
 }
 
@@ -286,21 +296,20 @@ void RecordCommands::withLog(AttachedLog& attached, const std::function<void(Act
     unit(nullptr);
 }
 
-// A new form, or no current record, adds a record; a stored form is edited.
-// A stored form that another program deleted meanwhile is added again only
-// when the user says so.
-bool RecordCommands::addOrEditRecord()
+// Stores the form with its log row. A stored form that another program
+// deleted meanwhile is added again only when the user says so, asked after
+// the transaction that found it gone rolled back: no lock is held while the
+// question waits.
+bool RecordCommands::storeOrAskToAdd(Recordset& forms, AttachedLog& attached, const LogRow& row)
 {
-    Recordset& forms = *parts_.workflow.records();
-    if (parts_.workflow.newFormFlag() || forms.bof() || forms.eof()) {
-        forms.addNew();
-        return true;
-    }
+    const auto store = [&] {
+        withLog(attached, [&](ActivityLog* log) { storeTogether(forms, log, row); });
+    };
     try {
-        forms.edit();
+        store();
         return true;
     } catch (const DbError& error) {
-        if (error.number() != dberr::RecordDeleted)
+        if (!formRowGone(forms, error, attached))
             throw;
     }
     const Answer answer = messages_.ask(
@@ -310,9 +319,26 @@ bool RecordCommands::addOrEditRecord()
         form_.caption, Buttons::YesNo, Icon::Question);
     if (answer != Answer::Yes)
         return false;
-    forms.addNew();
     parts_.workflow.setNewFormFlag(true); // the record is added as a new one
+    store();
     return true;
+}
+
+// Whether `error` is the form's row found gone. A row gone that the commit
+// tells may be the log row's: the form's row is looked for then.
+bool RecordCommands::formRowGone(Recordset& forms, const DbError& error,
+                                 const AttachedLog& attached)
+{
+    if (error.number() != dberr::RecordDeleted ||
+        (attached.log && error.path() == attached.log->file()))
+        return false;
+    try {
+        forms.edit();
+        forms.cancelUpdate();
+        return false;
+    } catch (const DbError& again) {
+        return again.number() == dberr::RecordDeleted;
+    }
 }
 
 // The form's row of the activity log, dated by the form's date (on the

@@ -77,7 +77,8 @@ private:
     void storeForm();
     bool storeRecord(const LogRow& row);
     QString notSavedMessage(const DbError& error) const;
-    bool addOrEditRecord();
+    bool storeOrAskToAdd(Recordset& forms, AttachedLog& attached, const LogRow& row);
+    bool formRowGone(Recordset& forms, const DbError& error, const AttachedLog& attached);
     LogRow logRow();
     void storeTogether(Recordset& forms, ActivityLog* log, const LogRow& row);
     void deleteTogether(Recordset& forms, ActivityLog* log, const LogKey& key);

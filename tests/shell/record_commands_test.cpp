@@ -278,7 +278,8 @@ TEST_P(RecordCommandsBoth, AMissingActivityLogIsToldAndTheFormStaysStored)
 }
 
 // The other program deleted the shown form meanwhile: storing it again is the
-// user's choice, and No stores nothing.
+// user's choice, and No stores nothing and leaves no edit open, so that the
+// next save asks again.
 TEST_P(RecordCommandsBoth, AFormDeletedMeanwhileIsStoredAgainOnlyWhenTheUserSaysSo)
 {
     const FormDefinition& form = *GetParam();
@@ -298,6 +299,16 @@ TEST_P(RecordCommandsBoth, AFormDeletedMeanwhileIsStoredAgainOnlyWhenTheUserSays
         EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), yes ? 1 : 0);
         EXPECT_EQ(workflowOf(w).editedFlag(), !yes);
         EXPECT_FALSE(workflowOf(w).newFormFlag());
+        EXPECT_EQ(errorOf([&] { workflowOf(w).records()->cancelUpdate(); }),
+                  dberr::UpdateWithoutEdit);
+        if (yes)
+            continue;
+        runCommand(w, "Save");
+        f.messages.expect({{}, form.caption, Buttons::YesNo, Icon::Question, Answer::Yes, false});
+        clickButton(w, "Command3D1_3");
+        EXPECT_TRUE(f.messages.scriptDone());
+        EXPECT_EQ(count(f, form.formsDatabase, "Certificates"), 1);
+        EXPECT_FALSE(workflowOf(w).editedFlag());
     }
 }
 

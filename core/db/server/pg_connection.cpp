@@ -87,6 +87,7 @@ pg_conn* openConnection(const QString& uri, const QDeadlineTimer& deadline, QStr
     return connection;
 }
 
+// A table the desk's role may not write is read-only to the desk.
 int errorNumberForState(const QByteArray& state)
 {
     static const std::vector<std::pair<QByteArray, int>> kNumbers = {
@@ -95,7 +96,8 @@ int errorNumberForState(const QByteArray& state)
         {"22007", dberr::TypeConversion}, {"22008", dberr::TypeConversion},
         {"42P01", dberr::NoSuchTable},    {"42703", dberr::NoSuchField},
         {"40001", dberr::Locked},         {"40P01", dberr::Locked},
-        {"55P03", dberr::Locked},         {"3F000", dberr::FileNotFound}};
+        {"55P03", dberr::Locked},         {"3F000", dberr::FileNotFound},
+        {"42501", dberr::ReadOnly}};
     for (const auto& [known, number] : kNumbers)
         if (state == known)
             return number;
@@ -363,6 +365,20 @@ DbError PgConnection::errorFor(pg_result* result) const
                    QStringLiteral("%1 (office server %2)").arg(message, serverName()), uri_);
 }
 
+// A command sent for a file other than the one whose call sent it names its
+// own file; an UPDATE that had to change a row and changed none (the
+// division by zero of runLaterRowRequired) is RecordDeleted.
+DbError PgConnection::errorOf(const Command& command, pg_result* result) const
+{
+    const DbError error = errorFor(result);
+    if (error.number() == dberr::ConnectionLost)
+        return error;
+    const bool rowGone =
+        command.rowRequired && QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) == "22012";
+    const DbError told = rowGone ? DbError::recordDeleted() : error;
+    return command.file.isEmpty() ? told : told.ofFile(command.file);
+}
+
 PgConnection::Command::Command(const QString& text, const std::vector<QVariant>& values, bool opens)
     : sql(text.toUtf8()), opensLevel(opens)
 {
@@ -417,6 +433,13 @@ PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& valu
 
 PgResult PgConnection::runWaiting(const Command& command, std::chrono::milliseconds wait) const
 {
+    for (auto ahead = readAhead_.begin(); ahead != readAhead_.end(); ++ahead) {
+        if (!ahead->command.sameAs(command))
+            continue;
+        PgResult result(std::move(*ahead->result));
+        readAhead_.erase(ahead);
+        return result;
+    }
     const Budget budget(*this);
     reconnectIfBroken();
     const bool firstToReachTheServer = !inTransaction() || !begunOnServer_;
@@ -442,6 +465,49 @@ void PgConnection::runLater(const QString& sql, const std::vector<QVariant>& val
         queue(Command(sql, values));
     else
         run(sql, values);
+}
+
+void PgConnection::readAhead(const QString& sql, const std::vector<QVariant>& values,
+                             const QString& table, const QString& file) const
+{
+    if (!inTransaction())
+        return;
+    Command command(sql, values);
+    command.readAheadOf = table;
+    command.file = file;
+    queue(std::move(command));
+}
+
+void PgConnection::forgetReadAhead(const QString& table) const
+{
+    std::erase_if(readAhead_,
+                  [&table](const ReadAhead& ahead) { return ahead.command.readAheadOf == table; });
+    std::erase_if(queued_,
+                  [&table](const Command& command) { return command.readAheadOf == table; });
+}
+
+// The count of the rows the UPDATE returned divides: none fails the command
+// (and with it the pipeline, the commit included) on the server itself.
+void PgConnection::runLaterRowRequired(const QString& update, const std::vector<QVariant>& values,
+                                       const QString& file) const
+{
+    Command command(
+        QStringLiteral("WITH changed AS (%1 RETURNING 1) SELECT 1 / pg_catalog.count(*) FROM "
+                       "changed")
+            .arg(update),
+        values);
+    command.rowRequired = true;
+    command.file = file;
+    if (!inTransaction()) {
+        runWaiting(command, kAnswerWait);
+        return;
+    }
+    queue(std::move(command));
+}
+
+void PgConnection::sendEditsWithCommit() const
+{
+    editsWithCommit_ = inTransaction();
 }
 
 void PgConnection::queue(Command command) const
@@ -510,14 +576,19 @@ PgResult PgConnection::send(std::vector<Command> commands, const QDeadlineTimer&
         }
     }
     pg_result* failure = nullptr;
+    std::size_t failed = 0;
     pg_result* keptResult = nullptr;
     for (Sent& step : sent) {
         while (pg_result* result = next()) {
             const ExecStatusType status = PQresultStatus(result);
             const bool fine = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
             step.made = step.made || (fine && step.prepares);
+            const Command& command = commands[step.command];
             if (!fine && status != PGRES_PIPELINE_ABORTED && !failure) {
                 failure = result;
+                failed = step.command;
+            } else if (fine && !step.prepares && !command.readAheadOf.isEmpty()) {
+                readAhead_.push_back({command, std::make_shared<PgResult>(result)});
             } else if (fine && !step.prepares && step.command == kept && !keptResult) {
                 keptResult = result;
             } else {
@@ -542,9 +613,10 @@ PgResult PgConnection::send(std::vector<Command> commands, const QDeadlineTimer&
 
     PgResult result(keptResult);
     if (failure || !keptResult) {
+        readAhead_.clear();
         // Told after every result is read: a connection that broke off shows
         // as broken by then.
-        const DbError error = errorFor(failure);
+        const DbError error = failure ? errorOf(commands[failed], failure) : errorFor(failure);
         PQclear(failure);
         throw error;
     }
@@ -642,6 +714,7 @@ void PgConnection::rollback(const QString& savepoint) const noexcept
         return;
     }
     --depth_;
+    readAhead_.clear();
     if (!queued_.empty() && queued_.back().opensLevel) {
         // The level never reached the server.
         queued_.pop_back();
@@ -673,6 +746,8 @@ void PgConnection::forgetTransaction() const noexcept
 {
     depth_ = 0;
     queued_.clear();
+    readAhead_.clear();
+    editsWithCommit_ = false;
     begunOnServer_ = false;
     ++commands_;
 }

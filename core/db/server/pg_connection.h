@@ -97,6 +97,28 @@ public:
     // it goes to the server with the next run (or the commit), in the same
     // round trip. Outside one it runs at once.
     void runLater(const QString& sql, const std::vector<QVariant>& values = {}) const;
+    // Inside a transaction, queues a read whose result a later run of the
+    // same command (text and values) takes without a round trip of its own:
+    // the read goes to the server with the next command that goes out.
+    // `table` names what it reads: a write to it (forgetReadAhead) drops the
+    // result, and so does the transaction's end. Outside one it does nothing.
+    // Its failure is told of the data file `file`, whichever run sends it.
+    void readAhead(const QString& sql, const std::vector<QVariant>& values, const QString& table,
+                   const QString& file) const;
+    // A write to `table` is about to go out or be queued: reads of it made
+    // ahead no longer tell what the transaction sees.
+    void forgetReadAhead(const QString& table) const;
+    // Inside a transaction, queues an UPDATE (without RETURNING) of one row
+    // that the server fails when it changes no row, so that the commit it goes
+    // with keeps nothing then and throws RecordDeleted. Its failure, that one
+    // or another, is told of the data file `file` whose table it writes: the
+    // commit that tells it may be another file's.
+    void runLaterRowRequired(const QString& update, const std::vector<QVariant>& values,
+                             const QString& file) const;
+    // Lets the open transaction's edits wait for the commit
+    // (Database::sendEditsWithCommit); until the transaction ends.
+    void sendEditsWithCommit() const;
+    bool sendsEditsWithCommit() const { return editsWithCommit_; }
     // Counts the commands run or queued on this connection: a row read while
     // it is unchanged is still the row the connection's transaction sees.
     quint64 commandCount() const { return commands_; }
@@ -129,6 +151,10 @@ private:
         Command(const QString& text, const std::vector<QVariant>& values, bool opens = false);
         // Sends the command as the statement `name`, or unnamed when empty.
         bool send(pg_conn* connection, const QByteArray& name) const;
+        bool sameAs(const Command& other) const
+        {
+            return sql == other.sql && texts == other.texts && nulls == other.nulls;
+        }
 
         QByteArray sql;
         std::vector<QByteArray> texts;
@@ -136,6 +162,18 @@ private:
         // A SAVEPOINT: while it is the last queued, a rollback of its level
         // just drops it.
         bool opensLevel;
+        // A read made ahead (readAhead): its result is kept, for the table named.
+        QString readAheadOf;
+        // Fails by a division by zero when its UPDATE changed no row.
+        bool rowRequired = false;
+        // The data file whose table the command reads or writes, when the
+        // run that sends it may be another file's: its failure names this one.
+        QString file;
+    };
+    // A result read ahead, waiting for its command's run.
+    struct ReadAhead {
+        Command command;
+        std::shared_ptr<PgResult> result;
     };
 
     class Budget;
@@ -174,6 +212,8 @@ private:
     // any beyond the session's statements.
     QByteArray statementFor(const Command& command, bool* prepares) const;
     DbError errorFor(pg_result* result) const;
+    // The error of `command`'s failed `result`.
+    DbError errorOf(const Command& command, pg_result* result) const;
     // Why the connection broke, in libpq's words or this class's.
     QString brokenBecause() const;
     DbError connectionLost(const QString& what) const;
@@ -201,6 +241,8 @@ private:
     mutable std::optional<QDeadlineTimer> budget_;
     mutable int depth_ = 0;
     mutable std::vector<Command> queued_;
+    mutable std::vector<ReadAhead> readAhead_;
+    mutable bool editsWithCommit_ = false;
     // Whether the open transaction's BEGIN went to the server.
     mutable bool begunOnServer_ = false;
     mutable quint64 commands_ = 0;

@@ -144,6 +144,11 @@ void PgDatabase::holdKeyUntilCommit(const QString& key)
                           {lockKeyText(key)});
 }
 
+void PgDatabase::sendEditsWithCommit()
+{
+    connection_->sendEditsWithCommit();
+}
+
 std::unique_ptr<Database> PgDatabase::attach(const QString& path, const QString&)
 {
     const std::optional<ServerFile> file = serverFileOf(path);

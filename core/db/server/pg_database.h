@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/database.h"
+#include "core/db/sent_together.h"
 #include "core/db/server_uri.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ QString lockKeyText(const QString& key);
 
 // One data file on the office server: the schema that holds its tables
 // (serverSchemaFor), on a connection that the files attached to it share.
-class PgDatabase final : public Database {
+class PgDatabase final : public Database, public SendsTogether {
 public:
     // Connects to the file's server. Throws ServerNotReached when the server
     // cannot be used, FileNotFound when its tables are missing there.
@@ -42,6 +43,7 @@ public:
     void commitTransaction() override;
     void rollbackTransaction() noexcept override;
     void holdKeyUntilCommit(const QString& key) override;
+    void sendEditsWithCommit() override;
     // Another file on the same server, on this connection; CannotOpen for a
     // file elsewhere (another server, a folder).
     std::unique_ptr<Database> attach(const QString& path, const QString& schema) override;

@@ -137,12 +137,23 @@ std::optional<std::vector<QVariant>> PgRecordset::storedRow(qint64 key) const
     return readStoredRow(key);
 }
 
+QString PgRecordset::storedRowQuery() const
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1")
+        .arg(table_.columnList(), table_.quotedName(), key());
+}
+
+// The read edit makes, sent with what goes out next.
+void PgRecordset::readAheadForEdit()
+{
+    if (!bof() && !eof())
+        connection_->readAhead(storedRowQuery(), {qlonglong(keyset().currentKey())},
+                               table_.quotedName(), table_.path());
+}
+
 std::optional<std::vector<QVariant>> PgRecordset::readStoredRow(qint64 key) const
 {
-    const PgResult row =
-        connection_->run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1")
-                             .arg(table_.columnList(), table_.quotedName(), this->key()),
-                         {qlonglong(key)});
+    const PgResult row = connection_->run(storedRowQuery(), {qlonglong(key)});
     if (row.rows() == 0)
         return std::nullopt;
     return rowOf(row, 0, 0);
@@ -221,6 +232,7 @@ void PgRecordset::inStoreTransaction(const std::function<void()>& store)
 
 qint64 PgRecordset::insertRow(const ChangedColumns& changed)
 {
+    connection_->forgetReadAhead(table_.quotedName());
     const QString sql =
         changed.values.empty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
@@ -233,18 +245,24 @@ qint64 PgRecordset::insertRow(const ChangedColumns& changed)
 
 int PgRecordset::updateRow(qint64 key, const ChangedColumns& changed)
 {
+    connection_->forgetReadAhead(table_.quotedName());
     std::vector<QVariant> values = changed.values;
     values.push_back(qlonglong(key));
-    return connection_
-        ->run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4")
-                  .arg(table_.quotedName(), changed.assignments(kMarker).join(QLatin1String(", ")),
-                       this->key(), QString::number(values.size())),
-              values)
-        .changedRows();
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4")
+            .arg(table_.quotedName(), changed.assignments(kMarker).join(QLatin1String(", ")),
+                 this->key(), QString::number(values.size()));
+    if (connection_->sendsEditsWithCommit()) {
+        // Its row's absence is told by the commit.
+        connection_->runLaterRowRequired(update, values, table_.path());
+        return 1;
+    }
+    return connection_->run(update, values).changedRows();
 }
 
 bool PgRecordset::remove(qint64 key)
 {
+    connection_->forgetReadAhead(table_.quotedName());
     PgTransaction transaction(*connection_, kStoreSavepoint);
     const PgResult removed = connection_->run(
         QStringLiteral("DELETE FROM %1 WHERE %2 = $1").arg(table_.quotedName(), this->key()),

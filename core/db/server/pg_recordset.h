@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/sent_together.h"
 #include "core/db/server/pg_table.h"
 #include "core/db/shared/keyed_recordset.h"
 
@@ -12,7 +13,7 @@ class PgConnection;
 
 // A record set over a table on the office server, its rows keyed by the
 // table's identity column.
-class PgRecordset final : public EngineRecordset<PgConnection, PgTable> {
+class PgRecordset final : public EngineRecordset<PgConnection, PgTable>, public ReadsAhead {
 public:
     // readAll and forEachRow ask for a set of at most this many rows by its
     // keys, for a larger one the whole table.
@@ -24,6 +25,7 @@ public:
 
     void forEachRow(const QStringList& columns,
                     const std::function<void(RowValues&)>& take) const override;
+    void readAheadForEdit() override;
 
 private:
     // Rows by key, each in table order.
@@ -35,6 +37,7 @@ private:
     std::unordered_set<qint64> matchingKeys(const Criteria& criteria) const override;
     std::optional<std::vector<QVariant>> storedRow(qint64 key) const override;
     std::optional<std::vector<QVariant>> readStoredRow(qint64 key) const;
+    QString storedRowQuery() const;
     // The key and the columns `quoted` of the set's rows, in key order.
     PgResult readColumns(const QStringList& quoted) const;
     // The columns of a result row from `first` on, in table order.

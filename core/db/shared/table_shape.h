@@ -20,6 +20,8 @@ class TableShape {
 public:
     const QString& name() const { return name_; }
     const std::vector<TableColumn>& columns() const { return columns_; }
+    // The file the table is in.
+    const QString& path() const { return path_; }
     QStringList columnNames() const;
     // The quoted column names joined by commas, in table order.
     QString columnList() const;

@@ -1,6 +1,7 @@
 // What only the office server has: other desks on connections of their own,
 // a connection that breaks off, a server that is not there.
 #include "core/db/database.h"
+#include "core/db/sent_together.h"
 #include "core/db/server/pg_connection.h"
 #include "core/db/server_uri.h"
 #include "support/engine_fixture.h"
@@ -110,6 +111,86 @@ TEST_F(ServerEngine, ARowAnotherDeskDeletedIsPassedOverAndToldAsDeleted)
     other->moveFirst();
     other->deleteCurrent();
     EXPECT_EQ(errorOf([&] { rs->update(); }), dberr::RecordDeleted);
+}
+
+// Edits that wait for the commit: one whose row another desk deleted
+// meanwhile fails the commit on the server, and no edit of the transaction
+// is kept; the sets go back to their rows, and the next edit stores.
+TEST_F(ServerEngine, EditsSentWithTheCommitKeepNothingWhenOnesRowIsGone)
+{
+    const auto mine = Database::open(path);
+    const auto theirs = Database::open(path);
+    const auto rs = mine->openTable(QStringLiteral("Activity"));
+    const auto other = theirs->openTable(QStringLiteral("Activity"));
+    const auto count = [&](int value) {
+        rs->edit();
+        rs->setValue(QStringLiteral("Count"), value);
+        rs->update();
+    };
+    {
+        Transaction unit(*mine);
+        sendEditsWithCommit(*mine);
+        rs->moveFirst();
+        readAheadForEdit(*rs);
+        count(7);
+        rs->moveLast();
+        count(8);
+        other->moveLast();
+        other->deleteCurrent();
+        EXPECT_EQ(errorOf([&] { unit.commit(); }), dberr::RecordDeleted);
+    }
+    EXPECT_EQ(serverColumn(QStringLiteral("SELECT \"AppName\" || ' ' || \"Count\" FROM "
+                                          "\"Activity\"")),
+              QStringList{QStringLiteral("Ann 1")});
+    rs->moveFirst();
+    count(9);
+    EXPECT_EQ(serverColumn(QStringLiteral("SELECT \"Count\" FROM \"Activity\"")),
+              QStringList{QStringLiteral("9")});
+}
+
+// Two files on one connection, their edits sent with the forms file's
+// commit: the RecordDeleted the commit tells names the file whose row was
+// gone, so that a caller knows which file refused.
+TEST_F(ServerEngine, AnEditSentWithAnotherFilesCommitNamesItsOwnFile)
+{
+    const QString formsPath =
+        files->add(QStringLiteral("Varnick.MDB"),
+                   QStringLiteral(R"sql(CREATE TABLE "Certificates" ("RowKey" INTEGER PRIMARY KEY
+                             AUTOINCREMENT, "AppName" TEXT);
+                             INSERT INTO "Certificates" ("AppName") VALUES ('Ann');)sql"));
+    for (const bool logRowGone : {true, false}) {
+        SCOPED_TRACE(logRowGone ? "the log's row gone" : "the form's row gone");
+        const auto forms = Database::open(formsPath);
+        const auto log = forms->attach(path, QStringLiteral("activity"));
+        const auto certificates = forms->openTable(QStringLiteral("Certificates"));
+        const auto activity = log->openTable(QStringLiteral("Activity"));
+        const auto edit = [](Recordset& rows, const QString& column, const QVariant& value) {
+            rows.edit();
+            rows.setValue(column, value);
+            rows.update();
+        };
+        certificates->moveFirst();
+        activity->moveFirst();
+        const DbError error = test::thrownBy([&] {
+            Transaction unit(*forms);
+            sendEditsWithCommit(*forms);
+            // Both rows read in the transaction's first round trip, before
+            // the other desk deletes one.
+            readAheadForEdit(*activity);
+            readAheadForEdit(*certificates);
+            edit(*activity, QStringLiteral("Count"), 5);
+            edit(*certificates, QStringLiteral("AppName"), QStringLiteral("Ann B"));
+            if (logRowGone)
+                files->otherDesk(QStringLiteral("8060Sum.MDB"))
+                    ->execute(QStringLiteral("DELETE FROM \"Activity\" WHERE \"AppName\" = 'Ann'"));
+            else
+                files->otherDesk(QStringLiteral("Varnick.MDB"))
+                    ->execute(QStringLiteral("DELETE FROM \"Certificates\""));
+            unit.commit();
+        });
+        EXPECT_EQ(error.number(), dberr::RecordDeleted) << qPrintable(error.description());
+        EXPECT_EQ(error.path(), logRowGone ? log->path() : forms->path());
+    }
 }
 
 // Each desk looks the row of a name up and adds it or counts one more on it,
