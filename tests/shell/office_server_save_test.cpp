@@ -121,7 +121,11 @@ TEST_P(OfficeServerSave, AFormAnotherDeskDeletedIsAskedAboutWithNothingHeld)
                              Icon::Question, Answer::Yes,  false};
     question.meanwhile = [&] {
         heldMeanwhile =
-            s.office.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'") + " " +
+            // This office's locks only: other tests' offices share the server.
+            s.office.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                            "database = (SELECT oid FROM pg_database WHERE datname = "
+                            "current_database())") +
+            " " +
             s.office.scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = "
                             "current_database() AND state LIKE 'idle in transaction%'");
         // A lock still held would fail this (and the test) within two seconds.
