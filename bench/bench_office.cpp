@@ -67,6 +67,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,21 @@ private:
     }
     QString scratchFile(const QString& name) const { return scratch_ + QLatin1Char('/') + name; }
 
+    // An office to compare with, made in the scratch folder ("<name>-office");
+    // nothing, once told, when it cannot be made.
+    std::optional<Office> scratchOffice(const QString& name, const OfficeSize& size) const
+    {
+        Office office;
+        QString error;
+        const QString root = scratchFile(name + QStringLiteral("-office"));
+        QDir().mkpath(root);
+        if (makeOffice(root, size, &office, &error))
+            return office;
+        std::fprintf(stderr, "the %s office could not be made: %s\n", qPrintable(name),
+                     qPrintable(error));
+        return std::nullopt;
+    }
+
     // How the programs' connections commit, as SQLite reports it.
     void describeDurability()
     {
@@ -305,14 +321,11 @@ private:
     void startUpTurns()
     {
         std::fprintf(stderr, "start-up\n");
-        Office empty;
-        QString error;
-        const QString emptyRoot = scratchFile(QStringLiteral("empty-office"));
-        QDir().mkpath(emptyRoot);
-        if (!makeOffice(emptyRoot, OfficeSize{0, 0, 0, 0}, &empty, &error)) {
-            std::fprintf(stderr, "the empty office could not be made: %s\n", qPrintable(error));
+        const std::optional<Office> emptyOffice =
+            scratchOffice(QStringLiteral("empty"), OfficeSize{0, 0, 0, 0});
+        if (!emptyOffice)
             return;
-        }
+        const Office& empty = *emptyOffice;
         PairedTurns usable;
         PairedTurns ready;
         PairedTurns unchecked;
@@ -746,14 +759,11 @@ private:
     // the panel is left with Cancel.
     void saveFormAgainstASmallOffice(MainWindow& window)
     {
-        Office small;
-        QString error;
-        const QString root = scratchFile(QStringLiteral("small-office"));
-        QDir().mkpath(root);
-        if (!makeOffice(root, OfficeSize{100, 100, 100, 10}, &small, &error)) {
-            std::fprintf(stderr, "the small office could not be made: %s\n", qPrintable(error));
+        const std::optional<Office> smallOffice =
+            scratchOffice(QStringLiteral("small"), OfficeSize{100, 100, 100, 10});
+        if (!smallOffice)
             return;
-        }
+        const Office& small = *smallOffice;
         Services services;
         auto smallWindow = makeWindow(form8060_4(), small.programFolder, services);
         startUp(*smallWindow);
