@@ -20,6 +20,9 @@ namespace formdesk {
 // The collation that compares texts without regard to case (Qt's case
 // folding, so that non-ASCII letters match too).
 inline constexpr const char* kFoldedCollation = "FOLDED";
+// SQLite's built-in collation that folds ASCII letters only: an index that
+// it orders serves a search of the same collation, and any tool reads it.
+inline constexpr const char* kAsciiFoldedCollation = "NOCASE";
 
 // One open SQLite file. SQLite failures leave it as the engine's numbered
 // errors, naming this file.

@@ -498,7 +498,7 @@ void SqliteDatabase::keepOnce(const FileUpkeep& upkeep) noexcept
         for (const QStringList& columns : upkeep.indexes)
             keepIndex(upkeep.table, columns);
         for (const QString& column : upkeep.foldedIndexes)
-            makeIndex(upkeep.table, {column}, QStringLiteral("NOCASE"));
+            makeIndex(upkeep.table, {column}, QLatin1String(kAsciiFoldedCollation));
         if (!upkeep.dayColumns.isEmpty() && (userVersion(*connection_) & markBit(upkeep.mark)) == 0)
             makeDatesDays(upkeep);
     } catch (const DbError&) {

@@ -37,7 +37,7 @@ bool comparesAsNoCase(const QVariant& value)
 QString comparedAs(ColumnKind kind, Condition::Op op, const QVariant& value)
 {
     if (kind == ColumnKind::Text && op == Condition::Op::Equal && comparesAsNoCase(value))
-        return QStringLiteral(" COLLATE NOCASE");
+        return QStringLiteral(" COLLATE ") + QLatin1String(kAsciiFoldedCollation);
     return comparedAs(kind);
 }
 
